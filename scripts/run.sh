@@ -1,0 +1,6 @@
+#!/bin/sh
+# Installs what is missing, builds and starts the game. Arguments go to the game.
+set -eu
+cd "$(dirname "$0")/.."
+sh scripts/build.sh
+exec ./build/src/app/rivlet2 "$@"

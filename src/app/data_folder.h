@@ -1,0 +1,18 @@
+// The user's data folder (the program folder of the original layout): where
+// settings, club files and history live. Its parent holds the files shared
+// with the maker's other programs.
+#pragma once
+
+#include <QString>
+
+namespace app {
+
+// `override` is the --data-dir argument (empty when not given). Otherwise
+// $XDG_DATA_HOME/ZelGames/Rivlet2, with ~/.local/share as the XDG default.
+QString ResolveDataFolder(const QString& override);
+
+// Creates the folder (and its parents) when missing. Returns false and fills
+// `error` when it cannot be created or written.
+bool PrepareDataFolder(const QString& folder, QString* error);
+
+}  // namespace app

@@ -1,0 +1,400 @@
+#include "game/match_driver.h"
+
+namespace game {
+
+namespace {
+constexpr int kBidPauseMs = 400;
+}
+
+MatchDriver::MatchDriver(TableView& view, MatchSides& sides, RandomSource& random)
+    : m_view(view), m_sides(sides), m_random(random) {}
+
+// Locks input until the returned continuation runs. A continuation that
+// arrives after the match was left or restarted is dropped.
+Done MatchDriver::then(std::function<void()> next) {
+  m_busy = true;
+  const unsigned gen = m_generation;
+  return [this, gen, next = std::move(next)]() {
+    if (gen != m_generation || !m_busy) return;
+    m_busy = false;
+    next();
+    runQueue();
+  };
+}
+
+void MatchDriver::runQueue() {
+  while (!m_busy && !m_queue.empty()) {
+    auto op = std::move(m_queue.front());
+    m_queue.pop_front();
+    op();
+  }
+  askOpponentIfDue();
+}
+
+int MatchDriver::playerToPlay() const {
+  if (m_phase != Phase::Play || !m_state.PlayActive) return 0;
+  const int leader = TurnPlayer(m_state.TurnMarker);
+  if (m_state.LeadCard.isEmpty()) return leader;
+  if (m_state.AnswerCard.isEmpty()) return 3 - leader;
+  return 0;
+}
+
+bool MatchDriver::opponentMayBeQueued(int player) const {
+  return player == 1 && m_busy && m_state.PlayActive;
+}
+
+// ---------------------------------------------------------------- match start
+
+Verdict MatchDriver::startMatch(const PlayerRecord& record) {
+  if (m_state.PlayActive && m_phase != Phase::Idle) return Verdict::NotNow;
+  ++m_generation;
+  m_queue.clear();
+  m_busy = false;
+  m_state = MatchState{};
+  m_state.MatchNumber = record.matchesPlayed + 1;
+  m_state.InitialScore = record.generalScore;
+  m_state.Rating = record.rating;
+  m_state.DealNumber = 1;
+  startDeal(true);
+  return Verdict::Accepted;
+}
+
+void MatchDriver::startDeal(bool /*newMatch*/) {
+  MatchState& s = m_state;
+  m_view.showTable();
+
+  if (m_mode == GameMode::Computer || m_mode == GameMode::DuoHost) {
+    ShuffleDeck(s.deck, m_random);
+    DealCards(s.deck, s.DealNumber, s.hand[1], s.hand[2]);
+  }
+  SortHand(s.hand[1]);
+  SortHand(s.hand[2]);
+  m_sides.dealStarted(s);
+  s.DarkHidden = s.DealNumber == DarkDeal;
+
+  s.Bid = {0, NoBid, NoBid};
+  s.Tricks = {0, 0, 0};
+  s.LeadCard = s.AnswerCard = NoCard;
+  s.TrickComplete = s.DealOver = s.AwaitingNextDeal = false;
+  s.ComputerToPlay = s.HumanMayPlay = false;
+  s.PlayActive = true;
+  m_opponentAsked = false;
+
+  m_view.drawPanels();
+  m_actionEnabled = m_exitEnabled = false;
+  m_view.setActionButton(ActionCaption::Ok, true, false);
+  m_view.setExitButton(true, false);
+
+  m_view.drawHand(1, false);
+  m_view.drawHand(2, !s.DarkHidden);
+  m_view.speech(1, Speech::Name);
+  m_view.speech(2, Speech::Name);
+  m_phase = Phase::Bidding;
+  m_awaitedBidder = 0;
+  m_view.playCue("WTasoKo", true, then([this] { runBidding(); }));
+}
+
+// ---------------------------------------------------------------- bidding
+
+void MatchDriver::runBidding() {
+  MatchState& s = m_state;
+  const bool userFirst = m_mode == GameMode::DuoGuest ? !HostBidsFirst(s.DealNumber)
+                                                      : HostBidsFirst(s.DealNumber);
+  if (userFirst) {
+    s.TurnMarker = Turn::me;
+    s.TrickLeader = 2;
+    m_awaitedBidder = 2;
+    m_sides.askUserBid(s.cards(), s.DarkHidden);
+  } else {
+    s.TurnMarker = Turn::co;
+    s.TrickLeader = 1;
+    m_awaitedBidder = 1;
+    m_sides.askOpponentBid(s, false);
+  }
+}
+
+Verdict MatchDriver::bid(int player, int value) {
+  if (opponentMayBeQueued(player)) {
+    m_queue.push_back([this, player, value] { bid(player, value); });
+    return Verdict::Queued;
+  }
+  if (m_busy || m_phase != Phase::Bidding || player != m_awaitedBidder)
+    return Verdict::NotNow;
+  if (!BidAllowed(m_state.DealNumber, value)) return Verdict::BadValue;
+
+  m_state.Bid[player] = static_cast<std::uint8_t>(value);
+  const bool first = m_state.Bid[3 - player] == NoBid;
+  m_awaitedBidder = first ? 3 - player : 0;
+  announceBid(player, [this, player, first] {
+    if (first) {
+      if (player == 2)
+        m_sides.askOpponentBid(m_state, true);
+      else
+        m_sides.askUserBid(m_state.cards(), m_state.DarkHidden);
+      return;
+    }
+    if (m_state.TurnMarker == Turn::me) {
+      m_state.HumanMayPlay = true;
+      finishBidding();
+    } else {
+      m_state.ComputerToPlay = true;
+      m_view.pause(kBidPauseMs, then([this] { finishBidding(); }));
+    }
+  });
+  return Verdict::Accepted;
+}
+
+void MatchDriver::announceBid(int player, Done next) {
+  m_view.speech(player, Speech::Bid, m_state.Bid[player]);
+  m_view.drawPanels();
+  // The user's own bid paces the game; the opponent's does not.
+  if (player == 2) {
+    m_view.playCue("WDing_1", true, then(std::move(next)));
+  } else {
+    m_view.playCue("WDing_1", false, {});
+    next();
+  }
+}
+
+void MatchDriver::finishBidding() {
+  MatchState& s = m_state;
+  if (s.DarkHidden) {
+    s.DarkHidden = false;
+    m_view.drawHand(2, true);
+  }
+  m_phase = Phase::Play;
+  SaveHands(s);
+  m_view.dealReady();
+}
+
+// ---------------------------------------------------------------- card play
+
+AnswerCode MatchDriver::answerCode(int slot) const {
+  const MatchState& s = m_state;
+  if (slot < 1 || slot > s.hand[2].count) return AnswerMustFollow;
+  if (s.TurnMarker == Turn::me) return AnswerLegal;
+  return CheckAnswer(s.hand[2], slot, s.LeadCard, s.SixMode);
+}
+
+bool MatchDriver::userMayPlay(int slot) const {
+  return !m_busy && m_state.HumanMayPlay && playerToPlay() == 2 &&
+         answerCode(slot) == AnswerLegal;
+}
+
+Verdict MatchDriver::clickCard(int slot) {
+  MatchState& s = m_state;
+  if (m_busy || !s.PlayActive || !s.HumanMayPlay || playerToPlay() != 2)
+    return Verdict::NotNow;
+  if (slot < 1 || slot > s.hand[2].count) return Verdict::NotInHand;
+  m_view.speech(1, Speech::Name);
+  m_view.speech(2, Speech::Name);
+  if (answerCode(slot) != AnswerLegal) {
+    m_view.playCue("WWrongs", false, {});
+    return Verdict::Illegal;
+  }
+  const CardCode card = s.hand[2].card[slot];
+  if (card.isSix()) {
+    m_view.playCue("WOpenFo", false, {});
+    m_pendingSix = card;
+    m_phase = Phase::SixDeclaration;
+    m_sides.askUserSixMode();
+    return Verdict::Accepted;
+  }
+  playCardNow(2, card, s.SixMode);
+  return Verdict::Accepted;
+}
+
+Verdict MatchDriver::declareSix(int mode) {
+  if (m_phase != Phase::SixDeclaration) return Verdict::NotNow;
+  if (mode != SixAsSix && mode != SixAsGreatestTrump) return Verdict::BadValue;
+  m_phase = Phase::Play;
+  playCardNow(2, m_pendingSix, mode);
+  return Verdict::Accepted;
+}
+
+Verdict MatchDriver::playCard(int player, CardCode card, int sixMode) {
+  if (player != 1) return Verdict::NotNow;  // the user's cards come by clickCard
+  if (opponentMayBeQueued(player)) {
+    m_queue.push_back([this, card, sixMode] { playCard(1, card, sixMode); });
+    return Verdict::Queued;
+  }
+  MatchState& s = m_state;
+  if (!s.PlayActive || playerToPlay() != 1) return Verdict::NotNow;
+  if (!s.hand[1].holds(card)) return Verdict::NotInHand;
+  if (card.isSix() && sixMode != SixAsSix && sixMode != SixAsGreatestTrump)
+    return Verdict::BadValue;
+  if (!s.LeadCard.isEmpty() &&
+      CheckAnswer(s.hand[1], s.LeadCard, s.SixMode, card) != AnswerLegal)
+    return Verdict::Illegal;
+  playCardNow(1, card, card.isSix() ? sixMode : s.SixMode);
+  return Verdict::Accepted;
+}
+
+void MatchDriver::playCardNow(int player, CardCode card, int sixMode) {
+  MatchState& s = m_state;
+  if (player == 1) {
+    s.ComputerToPlay = false;
+    m_opponentAsked = false;
+  }
+  s.HumanMayPlay = false;  // until the next step says otherwise
+  if (card.isSix()) s.SixMode = static_cast<std::uint8_t>(sixMode);
+
+  const int leader = TurnPlayer(s.TurnMarker);
+  if (player == leader) {
+    s.LeadCard = card;
+  } else {
+    s.AnswerCard = card;
+    m_sides.trickDown(s, s.SixMode);
+    s.TrickComplete = true;
+  }
+
+  auto place = [this, player, card] {
+    MatchState& st = m_state;
+    const int slot = FindSlot(st.hand[player], card);
+    RemoveCard(st.hand[player], card);
+    SortHand(st.hand[player]);
+    m_view.drawHand(player, player == 2);
+    m_view.putCard(player, card, slot, then([this, player] {
+      m_view.playCue("WHodsDo", true, then([this, player] { afterCardDown(player); }));
+    }));
+  };
+
+  if (card.isSix()) {
+    m_view.speech(player, s.SixMode == SixAsGreatestTrump ? Speech::GreatestTrump
+                                                          : Speech::SixOfClubs);
+    m_view.playCue("WDing_1", true, then(place));
+  } else {
+    place();
+  }
+}
+
+void MatchDriver::afterCardDown(int player) {
+  MatchState& s = m_state;
+  const bool coLeads = s.TurnMarker == Turn::co;
+  if (coLeads && player == 1) {
+    s.HumanMayPlay = true;
+  } else if (!coLeads && player == 2) {
+    s.ComputerToPlay = true;
+    s.HumanMayPlay = false;
+  } else {
+    const int winner = TrickWinner(TurnPlayer(s.TurnMarker), s.LeadCard,
+                                   s.AnswerCard, s.SixMode);
+    s.TurnMarker = TurnOf(winner);
+    ++s.Tricks[winner];
+    m_view.drawPanels();
+    s.HumanMayPlay = s.ComputerToPlay = false;
+    m_phase = Phase::TrickComplete;
+    m_actionEnabled = true;
+    m_view.setActionButton(ActionCaption::Ok, true, true);
+  }
+}
+
+void MatchDriver::askOpponentIfDue() {
+  if (m_busy || m_opponentAsked || !m_state.PlayActive || playerToPlay() != 1) return;
+  m_opponentAsked = true;
+  m_sides.askOpponentCard(m_state);
+}
+
+// ---------------------------------------------------------------- tricks and deals
+
+Verdict MatchDriver::actionButton() {
+  if (m_busy || !m_actionEnabled) return Verdict::NotNow;
+  if (m_state.TrickComplete) {
+    collectTrick();
+    return Verdict::Accepted;
+  }
+  if (m_state.AwaitingNextDeal &&
+      (m_mode == GameMode::Computer || m_mode == GameMode::DuoHost)) {
+    m_view.clearTable();
+    m_state.AwaitingNextDeal = false;
+    startDeal(false);
+    return Verdict::Accepted;
+  }
+  return Verdict::NotNow;
+}
+
+void MatchDriver::collectTrick() {
+  MatchState& s = m_state;
+  m_actionEnabled = false;
+  m_view.setActionButton(ActionCaption::Ok, true, false);
+  m_view.speech(1, Speech::Name);
+  m_view.speech(2, Speech::Name);
+  const int winner = TurnPlayer(s.TurnMarker);
+  m_view.collectTrick(winner, then([this, winner] {
+    MatchState& st = m_state;
+    if (winner == 1)
+      st.ComputerToPlay = true;
+    else
+      st.HumanMayPlay = true;
+    st.TrickLeader = static_cast<std::uint8_t>(winner);
+    st.TrickComplete = false;
+    st.LeadCard = st.AnswerCard = NoCard;
+    m_phase = Phase::Play;
+    if (st.hand[1].count == 0) {
+      st.DealOver = true;
+      st.HumanMayPlay = st.ComputerToPlay = false;
+      endDeal();
+    }
+  }));
+}
+
+void MatchDriver::endDeal() {
+  MatchState& s = m_state;
+  if (m_rules.ShowCardsAtEnd) {
+    RestoreSavedHands(s);
+    m_view.drawHand(1, true);
+    m_view.drawHand(2, true);
+  }
+  const DealResult result = ScoreDeal(s, m_rules.DoubleInDark);
+  s.DealOver = false;
+  m_view.showDealResult(result);
+  m_view.drawPanels();
+  if (m_mode != GameMode::Online) ++s.DealNumber;
+
+  const int lastDeal = m_mode == GameMode::Online ? DealsPerMatch : DealsPerMatch + 1;
+  if (s.DealNumber >= lastDeal) {
+    m_actionEnabled = false;
+    m_exitEnabled = true;
+    m_view.setActionButton(ActionCaption::Ok, true, false);
+    m_view.setExitButton(true, true);
+    s.MatchOver = true;
+    m_phase = Phase::MatchOver;
+    const char* cue = s.Score[2] > 0 ? "WKoGood" : s.Score[2] < 0 ? "WKoBads" : "WOpenFo";
+    m_view.playCue(cue, false, {});
+    if (m_mode != GameMode::Online)
+      s.NewRating = NewRating(s.MatchNumber, s.Rating, s.Score[2]);
+    m_view.matchOver();
+    return;
+  }
+  s.AwaitingNextDeal = true;
+  m_phase = Phase::AwaitingNextDeal;
+  m_actionEnabled = m_mode == GameMode::Computer || m_mode == GameMode::DuoHost;
+  m_view.setActionButton(ActionCaption::NextRound, true, m_actionEnabled);
+}
+
+Verdict MatchDriver::exitButton() {
+  if (!m_state.MatchOver || !m_exitEnabled || m_phase != Phase::MatchOver)
+    return Verdict::NotNow;
+  m_exitEnabled = false;
+  m_sides.matchFinished(m_state);
+  m_state.PlayActive = false;
+  m_phase = Phase::Idle;
+  ++m_generation;
+  m_view.leaveTable();
+  return Verdict::Accepted;
+}
+
+bool MatchDriver::abandon() {
+  const bool inMatch = m_state.PlayActive && m_phase != Phase::Idle;
+  ++m_generation;
+  m_queue.clear();
+  m_busy = false;
+  m_state.PlayActive = m_state.ComputerToPlay = m_state.HumanMayPlay = false;
+  m_state.TrickComplete = m_state.AwaitingNextDeal = false;
+  m_actionEnabled = m_exitEnabled = false;
+  m_phase = Phase::Idle;
+  m_view.leaveTable();
+  return inMatch;
+}
+
+}  // namespace game

@@ -1,0 +1,210 @@
+// MatchDriver moves a match through its 16 deals: dealing, bidding, trick play,
+// scoring and the end of the match. It owns the MatchState and is the only
+// thing that changes it during play.
+//
+// Clicks, timers, the computer's answers and socket messages all call the same
+// operations (bid, clickCard, declareSix, playCard, actionButton, exitButton,
+// abandon). Each operation either does its work or refuses and changes nothing;
+// it never blocks. Whatever must take time (a pacing sound, a card flight, a
+// pause) is asked of the TableView together with a continuation, and input is
+// locked until that continuation runs. An opponent's bid or card that arrives
+// meanwhile is queued and applied as soon as the driver is free; the user's
+// input is refused.
+//
+// The driver asks for decisions through MatchSides (the user's bid and six
+// declaration, the opponent's bid and card) and is answered later by calling
+// the operations. Single-threaded: call it from one thread only.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string_view>
+
+#include "game/match_state.h"
+#include "game/rules.h"
+#include "game/scoring.h"
+
+namespace game {
+
+using Done = std::function<void()>;
+
+// What a speech strip shows; the view turns it into text of the current
+// language.
+enum class Speech {
+  Clear,
+  Name,           // the player's name (yellow)
+  Bid,            // "I Take " and the value (blue)
+  Thinking,       // "I think..."
+  GreatestTrump,  // the six declared the greatest trump
+  SixOfClubs,     // the six declared the plain six of clubs
+};
+
+enum class ActionCaption { Ok, NextRound };
+
+// Everything the table shows and plays, named by effect.
+class TableView {
+ public:
+  virtual ~TableView() = default;
+  // A deal begins: choose the back, lay out and show the table, clear the
+  // speech strips and the table.
+  virtual void showTable() = 0;
+  // Draw a hand, open or face down (the hand is already sorted).
+  virtual void drawHand(int player, bool open) = 0;
+  // Redraw both panels (bid, tricks, score) and the deal badge.
+  virtual void drawPanels() = 0;
+  virtual void speech(int player, Speech what, int value = 0) = 0;
+  virtual void setActionButton(ActionCaption caption, bool visible, bool enabled) = 0;
+  virtual void setExitButton(bool visible, bool enabled) = 0;
+  // Play a sound cue by name. With wait, `done` runs when the sound has ended
+  // (at once when sounds are off or there is no audio device); without wait
+  // `done` is empty.
+  virtual void playCue(std::string_view cue, bool wait, Done done) = 0;
+  // A card leaves slot `fromSlot` of the player's hand for the player's table
+  // spot (flying when flights are on); `done` runs when it lies there.
+  virtual void putCard(int player, CardCode card, int fromSlot, Done done) = 0;
+  // Both table cards go to the winner's side, then a short pause; or the table
+  // is cleared at once when flights are off. `done` runs afterwards.
+  virtual void collectTrick(int winner, Done done) = 0;
+  virtual void clearTable() = 0;
+  virtual void pause(int ms, Done done) = 0;
+  // The framed box with both deal scores.
+  virtual void showDealResult(const DealResult& result) = 0;
+  // Bidding is over and play begins (recording of the deal starts here).
+  virtual void dealReady() {}
+  // Deal 16 has been scored: the score sheet opens.
+  virtual void matchOver() = 0;
+  // Back to the main menu.
+  virtual void leaveTable() = 0;
+};
+
+// Where the two sides' decisions come from.
+class MatchSides {
+ public:
+  virtual ~MatchSides() = default;
+  // Answered by MatchDriver::bid(2, k).
+  virtual void askUserBid(int cards, bool dark) = 0;
+  // Answered by MatchDriver::bid(1, k). `bidsSecond` is set when the user
+  // has already bid (their bid is in the state).
+  virtual void askOpponentBid(const MatchState& state, bool bidsSecond) = 0;
+  // The user is playing the six: answered by MatchDriver::declareSix(mode).
+  virtual void askUserSixMode() = 0;
+  // Answered by MatchDriver::playCard(1, card, sixMode).
+  virtual void askOpponentCard(const MatchState& state) = 0;
+  // The hands of a new deal are dealt (the computer resets its memory here).
+  virtual void dealStarted(MatchState& /*state*/) {}
+  // The second card of a trick is down, before the trick is decided.
+  virtual void trickDown(MatchState& /*state*/, int /*sixMode*/) {}
+  // The user pressed the exit button after deal 16: hand the result on.
+  virtual void matchFinished(const MatchState& /*state*/) {}
+};
+
+struct RuleOptions {
+  bool DoubleInDark = false;
+  bool ShowCardsAtEnd = true;
+};
+
+// The player's record when the match begins.
+struct PlayerRecord {
+  int matchesPlayed = 0;
+  int generalScore = 0;
+  double rating = 0.0;
+};
+
+enum class Verdict {
+  Accepted,
+  Queued,     // the driver is busy; the operation runs when it is free
+  NotNow,     // out of turn, wrong phase, or input locked
+  NotInHand,  // the card is not in the player's hand
+  Illegal,    // the card may not answer the lead
+  BadValue,   // a bid or a six declaration out of range
+};
+
+enum class Phase {
+  Idle,            // no match on the table
+  Bidding,
+  Play,            // a lead or an answer is awaited
+  SixDeclaration,  // the user chose the six and declares it
+  TrickComplete,
+  AwaitingNextDeal,
+  MatchOver,
+};
+
+class MatchDriver {
+ public:
+  MatchDriver(TableView& view, MatchSides& sides, RandomSource& random);
+
+  void setMode(GameMode mode) { m_mode = mode; }
+  GameMode mode() const { return m_mode; }
+  // May change at any time; read at the next scoring or end of a deal.
+  void setRules(const RuleOptions& rules) { m_rules = rules; }
+  const RuleOptions& rules() const { return m_rules; }
+
+  const MatchState& state() const { return m_state; }
+  Phase phase() const { return m_phase; }
+  // A pacing sound, flight or pause is running; user input is refused.
+  bool busy() const { return m_busy; }
+  bool actionEnabled() const { return m_actionEnabled; }
+  bool exitEnabled() const { return m_exitEnabled; }
+  // Which player must bid now (0 when no bid is awaited).
+  int awaitedBidder() const { return m_phase == Phase::Bidding ? m_awaitedBidder : 0; }
+  // Which player must put a card down now (0 when none).
+  int playerToPlay() const;
+  // Bumped whenever a match starts or is left: lets asynchronous answers
+  // (the computer's search) notice they belong to a finished deal.
+  unsigned generation() const { return m_generation; }
+
+  // Starts a new match for the chosen player and its first deal.
+  Verdict startMatch(const PlayerRecord& record);
+  // A bid of player 1 or 2.
+  Verdict bid(int player, int value);
+  // The user's left click on slot 1..8 of hand 2. Refused answers play the
+  // "wrong" cue and return Illegal. Choosing the six asks for its declaration.
+  Verdict clickCard(int slot);
+  // Legality of slot 1..8 of hand 2 for the cursor: AnswerLegal when a click
+  // there would be accepted now.
+  AnswerCode answerCode(int slot) const;
+  bool userMayPlay(int slot) const;
+  // The user's declaration of the six chosen by clickCard.
+  Verdict declareSix(int mode);
+  // Player 1's card (the computer or the peer).
+  Verdict playCard(int player, CardCode card, int sixMode);
+  // The action button: collect the trick ("Ok") or start the next deal.
+  Verdict actionButton();
+  // The exit button after deal 16.
+  Verdict exitButton();
+  // The user confirmed leaving the table during a match. Returns whether a
+  // match was in progress (its records are then dropped by the caller).
+  bool abandon();
+
+ private:
+  void startDeal(bool newMatch);
+  void runBidding();
+  void announceBid(int player, Done next);
+  void finishBidding();
+  void playCardNow(int player, CardCode card, int sixMode);
+  void afterCardDown(int player);
+  void collectTrick();
+  void endDeal();
+  void askOpponentIfDue();
+  Done then(std::function<void()> next);
+  void runQueue();
+  bool opponentMayBeQueued(int player) const;
+
+  TableView& m_view;
+  MatchSides& m_sides;
+  RandomSource& m_random;
+  GameMode m_mode = GameMode::Computer;
+  RuleOptions m_rules;
+  MatchState m_state;
+  Phase m_phase = Phase::Idle;
+  bool m_busy = false;
+  bool m_actionEnabled = false;
+  bool m_exitEnabled = false;
+  bool m_opponentAsked = false;
+  int m_awaitedBidder = 0;
+  CardCode m_pendingSix = NoCard;
+  unsigned m_generation = 0;
+  std::deque<std::function<void()>> m_queue;
+};
+
+}  // namespace game

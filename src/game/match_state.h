@@ -1,0 +1,105 @@
+// The whole state of a match: the player's record at its start, the deal in
+// progress, the score sheet and the driver's control flags. Plain data; the
+// rules are free functions over it and MatchDriver is its only writer during
+// play. Players are 1 (opponent) and 2 (local user); arrays indexed by player,
+// deal, slot or deck position count from 1 and leave index 0 unused.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "game/cards.h"
+#include "game/hand.h"
+
+namespace game {
+
+enum class GameMode { Computer, DuoHost, DuoGuest, Online };
+
+// Who leads the next or current trick: "co" player 1, "me" player 2.
+enum class Turn : std::uint8_t { co, me };
+inline constexpr const char* TurnText(Turn t) { return t == Turn::co ? "co" : "me"; }
+inline constexpr int TurnPlayer(Turn t) { return t == Turn::co ? 1 : 2; }
+inline constexpr Turn TurnOf(int player) { return player == 1 ? Turn::co : Turn::me; }
+
+inline constexpr int NoBid = 10;
+inline constexpr std::int32_t UnplayedCell = 10000;
+inline constexpr int CycleLength = 30;
+
+template <typename T>
+using PerPlayer = std::array<T, 3>;  // [1], [2]
+
+// The computer player's memory of the cards of the current deal.
+struct CardMemory {
+  std::array<CardCode, DeckSize + 1> KnownCards{};  // slots 1..25
+  int KnownNext = 1;                                // next free slot
+  std::array<CardCode, 17> PlayedCards{};           // slots 1..16
+  int TrickNumber = 1;
+  bool TightDeal = false;
+};
+
+// Score sheet columns.
+enum SheetColumn : int {
+  ColBid2 = 1, ColTricks2, ColDeal2, ColScore2,
+  ColBid1, ColTricks1, ColDeal1, ColScore1,
+};
+
+struct ScoreSheet {
+  std::array<std::array<std::int32_t, 9>, DealsPerMatch + 1> cell{};  // [deal][column]
+
+  ScoreSheet() { reset(); }
+  void reset() {
+    for (auto& row : cell) row.fill(UnplayedCell);
+  }
+  std::int32_t at(int deal, int column) const { return cell[deal][column]; }
+  bool played(int deal) const { return cell[deal][ColBid2] != UnplayedCell; }
+};
+
+struct MatchState {
+  // Player and match.
+  std::int32_t MatchNumber = 1;
+  std::int32_t InitialScore = 0;
+  double Rating = 0.0;
+  double NewRating = 0.0;
+  std::uint8_t DealNumber = 1;
+  PerPlayer<std::int32_t> Score{};
+  ScoreSheet Sheet;
+  bool MatchOver = false;
+
+  // Deal.
+  Deck deck;
+  PerPlayer<Hand> hand;
+  PerPlayer<Hand> savedHand;
+  PerPlayer<std::uint8_t> Bid{0, NoBid, NoBid};
+  PerPlayer<std::uint8_t> Tricks{};
+  Turn TurnMarker = Turn::me;
+  std::uint8_t TrickLeader = 2;
+  CardCode LeadCard = NoCard;
+  CardCode AnswerCard = NoCard;
+  std::uint8_t SixMode = 0;
+  bool DarkHidden = false;
+  CardMemory memory;
+
+  // Control flags.
+  bool PlayActive = false;
+  bool ComputerToPlay = false;
+  bool HumanMayPlay = false;
+  bool TrickComplete = false;
+  bool DealOver = false;
+  bool AwaitingNextDeal = false;
+
+  int cards() const { return CardsForDeal(DealNumber); }
+  // Number of the match within its cycle of 30 (1..30).
+  int matchInCycle() const {
+    const int m = MatchNumber % CycleLength;
+    return m == 0 ? CycleLength : m;
+  }
+  bool closesCycle() const { return MatchNumber % CycleLength == 0; }
+};
+
+// Copies both hands into the saved hands (after the deal and the bidding).
+void SaveHands(MatchState& s);
+// Puts every saved card back into its hand and re-sorts (shows all cards at
+// the end of a deal).
+void RestoreSavedHands(MatchState& s);
+
+}  // namespace game

@@ -1,0 +1,45 @@
+#include "game/scoring.h"
+
+#include <cmath>
+
+namespace game {
+
+int DealScore(int bid, int tricks) {
+  if (bid == 0 && tricks == 0) return 5;
+  if (tricks == bid) return 10 * bid;
+  if (tricks > bid) return tricks;
+  return -10 * (bid - tricks);
+}
+
+DealResult ScoreDeal(MatchState& s, bool doubleInDark) {
+  DealResult r{DealScore(s.Bid[1], s.Tricks[1]), DealScore(s.Bid[2], s.Tricks[2])};
+  if (doubleInDark && s.DealNumber == 9) {
+    r.p1 *= 2;
+    r.p2 *= 2;
+  }
+  const int d = r.p2 - r.p1;
+  s.Score[1] -= d;
+  s.Score[2] += d;
+  if (s.DealNumber >= 1 && s.DealNumber <= DealsPerMatch) {
+    auto& row = s.Sheet.cell[s.DealNumber];
+    row[ColBid2] = s.Bid[2];
+    row[ColTricks2] = s.Tricks[2];
+    row[ColDeal2] = r.p2;
+    row[ColScore2] = s.Score[2];
+    row[ColBid1] = s.Bid[1];
+    row[ColTricks1] = s.Tricks[1];
+    row[ColDeal1] = r.p1;
+    row[ColScore1] = s.Score[1];
+  }
+  return r;
+}
+
+double RoundEven(double x) { return std::nearbyint(x); }
+
+double NewRating(int matchNumber, double rating, int score) {
+  if (matchNumber < 1) return rating;
+  const double k = matchNumber;
+  return RoundEven((((k - 1) * rating + score / 20.0) * 100.0) / k) / 100.0;
+}
+
+}  // namespace game
