@@ -6,6 +6,9 @@
 
 #include "art_util.h"
 #include "cards.h"
+#include "scenery.h"
+#include "skins.h"
+#include "sounds.h"
 
 #include <QGuiApplication>
 #include <QStringList>
@@ -32,5 +35,11 @@ int main(int argc, char** argv) {
 
   if (wanted("cards") && !artgen::GenerateFaces(deck)) return 1;
   if (wanted("backs")) artgen::GenerateBacks();
+  if (wanted("skins")) artgen::GenerateSkins();
+  if (wanted("background")) artgen::GenerateBackground();
+  if (wanted("table")) artgen::GenerateTablePictures();
+  if (wanted("cursors")) artgen::GenerateCursors();
+  if (wanted("firework")) artgen::GenerateFirework();
+  if (wanted("sounds")) artgen::GenerateSounds();
   return 0;
 }
