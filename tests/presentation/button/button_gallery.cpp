@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     }
     y += 38;
   }
-  window.resize(10 + 8 * 124, y + 10);
+  window.resize(10 + 8 * 124, y + 70);
   window.show();
   // Focus marks: give each focused look its own grab.
   QImage img = window.grab().toImage();
@@ -70,10 +70,16 @@ int main(int argc, char** argv) {
   focusClassic->show();
   focusClassic->setFocus();
   QApplication::processEvents();
-  p.drawImage(10, y, focusClassic->grab().toImage());
+  p.drawImage(10, y + 8, focusClassic->grab().toImage());
   focusClassic->setNata(true);
   focusClassic->setHeightSB(presentation::THeightSB::D45);
-  p.drawImage(140, y - 8, focusClassic->grab().toImage());
+  p.drawImage(140, y + 8, focusClassic->grab().toImage());
+  focusClassic->setNata(false);
+  focusClassic->setColorSB(TColorSB::DCards);
+  p.drawImage(270, y + 8, focusClassic->grab().toImage());
+  focusClassic->setHeightSB(presentation::THeightSB::D60);
+  focusClassic->setColorSB(TColorSB::DNavy);
+  p.drawImage(400, y + 4, focusClassic->grab().toImage());
   p.end();
   if (!img.save(out)) {
     std::fprintf(stderr, "cannot write %s\n", qPrintable(out));
