@@ -53,7 +53,8 @@ std::vector<Picture> promisedPictures() {
       {"StolMatB", {464, 380}},  {"KonUpRed", {48, 72}},    {"KonUpBlue", {48, 72}},
       {"KonDownRed", {48, 72}},  {"KonDownBlue", {48, 72}}, {"GTimerR", {50, 50}},
       {"GTimerY", {50, 50}},     {"ZakazUp", {256, 48}},    {"ZakazDown", {256, 48}},
-      {"Logo", {64, 64}}};
+      {"Logo", {64, 64}},        {"GCap300", {300, 64}},   {"GEndBest", {1440, 80}},
+      {"GEndGood", {1440, 80}},  {"GEndBads", {1440, 80}}};
   for (const auto& [name, size] : table) v.push_back({art::TablePicture(QLatin1String(name)), size});
   for (int place = 1; place <= 10; ++place)
     v.push_back({art::TablePicture(QStringLiteral("Medal%1").arg(place, 2, 10, QLatin1Char('0'))),
