@@ -120,6 +120,18 @@ TEST(ArtResources, SoundsArePlainPcmWave) {
   }
 }
 
+TEST(ArtResources, CursorHotspotsSitOnTheDrawing) {
+  for (const char* name : {"CURARROW", "CURHAND", "CURWAIT", "CUREDIT"}) {
+    const QImage img = QImage(art::CursorPicture(QLatin1String(name))).convertToFormat(QImage::Format_ARGB32);
+    const QPoint hs = art::CursorHotspot(QLatin1String(name));
+    int alpha = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (img.valid(hs.x() + dx, hs.y() + dy)) alpha = qMax(alpha, qAlpha(img.pixel(hs.x() + dx, hs.y() + dy)));
+    EXPECT_GT(alpha, 128) << name;
+  }
+}
+
 TEST(ArtResources, TheDeckNoticeTravelsWithTheProgram) {
   QFile f(QStringLiteral(":/art/NOTICE-carddeck.txt"));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
