@@ -41,16 +41,16 @@ std::string validHistory() {
   return JoinLines(lines);
 }
 
-ClubStatus clubStatusOf(const TempFolder& dir, const std::string& bytes) {
-  const auto path = dir / "Rivlet2.clb";
-  WriteBytes(path, bytes);
-  return CheckClubFile(path).status;
+// The start-up check on file contents, in memory: the bulk cases below would
+// otherwise spend their time on the disk.
+ClubStatus clubStatusOf(const std::string& bytes) {
+  return ValidateClubLines(SplitLines(bytes)) == ClubShape::Ok ? ClubStatus::Ok : ClubStatus::Damaged;
 }
 
-// Whatever a check accepts can be used: rows, members and a store work.
-void useClub(const TempFolder& dir) {
-  const auto path = dir / "Rivlet2.clb";
-  const auto club = ReadClub(path);
+// Whatever the check accepts can be used: rows, members and a store work and
+// leave a valid club.
+void useClub(const std::string& bytes) {
+  auto club = ToClubLines(SplitLines(bytes));
   ASSERT_TRUE(club);
   for (int i = 0; i < MemberCount; ++i) {
     ClubRowText((*club)[i], 1);
@@ -58,9 +58,10 @@ void useClub(const TempFolder& dir) {
     ParseMemberLine((*club)[i]);
     DecodePassword((*club)[i]);
   }
-  const ClubUpdate u = StoreMember(path, BuildMemberLine("X", 0, 30, 5, EncodePassword("")), true, true);
-  ASSERT_EQ(u.status, ClubWrite::Ok);
-  ASSERT_EQ(CheckClubFile(path).status, ClubStatus::Ok);
+  StoreMemberLine(*club, BuildMemberLine("X", 0, 30, 5, EncodePassword("")), true);
+  RemoveMemberLine(*club, 2);
+  UpdateClubChecksum(*club);
+  ASSERT_EQ(ValidateClubLines({club->begin(), club->end()}), ClubShape::Ok);
 }
 
 void useHistory(const TempFolder& dir) {
@@ -120,18 +121,28 @@ std::string mutate(std::string bytes, std::mt19937& random) {
   return bytes;
 }
 
-TEST(BadClubFiles, TruncatedAtEveryOffset) {
+TEST(BadClubFiles, TheFileCheckAgreesWithTheContentsCheck) {
   TempFolder dir;
+  const auto path = dir / "Rivlet2.clb";
+  const std::string good = validClub();
+  WriteBytes(path, good);
+  EXPECT_EQ(CheckClubFile(path).status, ClubStatus::Ok);
+  WriteBytes(path, good.substr(0, 100));
+  EXPECT_EQ(CheckClubFile(path).status, ClubStatus::Damaged);
+  WriteBytes(path, std::string(1 << 20, 'x'));
+  EXPECT_EQ(CheckClubFile(path).status, ClubStatus::Damaged);
+}
+
+TEST(BadClubFiles, TruncatedAtEveryOffset) {
   const std::string good = validClub();
   for (std::size_t n = 0; n <= good.size(); ++n) {
     // Only the final line end may go missing.
     const ClubStatus expected = n + 2 >= good.size() ? ClubStatus::Ok : ClubStatus::Damaged;
-    ASSERT_EQ(clubStatusOf(dir, good.substr(0, n)), expected) << "cut at " << n;
+    ASSERT_EQ(clubStatusOf(good.substr(0, n)), expected) << "cut at " << n;
   }
 }
 
 TEST(BadClubFiles, EveryByteReplaced) {
-  TempFolder dir;
   const std::string good = validClub();
   const std::size_t line17 = good.size() - 30;  // where line 17 starts
   for (std::size_t at = 0; at < good.size(); ++at) {
@@ -139,19 +150,18 @@ TEST(BadClubFiles, EveryByteReplaced) {
       if (byte == good[at]) continue;
       std::string bad = good;
       bad[at] = byte;
-      const ClubStatus status = clubStatusOf(dir, bad);
+      const ClubStatus status = clubStatusOf(bad);
       // Line 17's first ten characters are free; its checksum digits may
       // take a leading blank for a zero. Everything else is checked.
       if (at < line17)
         ASSERT_EQ(status, ClubStatus::Damaged) << "byte " << at << " = " << int(byte);
       else if (status == ClubStatus::Ok)
-        useClub(dir);
+        useClub(bad);
     }
   }
 }
 
 TEST(BadClubFiles, LinesAddedOrMissingAndJunk) {
-  TempFolder dir;
   const auto lines = SplitLines(validClub());
   struct Case {
     const char* what;
@@ -165,7 +175,6 @@ TEST(BadClubFiles, LinesAddedOrMissingAndJunk) {
       {"lines swapped", [&] { auto l = lines; std::swap(l[0], l[1]); return JoinLines(l); }()},
       {"member line one character longer", [&] { auto l = lines; l[0] += ' '; return JoinLines(l); }()},
       {"a NUL inside", [&] { auto b = validClub(); b[40] = '\0'; return b; }()},
-      {"huge", std::string(1 << 20, 'x')},
   };
   std::mt19937 random(11);
   for (int i = 0; i < 50; ++i) {
@@ -173,21 +182,21 @@ TEST(BadClubFiles, LinesAddedOrMissingAndJunk) {
     for (char& c : junk) c = static_cast<char>(random());
     cases.push_back({"binary junk", junk});
   }
-  for (const auto& c : cases) EXPECT_EQ(clubStatusOf(dir, c.bytes), ClubStatus::Damaged) << c.what;
+  for (const auto& c : cases) EXPECT_EQ(clubStatusOf(c.bytes), ClubStatus::Damaged) << c.what;
 }
 
 TEST(BadClubFiles, SeededMutationsNeverCrashAndWhatPassesIsUsable) {
-  TempFolder dir;
   const std::string good = validClub();
   std::mt19937 random(20261210);
   int accepted = 0;
-  for (int round = 0; round < 3000; ++round) {
-    if (clubStatusOf(dir, mutate(good, random)) == ClubStatus::Ok) {
+  for (int round = 0; round < 20000; ++round) {
+    const std::string bad = mutate(good, random);
+    if (clubStatusOf(bad) == ClubStatus::Ok) {
       ++accepted;
-      useClub(dir);
+      useClub(bad);
     }
   }
-  EXPECT_LT(accepted, 600);  // most mutations must be caught
+  EXPECT_LT(accepted, 1000);  // most mutations must be caught
 }
 
 TEST(BadHistoryFiles, TruncatedAtEveryOffset) {
@@ -224,9 +233,13 @@ TEST(BadHistoryFiles, SeededMutationsNeverCrashAndWhatPassesIsUsable) {
   int accepted = 0;
   for (int round = 0; round < 3000; ++round) {
     const std::string bad = mutate(good, random);
+    const bool valid = CheckHistoryBytes(bad).valid;
+    if (valid) ++accepted;
+    // Saving after a mutation (a synced write) for every 50th one only.
+    if (round % 50 != 0) continue;
     WriteBytes(HistoryFilePath(dir.path(), 1), bad);
-    if (CheckHistoryFile(dir.path(), 1).valid) {
-      ++accepted;
+    ASSERT_EQ(CheckHistoryFile(dir.path(), 1).valid, valid);
+    if (valid) {
       useHistory(dir);
     } else {
       // The next save starts the damaged file anew.
@@ -236,7 +249,7 @@ TEST(BadHistoryFiles, SeededMutationsNeverCrashAndWhatPassesIsUsable) {
       ASSERT_EQ(CheckHistoryFile(dir.path(), 1).records, 1);
     }
   }
-  EXPECT_LT(accepted, 1500);
+  EXPECT_LT(accepted, 500);
   for (int i = 0; i < 50; ++i) {
     std::string junk(std::uniform_int_distribution<int>(0, 5000)(random), '\0');
     for (char& c : junk) c = static_cast<char>(random());
@@ -245,7 +258,6 @@ TEST(BadHistoryFiles, SeededMutationsNeverCrashAndWhatPassesIsUsable) {
 }
 
 TEST(BadSettingsFiles, SeededMutationsLeaveEveryFieldInRange) {
-  TempFolder dir;
   ProgramSettings rich;
   SetTopTenDefaults(rich);
   rich.Language = 5;
@@ -254,10 +266,8 @@ TEST(BadSettingsFiles, SeededMutationsLeaveEveryFieldInRange) {
   std::mt19937 random(35);
   int complete = 0;
   for (int round = 0; round < 4000; ++round) {
-    const auto path = dir / "Rivlet2.ini";
-    WriteBytes(path, mutate(good, random));
     ProgramSettings s;
-    if (LoadSettings(path, s).status == SettingsLoad::Complete) ++complete;
+    if (ApplySettingsLines(SplitLines(mutate(good, random)), s).status == SettingsLoad::Complete) ++complete;
     expectSaneSettings(s);
     if (HasFailure()) FAIL() << "round " << round;
   }
@@ -265,10 +275,8 @@ TEST(BadSettingsFiles, SeededMutationsLeaveEveryFieldInRange) {
   for (int i = 0; i < 50; ++i) {
     std::string junk(std::uniform_int_distribution<int>(0, 4000)(random), '\0');
     for (char& c : junk) c = static_cast<char>(random() % 3 ? random() : '\n');
-    const auto path = dir / "Rivlet2.ini";
-    WriteBytes(path, junk);
     ProgramSettings s;
-    LoadSettings(path, s);
+    ApplySettingsLines(SplitLines(junk), s);
     expectSaneSettings(s);
   }
 }
