@@ -322,6 +322,21 @@ TEST(ClubFiles, NothingIsWrittenWhenWritesAreOffOrTheFileWentBad) {
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+TEST(ClubFiles, AFullDiskGivesTheDiskWritingErrorAndKeepsTheFile) {
+  TempFolder dir;
+  const auto path = dir / "Rivlet2.clb";
+  const std::string original = bytesOf(clubWith({member("Anna", 2)}));
+  WriteBytes(path, original);
+  testing::SetWriteFaultHook([](WriteStep step) {
+    return step == WriteStep::Write ? testing::FaultAction::Fail : testing::FaultAction::Proceed;
+  });
+  const ClubUpdate u = StoreMember(path, member("New", 5), false, true);
+  testing::SetWriteFaultHook({});
+  EXPECT_EQ(u.status, ClubWrite::WriteFailed);
+  EXPECT_EQ(u.message, Message::DiskWriteError);
+  EXPECT_EQ(ReadBytes(path), original);
+}
+
 TEST(ClubFiles, AReadOnlyFolderGivesTheDiskWritingErrorAndKeepsTheFile) {
   TempFolder dir;
   const auto path = dir / "Rivlet2.clb";
