@@ -105,6 +105,10 @@ bool writableFile(const std::filesystem::path& path) {
 
 }  // namespace
 
+std::filesystem::path ClubFilePath(const std::filesystem::path& folder, bool networkClub) {
+  return folder / std::string(networkClub ? NetClubFileName : ClubFileName);
+}
+
 std::string EmptyMemberLine() { return std::string(37, '#') + " " + std::string(21, '#'); }
 
 bool IsEmptyMember(std::string_view memberLine) {
@@ -246,12 +250,15 @@ ClubCheck CheckClubFile(const std::filesystem::path& path) {
   const ReadOutcome read = ReadWholeFile(path, kMaxClubBytes);
   if (read.status == ReadStatus::Missing) return check;
   const auto lines = SplitLines(read.bytes);
-  if (read.status != ReadStatus::Ok || ValidateClubLines(lines) != ClubShape::Ok) {
+  const ClubShape shape = read.status == ReadStatus::Ok ? ValidateClubLines(lines) : ClubShape::WrongShape;
+  // The language mark counts as soon as the lines have their lengths, so that
+  // even the message about a bad checksum comes in the installed language.
+  if (shape != ClubShape::WrongShape) check.russianMark = lines[16][0] == '1';
+  if (shape != ClubShape::Ok) {
     check.status = ClubStatus::Damaged;
     check.message = Message::IncorrectFile;
     return check;
   }
-  check.russianMark = lines[16][0] == '1';
   check.label = std::string(Columns(lines[16], 7, 3));
   check.writable = writableFile(path);
   check.status = check.writable ? ClubStatus::Ok : ClubStatus::ReadOnly;

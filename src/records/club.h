@@ -37,6 +37,10 @@ inline constexpr int TopTenLineLength = 26;
 inline constexpr int TailLineLength = 28;
 inline constexpr int ChecksummedLength = 583;  // 5 * 59 + 10 * 26 + 28
 
+// The club file of the current mode in the data folder: "Rivlet2.net" for
+// network games, "Rivlet2.clb" otherwise.
+std::filesystem::path ClubFilePath(const std::filesystem::path& folder, bool networkClub);
+
 // Line 1 is element 0.
 using ClubLines = std::array<std::string, ClubLineCount>;
 
@@ -119,7 +123,8 @@ struct ClubCheck {
   ClubStatus status = ClubStatus::Missing;
   Message message = Message::CantFindFile;  // None when Ok
   bool writable = false;     // club writes allowed for this file
-  bool russianMark = false;  // line 17 begins with "1": start in Russian
+  bool russianMark = false;  // line 17 begins with "1": start in Russian (set
+                             // also for a damaged file whose lines are whole)
   std::string label;         // characters 7..9 of line 17
 };
 

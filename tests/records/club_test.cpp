@@ -212,17 +212,20 @@ TEST(ClubFiles, StartUpChecks) {
   EXPECT_FALSE(check.writable);
   ::chmod(path.c_str(), 0644);
 
-  // Line 16 must begin with "r}".
+  // Line 16 must begin with "r}". The message about it comes in Russian.
   lines[15][1] = '{';
   WriteBytes(path, bytesOf(lines));
-  EXPECT_EQ(CheckClubFile(path).status, ClubStatus::Damaged);
+  check = CheckClubFile(path);
+  EXPECT_EQ(check.status, ClubStatus::Damaged);
+  EXPECT_TRUE(check.russianMark);
 }
 
 TEST(ClubFiles, InstallingIntoANewFolder) {
   TempFolder dir;
   EXPECT_EQ(InstallInitialClubFiles(dir.path()), InstallResult::Installed);
-  EXPECT_EQ(CheckClubFile(dir / "Rivlet2.clb").status, ClubStatus::Ok);
-  EXPECT_EQ(CheckClubFile(dir / "Rivlet2.net").status, ClubStatus::Ok);
+  EXPECT_EQ(CheckClubFile(ClubFilePath(dir.path(), false)).status, ClubStatus::Ok);
+  EXPECT_EQ(CheckClubFile(ClubFilePath(dir.path(), true)).status, ClubStatus::Ok);
+  EXPECT_EQ(ClubFilePath(dir.path(), true).filename(), "Rivlet2.net");
   EXPECT_EQ(InstallInitialClubFiles(dir.path()), InstallResult::AlreadyPresent);
 
   // An install cut short between its two files is completed ...
