@@ -58,15 +58,15 @@ TEST(HistoryLines, FieldsKeepTheirColumns) {
     std::string name, kon, result, rating, kind;
   };
   const Case cases[] = {
-      {entry("Mr.X", -120, -0.5), "Mr.X" + std::string(47, ' '), "  1", "      -120", "     -0,50", "L#########"},
-      {entry("P", 0, 0, 3), "P" + std::string(50, ' '), "  1", "         0", "      0,00", "N#########"},
+      {entry("Mr.X", -120, -0.5), std::string("Mr.X") + std::string(47, ' '), "  1", "      -120", "     -0,50", "L#########"},
+      {entry("P", 0, 0, 3), std::string("P") + std::string(50, ' '), "  1", "         0", "      0,00", "N#########"},
       {entry(std::string(60, 'n'), 7, 99.99, 1), std::string(51, 'n'), "  1", "         7", "     99,99", "A#########"},
-      {entry("Анна/Борис", 1, 1, 2), "\xC0\xED\xED\xE0/\xC1\xEE\xF0\xE8\xF1" + std::string(41, ' '), "  1",
+      {entry("Анна/Борис", 1, 1, 2), std::string("\xC0\xED\xED\xE0/\xC1\xEE\xF0\xE8\xF1") + std::string(41, ' '), "  1",
        "         1", "      1,00", "T#########"},
       // Numbers too wide for their fields are limited, never allowed to
       // push the checksum out of its place.
-      {entry("x", INT_MIN, 1e9), "x" + std::string(50, ' '), "  1", "-999999999", "999999,99", "L#########"},
-      {entry("a\r\nb"), "a  b" + std::string(47, ' '), "  1", "        25", "      1,25", "L#########"},
+      {entry("x", INT_MIN, 1e9), std::string("x") + std::string(50, ' '), "  1", "-999999999", "999999,99", "L#########"},
+      {entry("a\r\nb"), std::string("a  b") + std::string(47, ' '), "  1", "        25", "      1,25", "L#########"},
   };
   for (const auto& c : cases) {
     const std::string line = HistoryRecordLine(c.h, kWhen);
