@@ -180,7 +180,8 @@ struct MatchEntry {
 ClubUpdate RecordMatch(const std::filesystem::path& path, const MatchEntry& entry, bool writable);
 
 // "Change name": the member's row is replaced by his line with a new name and
-// password, placed again by rating, in one write.
+// password, placed again by rating, in one write. When no row holds
+// `startLine` nothing is written and `store.memberRow` is 0.
 ClubUpdate ChangeMemberName(const std::filesystem::path& path, int index, std::string_view startLine,
                             std::string_view newName, std::string_view newEncodedPassword,
                             bool writable);

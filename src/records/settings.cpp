@@ -280,7 +280,7 @@ std::vector<std::string> BuildSettingsLines(const ProgramSettings& s) {
       fileText(t.PlayerName),
       "<# World Top Ten>",
       t.TopTenAddress,
-      ToCp1251(t.TopTenNick).substr(0, 12),
+      WithoutControls(ToCp1251(t.TopTenNick).substr(0, 12)),
       ToCp1251(t.TopTenCountry),
       WithoutControls(ToCp1251(t.TopTenCity).substr(0, 15)),
       t.TopTenSex,
