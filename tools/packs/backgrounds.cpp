@@ -1,0 +1,4 @@
+#include "builder.h"
+namespace packbuild {
+void AddBackgrounds(presentation::PackWriter&) {}
+}

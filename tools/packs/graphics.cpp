@@ -1,0 +1,4 @@
+#include "builder.h"
+namespace packbuild {
+void AddGraphics(presentation::PackWriter&) {}
+}
