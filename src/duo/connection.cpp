@@ -8,6 +8,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
 
 #include "duo/message_stream.h"
 
@@ -176,7 +177,17 @@ void Connection::join(const QString& address, quint16 port) {
     ConfigureSocket(ch->socket);
     write(ch, Encode(Message::hello(m_ownName)), true);
   });
-  // An address that is not one fails like a host that is not there.
+  // Numbers that are no address fail like a host that is not there, without
+  // asking a name server about them; real names (for tools) are looked up.
+  const bool numeric = !address.isEmpty() &&
+      std::all_of(address.begin(), address.end(), [](QChar c) { return c.isDigit() || c == u'.'; });
+  if (numeric && QHostAddress(address).isNull()) {
+    QTimer::singleShot(0, socket, [this, socket] {
+      for (auto& c : m_channels)
+        if (c->socket == socket && !c->dead) onGone(c.get());
+    });
+    return;
+  }
   socket->connectToHost(address, port);
 }
 

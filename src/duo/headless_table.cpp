@@ -31,7 +31,10 @@ HeadlessTable::HeadlessTable(Post post, std::function<void()> changed)
     : m_post(std::move(post)), m_changed(std::move(changed)) {}
 
 void HeadlessTable::playCue(std::string_view, bool wait, game::Done done) {
-  if (wait) finish(std::move(done));
+  if (wait)
+    finish(std::move(done));
+  else
+    m_changed();
 }
 
 void HeadlessTable::finish(game::Done done) {

@@ -44,23 +44,26 @@ class RandomEngine : public Engine {
 std::vector<int> LegalSlots(const game::MatchState& s);
 
 // Shows nothing; every effect ends as soon as `post` runs its continuation.
-// `changed` is called after every request and every finished effect.
+// `changed` is called on every request and after every finished effect: the
+// driver always tells its view when something changed.
 class HeadlessTable : public game::TableView {
  public:
   HeadlessTable(Post post, std::function<void()> changed);
 
   void showTable() override { m_changed(); }
   void drawHand(int, bool) override { m_changed(); }
-  void drawPanels() override {}
-  void speech(int, game::Speech, int) override {}
+  void drawPanels() override { m_changed(); }
+  void speech(int, game::Speech, int) override { m_changed(); }
   void setActionButton(game::ActionCaption, bool, bool) override { m_changed(); }
   void setExitButton(bool, bool) override { m_changed(); }
   void playCue(std::string_view, bool wait, game::Done done) override;
   void putCard(int, game::CardCode, int, game::Done done) override { finish(std::move(done)); }
   void collectTrick(int, game::Done done) override { finish(std::move(done)); }
-  void clearTable() override {}
+  void clearTable() override { m_changed(); }
   void pause(int, game::Done done) override { finish(std::move(done)); }
-  void showDealResult(const game::DealResult&) override {}
+  void showDealResult(const game::DealResult&) override { m_changed(); }
+  void dealReady() override { m_changed(); }
+  void waitForHostDeal() override { m_changed(); }
   void matchOver() override { m_changed(); }
   void leaveTable() override { m_changed(); }
 
