@@ -104,6 +104,28 @@ TEST(DuoMatch, TheGuestLoadsTheDealAsSent) {
   EXPECT_EQ(guest.out.sent[0].left(2), "z2");
 }
 
+TEST(DuoMatch, TheHostSendsTheCardsInTheOrderDealt) {
+  Pair p(71);
+  p.host.link.startMatch({});
+  for (int deal = 1; deal <= 3; ++deal) {
+    SCOPED_TRACE(deal);
+    ASSERT_TRUE(p.sched.runUntil([&] { return p.host.link.deals() == deal; }));
+    const QByteArray sent = [&] {
+      for (auto it = p.host.out.sent.rbegin(); it != p.host.out.sent.rend(); ++it)
+        if (it->startsWith('b')) return *it;
+      return QByteArray();
+    }();
+    const game::Deck& deck = p.host.state().deck;
+    QByteArray expected("b");
+    for (int slot = 1; slot <= 8; ++slot)
+      expected += QByteArray::fromStdString(slot <= deal ? deck.card[slot].bytes() : "##");
+    for (int slot = 1; slot <= 8; ++slot)
+      expected += QByteArray::fromStdString(slot <= deal ? deck.card[deal + slot].bytes() : "##");
+    EXPECT_EQ(sent.left(33), expected);
+    if (deal == 1) p.guest.link.startMatch({});
+  }
+}
+
 TEST(DuoMatch, TheLeaderCollectsAndTheOtherSideFollows) {
   Pair p(21);
   p.start();
