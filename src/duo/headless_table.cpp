@@ -97,7 +97,12 @@ void EnginePlayer::askUserSixMode() {
 }
 
 void EnginePlayer::dealStarted(game::MatchState& state) {
+  m_engine.dealStarted(state);
   if (m_onDeal) m_onDeal(state.DealNumber);
+}
+
+void EnginePlayer::trickDown(game::MatchState& state, int sixMode) {
+  m_engine.trickDown(state, sixMode);
 }
 
 void EnginePlayer::matchFinished(const game::MatchState&) {

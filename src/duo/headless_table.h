@@ -27,6 +27,10 @@ class Engine {
   // A card of hand 2 that the rules allow now; `sixMode` is set when it is
   // the six of clubs.
   virtual game::CardCode chooseCard(const game::MatchState& s, int& sixMode) = 0;
+  // A deal's hands are there; the second card of a trick is down (before the
+  // trick is decided). For engines that remember the cards seen.
+  virtual void dealStarted(const game::MatchState& /*s*/) {}
+  virtual void trickDown(const game::MatchState& /*s*/, int /*sixMode*/) {}
 };
 
 // Seeded random bids and random legal cards.
@@ -92,6 +96,7 @@ class EnginePlayer : public game::MatchSides {
   void askUserSixMode() override;
   void askOpponentCard(const game::MatchState&) override {}
   void dealStarted(game::MatchState& state) override;
+  void trickDown(game::MatchState& state, int sixMode) override;
   void matchFinished(const game::MatchState&) override;
 
  private:

@@ -225,6 +225,13 @@ Verdict MatchDriver::bidNow(int player, int value) {
   m_awaitedBidder = first ? 3 - player : 0;
   if (player == 2 && isDuo() && m_peer) m_peer->sendBid(first, value);
   announceBid(player, [this, player, first] {
+    // In a duo game the user's part of the bidding ends with the user's own
+    // bid, and a blind hand is shown at once; against the computer both bids
+    // come first.
+    if (player == 2 && isDuo() && m_state.DarkHidden) {
+      m_state.DarkHidden = false;
+      m_view.drawHand(2, true);
+    }
     if (first) {
       if (player == 2) {
         if (isDuo())

@@ -104,6 +104,22 @@ TEST(DuoMatch, TheGuestLoadsTheDealAsSent) {
   EXPECT_EQ(guest.out.sent[0].left(2), "z2");
 }
 
+TEST(DuoMatch, TheBlindHandOpensAfterTheUsersOwnBid) {
+  Pair p(81);
+  p.start();
+  // Deal 9: the host bids first, blind; its hand opens while the guest,
+  // still blind, thinks about its own bid.
+  auto bidding9 = [](Side& s) { return s.state().DealNumber == 9 && s.driver.phase() == Phase::Bidding; };
+  ASSERT_TRUE(p.sched.runUntil([&] { return bidding9(p.host) && p.host.driver.awaitedBidder() == 2; }));
+  EXPECT_TRUE(p.host.state().DarkHidden);
+  ASSERT_TRUE(p.sched.runUntil([&] { return bidding9(p.host) && p.host.driver.awaitedBidder() == 1; }));
+  p.sched.runUntil([&] { return !p.host.driver.busy(); });
+  EXPECT_FALSE(p.host.state().DarkHidden);
+  ASSERT_TRUE(p.sched.runUntil([&] { return bidding9(p.guest) && p.guest.driver.awaitedBidder() == 2; }));
+  EXPECT_TRUE(p.guest.state().DarkHidden);
+  EXPECT_EQ(p.host.driver.phase(), Phase::Bidding);
+}
+
 TEST(DuoMatch, TheHostSendsTheCardsInTheOrderDealt) {
   Pair p(71);
   p.host.link.startMatch({});
