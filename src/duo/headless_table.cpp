@@ -1,5 +1,7 @@
 #include "duo/headless_table.h"
 
+#include <algorithm>
+
 namespace duo {
 
 std::vector<int> LegalSlots(const game::MatchState& s) {
@@ -67,7 +69,13 @@ void EnginePlayer::step() {
         int mode = game::SixAsSix;
         const game::CardCode card = m_engine.chooseCard(s, mode);
         m_sixMode = mode;
-        m_driver->clickCard(game::FindSlot(s.hand[2], card));
+        const game::Verdict v = m_driver->clickCard(game::FindSlot(s.hand[2], card));
+        // An engine with rules of its own must not stall the match: the
+        // table's rules have the last word.
+        if (v == game::Verdict::Illegal || v == game::Verdict::NotInHand) {
+          const std::vector<int> legal = LegalSlots(s);
+          if (!legal.empty()) m_driver->clickCard(legal.front());
+        }
       }
       break;
     case game::Phase::TrickComplete:
@@ -86,7 +94,8 @@ void EnginePlayer::askUserBid(int, bool) {
   m_post([this] {
     if (!m_driver || m_driver->awaitedBidder() != 2) return;
     const game::MatchState& s = m_driver->state();
-    m_driver->bid(2, m_engine.chooseBid(s, s.Bid[1] != game::NoBid));
+    const int value = std::clamp(m_engine.chooseBid(s, s.Bid[1] != game::NoBid), 0, s.cards());
+    m_driver->bid(2, value);
   });
 }
 
