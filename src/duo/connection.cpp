@@ -305,6 +305,7 @@ void Connection::onGone(Channel* ch) {
   if (ch == m_peer) {
     // What arrived before the goodbye still counts.
     QList<QByteArray> frames;
+    ch->stream.feed(ch->socket->readAll(), frames);
     ch->stream.quiet(frames);
     handleFrames(ch, frames);
     if (ch->dead) return;
