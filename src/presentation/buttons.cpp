@@ -2,6 +2,8 @@
 
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace presentation {
 
 namespace {
@@ -53,6 +55,10 @@ QString StyleSheet(const ButtonLook& look) {
 QAbstractButton* MakeButton(const QString& text, const ButtonLook& look, QWidget* parent) {
   auto* button = new QPushButton(text, parent);
   button->setAutoDefault(false);
+  QFont font = button->font();
+  font.setBold(true);
+  font.setPixelSize(std::max(12, look.height / 2));
+  button->setFont(font);
   StyleButton(button, look);
   return button;
 }

@@ -27,8 +27,10 @@ QString Rating(double r) { return QString::number(r, 'f', 2); }
 class ScoreGrid : public QWidget {
  public:
   explicit ScoreGrid(QWidget* parent) : QWidget(parent) { setFixedSize(kWidth, kHeight); }
-  void setState(const game::MatchState& s) {
+  void setState(const game::MatchState& s, const QString& user, const QString& opponent) {
     m_state = s;
+    m_user = user;
+    m_opponent = opponent;
     update();
   }
 
@@ -44,9 +46,18 @@ class ScoreGrid : public QWidget {
     p.setFont(font);
     const int headings[5] = {words::SheetCards, words::SheetOrder, words::SheetTaken,
                              words::SheetResult, words::SheetScore};
+    // The names over the two groups of columns.
+    const QRect userHead(colX(2), 0, 4 * kCell, kRow);
+    const QRect opponentHead(colX(6), 0, 4 * kCell, kRow);
+    p.fillRect(QRect(0, 0, colX(2), kRow), QColor(0xE8, 0xE0, 0xC8));
+    p.fillRect(userHead, QColor(0xE8, 0x90, 0x90));
+    p.fillRect(opponentHead, QColor(0x90, 0xB0, 0xE8));
+    p.setPen(Qt::black);
+    p.drawText(userHead, Qt::AlignCenter, m_user);
+    p.drawText(opponentHead, Qt::AlignCenter, m_opponent);
     // Column 0: deal number, 1: cards, 2..5 user, 6..9 opponent.
     for (int col = 0; col < 10; ++col) {
-      const QRect head(colX(col), 0, colW(col), kRow);
+      const QRect head(colX(col), kRow, colW(col), kRow);
       QColor fill = col < 2 ? QColor(0xE8, 0xE0, 0xC8) : col < 6 ? QColor(0xF4, 0xB0, 0xB0) : QColor(0xB0, 0xC8, 0xF4);
       p.fillRect(head, fill);
       p.setPen(Qt::black);
@@ -58,7 +69,7 @@ class ScoreGrid : public QWidget {
     font.setBold(false);
     p.setFont(font);
     for (int deal = 1; deal <= game::DealsPerMatch; ++deal) {
-      const int y = deal * kRow;
+      const int y = (deal + 1) * kRow;
       for (int col = 0; col < 10; ++col) {
         const QRect cell(colX(col), y, colW(col), kRow);
         QColor fill = col < 2 ? QColor(0xF8, 0xF4, 0xE8) : col < 6 ? QColor(0xFF, 0xE0, 0xE0) : QColor(0xE0, 0xEA, 0xFF);
@@ -80,10 +91,11 @@ class ScoreGrid : public QWidget {
     p.setPen(QColor(120, 120, 120));
     for (int col = 0; col <= 10; ++col) {
       const int x = col == 10 ? kWidth - 1 : colX(col);
-      p.drawLine(x, 0, x, kHeight - 1);
+      const bool groupEdge = col == 0 || col == 2 || col == 6 || col == 10;
+      p.drawLine(x, groupEdge ? 0 : kRow, x, kHeight - 1);
     }
-    for (int row = 0; row <= 17; ++row) {
-      const int y = row == 17 ? kHeight - 1 : row * kRow;
+    for (int row = 0; row <= 18; ++row) {
+      const int y = row == 18 ? kHeight - 1 : row * kRow;
       p.drawLine(0, y, kWidth - 1, y);
     }
     p.setPen(QPen(Qt::black, 2));
@@ -92,15 +104,18 @@ class ScoreGrid : public QWidget {
   }
 
  private:
-  static constexpr int kRow = 22;
-  static constexpr int kNum = 30;
-  static constexpr int kCell = 46;
-  static constexpr int kWidth = 2 * kNum + 8 * kCell + 1;
-  static constexpr int kHeight = 17 * kRow + 1;
-  static int colX(int col) { return col < 2 ? col * kNum : 2 * kNum + (col - 2) * kCell; }
-  static int colW(int col) { return col < 2 ? kNum : kCell; }
+  static constexpr int kRow = 20;
+  static constexpr int kNum = 28;
+  static constexpr int kCards = 40;
+  static constexpr int kCell = 44;
+  static constexpr int kWidth = kNum + kCards + 8 * kCell + 1;
+  static constexpr int kHeight = 18 * kRow + 1;
+  static int colX(int col) { return col == 0 ? 0 : col == 1 ? kNum : kNum + kCards + (col - 2) * kCell; }
+  static int colW(int col) { return col == 0 ? kNum : col == 1 ? kCards : kCell; }
 
   game::MatchState m_state;
+  QString m_user;
+  QString m_opponent;
 };
 
 TFormCount::TFormCount(QWidget* parent, bool dark) : AuxDialog(parent, dark) {
@@ -176,7 +191,7 @@ void TFormCount::fill(const game::MatchState& state, const QString& playerName) 
     m_values[i]->setText(values[i]);
   }
   m_ok->setText(words::Text(words::ButtonOk));
-  m_grid->setState(state);
+  m_grid->setState(state, playerName, words::Text(words::ComputerName));
 }
 
 void TFormCount::showMatch(const game::MatchState& state, const QString& playerName) {

@@ -37,7 +37,7 @@ TFormZakazJ::TFormZakazJ(QWidget* parent, bool dark) : AuxDialog(parent, dark) {
     bf.setPixelSize(18);
     bf.setBold(true);
     b->setFont(bf);
-    b->setMinimumWidth(210);
+    b->setMinimumWidth(250);
     b->setCursor(Cursors::get(CursorKind::Hand));
     row->addWidget(b);
   }

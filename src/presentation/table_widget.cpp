@@ -591,9 +591,20 @@ void TableWidget::mouseReleaseEvent(QMouseEvent* event) {
 
 void TableWidget::mouseMoveEvent(QMouseEvent* event) { updateCursor(event->position().toPoint()); }
 
-void TableWidget::leaveEvent(QEvent*) { setCursor(Cursors::get(CursorKind::Arrow)); }
+void TableWidget::leaveEvent(QEvent*) {
+  if (!m_busy) setCursor(Cursors::get(CursorKind::Arrow));
+}
+
+void TableWidget::setBusy(bool busy) {
+  m_busy = busy;
+  updateCursor(mapFromGlobal(QCursor::pos()));
+}
 
 void TableWidget::updateCursor(QPoint pos) {
+  if (m_busy) {
+    setCursor(Cursors::get(CursorKind::Wait));
+    return;
+  }
   const int slot = m_shown ? slotAt(pos) : 0;
   const bool hand = slot > 0 && m_playable && m_playable(slot);
   setCursor(Cursors::get(hand ? CursorKind::Hand : CursorKind::Arrow));

@@ -117,6 +117,9 @@ class TableWidget : public QWidget {
   // Keyboard focus over the user's hand.
   int focusedSlot() const { return m_focusVisible ? m_focus : 0; }
   void setFocusedSlot(int slot);
+  // While the opponent thinks the table shows the busy cursor.
+  void setBusy(bool busy);
+  bool busy() const { return m_busy; }
   // Whether a click on the slot would be accepted now (for the cursor).
   void setPlayableTest(std::function<bool(int slot)> test) { m_playable = std::move(test); }
 
@@ -194,6 +197,7 @@ class TableWidget : public QWidget {
   MemoLines m_memo;
   bool m_memoVisible = false;
 
+  bool m_busy = false;
   int m_focus = 1;
   bool m_focusVisible = false;
   std::function<bool(int)> m_playable;
