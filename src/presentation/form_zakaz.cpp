@@ -1,6 +1,7 @@
 #include "presentation/form_zakaz.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -94,6 +95,9 @@ TFormZakaz::TFormZakaz(QWidget* parent, bool dark) : AuxDialog(parent, dark) {
     b->setCursor(Cursors::get(CursorKind::Hand));
     b->setEnabled(false);
     connect(b, &QAbstractButton::clicked, this, [this, k] { choose(k); });
+    connect(qApp, &QApplication::focusChanged, this, [this, b, k](QWidget*, QWidget* now) {
+      if (now == b) m_selected = k;
+    });
     m_buttons[k] = b;
     row->addWidget(b);
   }
@@ -125,6 +129,7 @@ void TFormZakaz::ask(int cards, int deal) {
   for (int k = 0; k <= 8; ++k) m_buttons[k]->setEnabled(k <= cards);
   for (BidArrow* a : m_arrows) a->setRising(m_rising);
   m_animation.start();
+  m_selected = 0;
   setWindowModality(Qt::WindowModal);
   open();
   m_buttons[0]->setFocus();
@@ -157,16 +162,12 @@ void TFormZakaz::keyPressEvent(QKeyEvent* event) {
     return;
   }
   if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-    for (int k = 0; k <= 8; ++k)
-      if (m_buttons[k]->hasFocus() && m_buttons[k]->isEnabled()) choose(k);
+    choose(m_selected);
     return;
   }
   if (key == Qt::Key_Left || key == Qt::Key_Right) {
-    int current = 0;
-    for (int k = 0; k <= 8; ++k)
-      if (m_buttons[k]->hasFocus()) current = k;
-    const int next = std::clamp(current + (key == Qt::Key_Left ? -1 : 1), 0, m_cards);
-    m_buttons[next]->setFocus();
+    m_selected = std::clamp(m_selected + (key == Qt::Key_Left ? -1 : 1), 0, m_cards);
+    m_buttons[m_selected]->setFocus();
     return;
   }
   AuxDialog::keyPressEvent(event);

@@ -49,6 +49,7 @@ class TFormZakaz : public AuxDialog {
   int m_cards = 0;
   bool m_rising = true;
   bool m_chosen = true;
+  int m_selected = 0;  // the bid Enter gives: the button with the focus
 };
 
 }  // namespace presentation

@@ -1,6 +1,7 @@
 #include "presentation/form_zakaz_j.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -43,6 +44,10 @@ TFormZakazJ::TFormZakazJ(QWidget* parent, bool dark) : AuxDialog(parent, dark) {
   }
   outer->addLayout(row);
   connect(m_trump, &QAbstractButton::clicked, this, [this] { choose(1); });
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now == m_trump) m_selected = 1;
+    if (now == m_six) m_selected = 0;
+  });
   connect(m_six, &QAbstractButton::clicked, this, [this] { choose(0); });
 }
 
@@ -52,6 +57,7 @@ void TFormZakazJ::ask() {
   m_trump->setText(words::Text(words::SixAsTrumpButton));
   m_six->setText(words::Text(words::SixAsSixButton));
   m_chosen = false;
+  m_selected = 1;
   setWindowModality(Qt::WindowModal);
   open();
   m_trump->setFocus();
@@ -79,18 +85,13 @@ void TFormZakazJ::closeEvent(QCloseEvent* event) {
 void TFormZakazJ::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Left:
-      m_trump->setFocus();
-      return;
     case Qt::Key_Right:
-      m_six->setFocus();
+      m_selected = event->key() == Qt::Key_Left ? 1 : 0;
+      (m_selected == 1 ? m_trump : m_six)->setFocus();
       return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Space:
-      if (m_six->hasFocus())
-        choose(0);
-      else
-        choose(1);
+      choose(m_selected);
       return;
     default:
       break;

@@ -37,6 +37,7 @@ class TFormZakazJ : public AuxDialog {
   QAbstractButton* m_trump = nullptr;
   QAbstractButton* m_six = nullptr;
   bool m_chosen = true;
+  int m_selected = 1;  // the mode Enter gives: the button with the focus
 };
 
 }  // namespace presentation
