@@ -1,0 +1,33 @@
+#include "artgen/art_paths.h"
+
+namespace art {
+
+QString CardFace(int deckNumber, bool large) {
+  return QStringLiteral(":/art/cards/%1/%2.png")
+      .arg(large ? QLatin1String("large") : QLatin1String("small"))
+      .arg(deckNumber, 2, 10, QLatin1Char('0'));
+}
+
+QString CardBack(int number, bool large) {
+  return QStringLiteral(":/art/backs/%1/%2.png")
+      .arg(large ? QLatin1String("large") : QLatin1String("small"))
+      .arg(number);
+}
+
+QString Background(bool large) {
+  return large ? QStringLiteral(":/art/FonG_large.png") : QStringLiteral(":/art/FonG_small.png");
+}
+
+QString TablePicture(const QString& name) { return QStringLiteral(":/art/table/%1.png").arg(name); }
+
+QString CursorPicture(const QString& name) {
+  return QStringLiteral(":/art/cursors/%1.png").arg(name);
+}
+
+QString FireworkStrip() { return QStringLiteral(":/art/firework.png"); }
+
+QString SoundUrl(const QString& cue) { return QStringLiteral("qrc:/sounds/%1.wav").arg(cue); }
+
+QString SoundPath(const QString& cue) { return QStringLiteral(":/sounds/%1.wav").arg(cue); }
+
+}  // namespace art
