@@ -35,7 +35,7 @@ MainWindow::MainWindow(const QString& dataFolder, const presentation::TableOptio
   setCentralWidget(m_stack);
 
   if (!random) random = std::make_unique<game::ClockRandom>();
-  if (!cues) cues = std::make_unique<presentation::SilentCues>();
+  if (!cues) cues = std::make_unique<presentation::ProgramCues>();
   m_controller = std::make_unique<MatchController>(*m_table, *this, std::move(random), std::move(cues));
   m_controller->setOptions(options);
   connect(m_controller.get(), &MatchController::tableShown, this, &MainWindow::showTable);

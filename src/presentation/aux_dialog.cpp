@@ -1,5 +1,7 @@
 #include "presentation/aux_dialog.h"
 
+#include <QAbstractButton>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -52,6 +54,19 @@ void AuxDialog::paintEvent(QPaintEvent* event) {
   p.setFont(font);
   const int y = (m_headerHeight - QFontMetrics(font).height()) / 2;
   ShadowText(p, m_caption.toUpper(), 0, width(), Align::Centre, QColor(0xFF, 0xFF, 0x00), y);
+}
+
+}  // namespace presentation
+
+namespace presentation {
+
+void AuxDialog::keyPressEvent(QKeyEvent* event) {
+  if (m_default && m_default->isEnabled() &&
+      (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    m_default->click();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 }  // namespace presentation

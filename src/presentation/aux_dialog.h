@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+class QAbstractButton;
+
 namespace presentation {
 
 class AuxDialog : public QDialog {
@@ -18,14 +20,18 @@ class AuxDialog : public QDialog {
   void setHeader(const QString& caption);
   int headerHeight() const { return m_headerHeight; }
   QColor textColour() const;
+  // The button that Enter presses wherever the focus is.
+  void setDefaultButton(QAbstractButton* button) { m_default = button; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   bool m_dark = false;
   int m_headerHeight = 56;
   QString m_caption;
+  QAbstractButton* m_default = nullptr;
 };
 
 }  // namespace presentation

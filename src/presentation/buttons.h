@@ -1,7 +1,6 @@
 // Every push button of the table and its dialogs is made here, so that the
-// whole program changes its buttons in one place. The skinned button takes
-// over once it is built; until then a styled push button stands in with the
-// same colour schemes.
+// whole program changes its buttons in one place: the skinned button in one
+// of its colour schemes, with a hover colour for the text.
 #pragma once
 
 #include <QColor>

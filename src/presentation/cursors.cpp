@@ -70,10 +70,10 @@ QCursor Cursors::get(CursorKind kind) {
     }
   }
   static const std::array<QCursor, 4> own = {
-      Load("CurArrow", DrawnArrow, {1, 1}, Qt::ArrowCursor),
-      Load("CurHand", DrawnHand, {9, 1}, Qt::PointingHandCursor),
-      Load("CurWait", nullptr, {12, 12}, Qt::WaitCursor),
-      Load("CurEdit", nullptr, {12, 12}, Qt::IBeamCursor),
+      Load("CURARROW", DrawnArrow, {1, 1}, Qt::ArrowCursor),
+      Load("CURHAND", DrawnHand, {9, 1}, Qt::PointingHandCursor),
+      Load("CURWAIT", nullptr, {16, 16}, Qt::WaitCursor),
+      Load("CUREDIT", nullptr, {16, 16}, Qt::IBeamCursor),
   };
   return own[static_cast<int>(kind)];
 }

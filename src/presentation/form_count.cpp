@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "presentation/buttons.h"
@@ -155,7 +154,7 @@ TFormCount::TFormCount(QWidget* parent, bool dark) : AuxDialog(parent, dark) {
   m_ok->setObjectName(QStringLiteral("ok"));
   m_ok->setFixedWidth(120);
   m_ok->setCursor(Cursors::get(CursorKind::Hand));
-  if (auto* push = qobject_cast<QPushButton*>(m_ok)) push->setDefault(true);
+  setDefaultButton(m_ok);
   connect(m_ok, &QAbstractButton::clicked, this, &QDialog::accept);
   outer->addWidget(m_ok, 0, Qt::AlignHCenter);
 }

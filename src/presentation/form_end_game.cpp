@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPushButton>
 #include <QRadialGradient>
 #include <QVBoxLayout>
 
@@ -36,7 +35,7 @@ TFormEndGame::TFormEndGame(QWidget* parent, bool dark) : AuxDialog(parent, dark)
   m_ok = MakeButton(QStringLiteral("Ok"), DialogButtonLook(dark, 32), this);
   m_ok->setFixedWidth(120);
   m_ok->setCursor(Cursors::get(CursorKind::Hand));
-  if (auto* push = qobject_cast<QPushButton*>(m_ok)) push->setDefault(true);
+  setDefaultButton(m_ok);
   connect(m_ok, &QAbstractButton::clicked, this, &QDialog::accept);
   outer->addSpacing(8);
   outer->addWidget(m_ok, 0, Qt::AlignHCenter);
@@ -97,7 +96,7 @@ void TFormEndGame::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRect box(18, headerHeight() + 24, kMedalSize, kMedalSize + 30);
-  QPixmap picture(QStringLiteral(":/art/table/Medal%1.png").arg(m_place));
+  QPixmap picture(QStringLiteral(":/art/table/Medal%1.png").arg(m_place, 2, 10, QLatin1Char('0')));
   if (!picture.isNull()) {
     p.drawPixmap(box.topLeft(), picture.scaled(box.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     return;

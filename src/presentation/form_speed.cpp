@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QGridLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -42,7 +41,7 @@ TFormSpeed::TFormSpeed(QWidget* parent, bool dark) : AuxDialog(parent, dark) {
   m_ok = MakeButton(QStringLiteral("Ok"), DialogButtonLook(dark, 32), this);
   m_ok->setFixedWidth(120);
   m_ok->setCursor(Cursors::get(CursorKind::Hand));
-  if (auto* push = qobject_cast<QPushButton*>(m_ok)) push->setDefault(true);
+  setDefaultButton(m_ok);
   outer->addSpacing(6);
   outer->addWidget(m_ok, 0, Qt::AlignHCenter);
   connect(m_ok, &QAbstractButton::clicked, this, &QDialog::accept);

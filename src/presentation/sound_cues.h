@@ -6,9 +6,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string_view>
 
 namespace presentation {
+
+class SoundCues;
 
 class CuePlayer {
  public:
@@ -17,6 +20,18 @@ class CuePlayer {
   // when `wait` is not.
   virtual void play(std::string_view cue, bool wait, std::function<void()> done) = 0;
   virtual void setSoundOn(bool on) = 0;
+};
+
+// The program's own cues from its WAV resources.
+class ProgramCues : public CuePlayer {
+ public:
+  ProgramCues();
+  ~ProgramCues() override;
+  void play(std::string_view cue, bool wait, std::function<void()> done) override;
+  void setSoundOn(bool on) override;
+
+ private:
+  std::unique_ptr<SoundCues> m_cues;
 };
 
 // Plays nothing and answers every waiting cue on the next event-loop turn.
