@@ -42,12 +42,10 @@ void MenuScreen::setScale(const ScaleModel& scale) {
   font.setFamilies({QStringLiteral("Comic Sans MS"), QStringLiteral("DejaVu Sans")});
   font.setBold(true);
   font.setPixelSize(presentation::RoundEven(20 * scale.k * (scale.k > 1.0 ? 0.9 : 1.0)));
-  // "New Player" sits under the club rows, "Exit" at the bottom.
-  m_newPlayer->setGeometry(presentation::RoundEven(280 * scale.kx), presentation::RoundEven(265 * scale.ky) + 5 * rh +
-                                                                        presentation::RoundEven(10 * scale.k),
-                           presentation::RoundEven(200 * scale.k), rh);
-  m_exit->setGeometry(scale.Left(330, 100), presentation::RoundEven(465 * scale.ky) - rh / 2,
-                      presentation::RoundEven(100 * scale.k), rh);
+  // Without the club table "New Player" takes the middle of the menu and
+  // "Exit" its usual place at the bottom.
+  m_newPlayer->setGeometry(scale.Left(260, 240), scale.Top(300, 30), presentation::RoundEven(240 * scale.k), rh);
+  m_exit->setGeometry(scale.Left(330, 100), scale.Top(450, 30), presentation::RoundEven(100 * scale.k), rh);
   for (QAbstractButton* b : {m_newPlayer, m_exit}) {
     b->setFont(font);
     presentation::StyleButton(b, presentation::TableButtonLook(rh));

@@ -19,10 +19,15 @@
 
 namespace presentation {
 
-// A gold arrow that bobs in its direction.
+// An arrow that moves in its direction: the eight frames of the program's
+// arrow strip, or a gold arrow drawn bobbing when the strip is missing.
 class BidArrow : public QWidget {
  public:
-  explicit BidArrow(QWidget* parent) : QWidget(parent) { setFixedSize(40, 64); }
+  explicit BidArrow(QWidget* parent) : QWidget(parent) {
+    setFixedSize(40, 64);
+    m_up.load(QStringLiteral(":/art/table/ZakazUp.png"));
+    m_down.load(QStringLiteral(":/art/table/ZakazDown.png"));
+  }
   void setRising(bool rising) {
     m_rising = rising;
     update();
@@ -40,6 +45,16 @@ class BidArrow : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QPixmap& strip = m_rising ? m_up : m_down;
+    if (!strip.isNull()) {
+      const int frames = 8;
+      const int fw = strip.width() / frames;
+      const QRect source((m_phase / 2 % frames) * fw, 0, fw, strip.height());
+      const QSize size = QSize(fw, strip.height()).scaled(this->size(), Qt::KeepAspectRatio);
+      p.drawPixmap(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size), strip, source);
+      return;
+    }
     const double bob = 5 * std::sin(m_phase * 3.14159265 / 8);
     p.translate(width() / 2.0, height() / 2.0 + (m_rising ? -bob : bob));
     if (!m_rising) p.rotate(180);
@@ -63,6 +78,8 @@ class BidArrow : public QWidget {
  private:
   bool m_rising = true;
   int m_phase = 0;
+  QPixmap m_up;
+  QPixmap m_down;
 };
 
 TFormZakaz::TFormZakaz(QWidget* parent, bool dark) : AuxDialog(parent, dark) {

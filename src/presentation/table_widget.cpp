@@ -78,6 +78,7 @@ void TableWidget::setScale(const ScaleModel& scale) {
   setFixedSize(scale.client());
   for (TableElement e : AllTableElements) m_rects[Index(e)] = scale.Place(DesignRect(e));
   m_cards.setScale(scale.k);
+  m_pictures.clear();
   rebuildBackground();
 
   // The buttons take the large font: 20 at the small window, 0.9 of the
@@ -362,6 +363,9 @@ void TableWidget::paintEvent(QPaintEvent* event) {
   drawPanel(p, 1);
   drawPanel(p, 2);
   drawBadge(p);
+  const QRect stol = elementRect(TableElement::Stol);
+  const QPixmap mat = tablePicture(QStringLiteral("StolMat"), stol.size());
+  if (!mat.isNull()) p.drawPixmap(stol.topLeft(), mat);
   drawHand(p, 1);
   drawHand(p, 2);
   for (int player = 1; player <= 2; ++player)
@@ -395,13 +399,18 @@ void TableWidget::drawHand(QPainter& p, int player) {
 
 void TableWidget::drawPanel(QPainter& p, int player) {
   const QRect r = elementRect(player == 1 ? TableElement::Tab1 : TableElement::Tab2);
-  const double radius = m_scale.Scaled(8);
-  QLinearGradient g(r.topLeft(), r.bottomLeft());
-  g.setColorAt(0, QColor(0, 0, 0, 150));
-  g.setColorAt(1, QColor(0, 0, 0, 100));
-  p.setBrush(g);
-  p.setPen(QPen(QColor(0xC8, 0xAF, 0x32), std::max(1.0, 2 * m_scale.k)));
-  p.drawRoundedRect(QRectF(r).adjusted(1, 1, -1, -1), radius, radius);
+  const QPixmap plate = tablePicture(QStringLiteral("TabPanel"), r.size());
+  if (!plate.isNull()) {
+    p.drawPixmap(r.topLeft(), plate);
+  } else {
+    const double radius = m_scale.Scaled(8);
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    g.setColorAt(0, QColor(0, 0, 0, 150));
+    g.setColorAt(1, QColor(0, 0, 0, 100));
+    p.setBrush(g);
+    p.setPen(QPen(QColor(0xC8, 0xAF, 0x32), std::max(1.0, 2 * m_scale.k)));
+    p.drawRoundedRect(QRectF(r).adjusted(1, 1, -1, -1), radius, radius);
+  }
 
   const Panel& panel = m_panels[player];
   const QString lines[3] = {
@@ -432,17 +441,25 @@ void TableWidget::drawPanel(QPainter& p, int player) {
 void TableWidget::drawBadge(QPainter& p) {
   if (m_deal <= 0) return;
   const QRect r = elementRect(TableElement::Kon);
-  const double radius = m_scale.Scaled(8);
-  p.setPen(QPen(QColor(0xC8, 0xAF, 0x32), std::max(1.0, 2 * m_scale.k)));
-  p.setBrush(QColor(255, 250, 235, 230));
-  p.drawRoundedRect(QRectF(r).adjusted(1, 1, -1, -1), radius, radius);
+  const QPixmap plate = tablePicture(QStringLiteral("KonBadge"), r.size());
+  if (!plate.isNull()) {
+    p.drawPixmap(r.topLeft(), plate);
+  } else {
+    const double radius = m_scale.Scaled(8);
+    p.setPen(QPen(QColor(0xC8, 0xAF, 0x32), std::max(1.0, 2 * m_scale.k)));
+    p.setBrush(QColor(255, 250, 235, 230));
+    p.drawRoundedRect(QRectF(r).adjusted(1, 1, -1, -1), radius, radius);
+  }
 
   const bool rising = m_deal <= 8;
-  const QColor ink = m_deal % 2 == 1 ? QColor(200, 0, 0) : QColor(0, 40, 190);
+  // Red in odd deals, blue in even ones; on the dark plate in light shades.
+  const bool plated = !plate.isNull();
+  const QColor ink = m_deal % 2 == 1 ? (plated ? QColor(255, 90, 80) : QColor(200, 0, 0))
+                                     : (plated ? QColor(120, 170, 255) : QColor(0, 40, 190));
   QFont small = uiFont(m_scale.Scaled(13), true);
   p.setFont(small);
   const QString title = words::Text(words::BadgeRound) + QLatin1Char(' ') + QString::number(m_deal);
-  p.setPen(QColor(90, 60, 20));
+  p.setPen(plated ? QColor(0xE8, 0xC8, 0x60) : QColor(90, 60, 20));
   p.drawText(QRect(r.left(), r.top() + m_scale.Scaled(3), r.width(), m_scale.Scaled(18)), Qt::AlignCenter, title);
 
   const QRect body(r.left(), r.top() + m_scale.Scaled(20), r.width(), r.height() - m_scale.Scaled(22));
@@ -453,6 +470,16 @@ void TableWidget::drawBadge(QPainter& p) {
   p.drawText(numberBox, Qt::AlignRight | Qt::AlignVCenter, QString::number(m_dealCards));
 
   // The arrow: up in the rising half of the match, down in the falling half.
+  const QString arrowName = QStringLiteral("Kon%1%2").arg(rising ? QStringLiteral("Up") : QStringLiteral("Down"),
+                                                          m_deal % 2 == 1 ? QStringLiteral("Red") : QStringLiteral("Blue"));
+  const int arrowH = body.height() - m_scale.Scaled(4);
+  const QPixmap arrowPicture = tablePicture(arrowName, QSize(RoundEven(arrowH * 48.0 / 72.0), arrowH), false);
+  if (!arrowPicture.isNull()) {
+    p.drawPixmap(QPoint(body.left() + body.width() * 0.68 - arrowPicture.width() / 2.0,
+                        body.top() + (body.height() - arrowH) / 2),
+                 arrowPicture);
+    return;
+  }
   const double ax = body.left() + body.width() * 0.68;
   const double aw = m_scale.k * 12;
   const double top = body.top() + body.height() * 0.12;
@@ -479,6 +506,19 @@ void TableWidget::drawBadge(QPainter& p) {
   p.setPen(QPen(ink.darker(150), 1));
   p.setBrush(ink);
   p.drawPath(arrow);
+}
+
+QPixmap TableWidget::tablePicture(const QString& name, QSize size, bool hasLargeForm) const {
+  const QString key = QStringLiteral("%1/%2x%3").arg(name).arg(size.width()).arg(size.height());
+  auto it = m_pictures.constFind(key);
+  if (it != m_pictures.constEnd()) return *it;
+  QPixmap picture;
+  if (hasLargeForm && m_scale.k > 1.0) picture.load(QStringLiteral(":/art/table/%1B.png").arg(name));
+  if (picture.isNull()) picture.load(QStringLiteral(":/art/table/%1.png").arg(name));
+  if (!picture.isNull() && picture.size() != size)
+    picture = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  m_pictures.insert(key, picture);
+  return picture;
 }
 
 QPixmap TableWidget::stripBar(QChar colour, QSize size) const {
@@ -521,13 +561,18 @@ void TableWidget::drawResult(QPainter& p) {
   const QRect stol = elementRect(TableElement::Stol);
   const QSize size(m_scale.Scaled(170), m_scale.Scaled(84));
   const QRect box(stol.center() - QPoint(size.width() / 2, size.height() / 2), size);
-  p.setPen(QPen(QColor(120, 20, 20), std::max(2.0, 3 * m_scale.k)));
-  p.setBrush(QColor(255, 248, 220));
-  p.drawRoundedRect(QRectF(box), m_scale.Scaled(8), m_scale.Scaled(8));
-  p.setPen(QPen(QColor(0xC8, 0xAF, 0x32), std::max(1.0, m_scale.k)));
-  p.setBrush(Qt::NoBrush);
-  const int inset = m_scale.Scaled(4);
-  p.drawRoundedRect(QRectF(box.adjusted(inset, inset, -inset, -inset)), m_scale.Scaled(6), m_scale.Scaled(6));
+  const QPixmap frame = tablePicture(QStringLiteral("RamkaItog"), size);
+  if (!frame.isNull()) {
+    p.drawPixmap(box.topLeft(), frame);
+  } else {
+    p.setPen(QPen(QColor(120, 20, 20), std::max(2.0, 3 * m_scale.k)));
+    p.setBrush(QColor(255, 248, 220));
+    p.drawRoundedRect(QRectF(box), m_scale.Scaled(8), m_scale.Scaled(8));
+    p.setPen(QPen(QColor(0xC8, 0xAF, 0x32), std::max(1.0, m_scale.k)));
+    p.setBrush(Qt::NoBrush);
+    const int inset = m_scale.Scaled(4);
+    p.drawRoundedRect(QRectF(box.adjusted(inset, inset, -inset, -inset)), m_scale.Scaled(6), m_scale.Scaled(6));
+  }
 
   const int line = size.height() / 3;
   p.setFont(uiFont(m_scale.Scaled(16), true));
@@ -563,9 +608,15 @@ void TableWidget::drawProgress(QPainter& p) {
 
 void TableWidget::drawMemo(QPainter& p) {
   const QRect r = elementRect(TableElement::Memo);
-  p.setPen(QPen(QColor(120, 80, 20), 2));
-  p.setBrush(QColor(255, 250, 235));
-  p.drawRoundedRect(QRectF(r).adjusted(1, 1, -1, -1), m_scale.Scaled(6), m_scale.Scaled(6));
+  const QPixmap frame = tablePicture(m_scale.k > 1.0 ? QStringLiteral("RamkaERBg") : QStringLiteral("RamkaERSm"),
+                                     r.size(), false);
+  if (!frame.isNull()) {
+    p.drawPixmap(r.topLeft(), frame);
+  } else {
+    p.setPen(QPen(QColor(120, 80, 20), 2));
+    p.setBrush(QColor(255, 250, 235));
+    p.drawRoundedRect(QRectF(r).adjusted(1, 1, -1, -1), m_scale.Scaled(6), m_scale.Scaled(6));
+  }
   static const QColor kinds[5] = {{}, {0x80, 0, 0}, {0, 0, 0x80}, {0, 0x80, 0}, {0x80, 0x80, 0}};
   p.setFont(uiFont(m_scale.Scaled(14), false));
   int j = 1;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
@@ -175,11 +176,15 @@ class TableWidget : public QWidget {
   void updateCursor(QPoint pos);
   void rebuildBackground();
   QPixmap stripBar(QChar colour, QSize size) const;
+  // A picture of ":/art/table/", the large form ("B") above the small window,
+  // resampled to `size`; null when the resources lack it.
+  QPixmap tablePicture(const QString& name, QSize size, bool hasLargeForm = true) const;
 
   ScaleModel m_scale;
   CardImages m_cards;
   std::array<QRect, 12> m_rects;
   QPixmap m_background;
+  mutable QHash<QString, QPixmap> m_pictures;  // resampled table pictures
   bool m_shown = false;
 
   std::array<HandView, 3> m_hands;
