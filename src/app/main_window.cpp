@@ -48,6 +48,21 @@ MainWindow::MainWindow(const QString& dataFolder, const presentation::TableOptio
   m_popup = new QMenu(this);
   m_scoreAction = m_popup->addAction(QString(), m_controller.get(), &MatchController::openScoreSheet);
   m_speedAction = m_popup->addAction(QString(), m_controller.get(), &MatchController::openSpeedWindow);
+  m_sizeMenu = m_popup->addMenu(QString());
+  for (int size = 1; size <= presentation::WindowSizeCount; ++size) {
+    QAction* a = m_sizeMenu->addAction(QString(), this, [this, size] { applyWindowSize(size); });
+    a->setCheckable(true);
+    a->setData(size);
+  }
+  connect(m_sizeMenu, &QMenu::aboutToShow, this, [this] {
+    QScreen* screen = this->screen();
+    const QSize available = screen ? screen->availableSize() : QSize();
+    for (QAction* a : m_sizeMenu->actions()) {
+      const int size = a->data().toInt();
+      a->setChecked(size == m_windowSize);
+      a->setEnabled(presentation::WindowSizeFits(size, available));
+    }
+  });
   m_keysAction = m_popup->addAction(QString(), this, &MainWindow::showKeyboardHelp);
   m_popup->addSeparator();
   m_quitAction = m_popup->addAction(QString(), this, &MainWindow::askLeaveTable);
@@ -67,6 +82,17 @@ void MainWindow::retranslate() {
   m_scoreAction->setText(words::Text(words::MenuGeneralScore));
   m_speedAction->setText(words::Text(words::MenuSpeed));
   m_keysAction->setText(words::Text(words::MenuKeyboardHelp));
+  m_sizeMenu->setTitle(words::Text(words::MenuWindowSize));
+  static const int sizeRows[] = {words::WindowSizeSmall, words::WindowSizeFull, words::WindowSizeMedium1,
+                                 words::WindowSizeMedium2, words::WindowSizeLarge};
+  for (QAction* a : m_sizeMenu->actions()) {
+    const int size = a->data().toInt();
+    const QSize client = presentation::ClientSizeFor(size);
+    a->setText(words::Text(sizeRows[size - 1]) +
+               (size == presentation::FullScreenSize
+                    ? QString()
+                    : QStringLiteral("  (%1 x %2)").arg(client.width()).arg(client.height())));
+  }
   m_quitAction->setText(words::Text(words::ExitToMenu));
 }
 
@@ -94,6 +120,7 @@ void MainWindow::applyWindowSize(int size) {
   if (m_windowSize == presentation::FullScreenSize) {
     showMaximized();
   } else if (screen) {
+    if (isMaximized()) showNormal();
     const QRect area = screen->availableGeometry();
     move(area.center() - QPoint(width() / 2, height() / 2));
   }

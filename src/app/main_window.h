@@ -86,6 +86,7 @@ class MainWindow : public QMainWindow {
   QAction* m_scoreAction = nullptr;
   QAction* m_speedAction = nullptr;
   QAction* m_keysAction = nullptr;
+  QMenu* m_sizeMenu = nullptr;
   QAction* m_quitAction = nullptr;
   QMessageBox* m_question = nullptr;
   QInputDialog* m_nameDialog = nullptr;

@@ -48,6 +48,12 @@
   X(NamePrompt, 123)                     \
   X(MenuKeyboardHelp, 124)               \
   X(KeyboardHelp, 125)                   \
+  X(WindowSizeSmall, 126)                \
+  X(WindowSizeFull, 127)                 \
+  X(WindowSizeMedium1, 128)              \
+  X(WindowSizeMedium2, 129)              \
+  X(WindowSizeLarge, 130)                \
+  X(MenuWindowSize, 131)                 \
   /* bid dialog */                       \
   X(BidCaption, 140)                     \
   X(BidLabel, 141)                       \
