@@ -5,6 +5,8 @@
 #include <QTest>
 
 #include "game/match_state.h"
+#include "presentation/cursors.h"
+#include "presentation/firework.h"
 #include "presentation/form_count.h"
 #include "presentation/form_end_game.h"
 #include "presentation/form_speed.h"
@@ -13,6 +15,7 @@
 #include "presentation/table_widget.h"
 #include "words/word_table.h"
 
+#include <QPointer>
 #include <QSlider>
 
 using namespace presentation;
@@ -51,6 +54,8 @@ class DialogsTest : public QObject {
   void tableHitsTheTopmostCard();
   void tableKeysMoveAVisibleFocus();
   void tablePutsCardsWithAndWithoutFlights();
+  void cursorShowsWhichCardsMayBePlayed();
+  void fireworkBurnsOutByItself();
 };
 
 void DialogsTest::bidButtonsFollowTheDeal_data() {
@@ -300,6 +305,37 @@ void DialogsTest::tablePutsCardsWithAndWithoutFlights() {
   QTest::qWait(50);
   QCOMPARE(landed, 3);
   QVERIFY(!table.flying());
+}
+
+void DialogsTest::cursorShowsWhichCardsMayBePlayed() {
+  Cursors::setOwn(false);
+  TableWidget table;
+  table.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&table));
+  table.LayoutTable();
+  table.setHand(2, {Card("9ч"), Card("1ч")}, true);
+  table.setPlayableTest([](int slot) { return slot == 2; });
+  QTest::mouseMove(&table, table.cardRect(2, 1).topLeft() + QPoint(3, 40));
+  QCOMPARE(table.cursor().shape(), Qt::ArrowCursor);
+  QTest::mouseMove(&table, table.cardRect(2, 2).center());
+  QCOMPARE(table.cursor().shape(), Qt::PointingHandCursor);
+  table.setBusy(true);
+  QTest::mouseMove(&table, table.cardRect(2, 2).center() + QPoint(1, 0));
+  QCOMPARE(table.cursor().shape(), Qt::WaitCursor);
+  table.setBusy(false);
+  Cursors::setOwn(true);
+}
+
+void DialogsTest::fireworkBurnsOutByItself() {
+  QWidget window;
+  window.resize(300, 300);
+  window.show();
+  QPointer<Firework> burst = Firework::Burst(&window, QPoint(150, 120));
+  QVERIFY(burst);
+  QCOMPARE(burst->geometry(), QRect(100, 70, 100, 100));
+  QVERIFY(burst->testAttribute(Qt::WA_TransparentForMouseEvents));
+  // Thirty frames of 12 ms, then the burst is gone.
+  QTRY_VERIFY_WITH_TIMEOUT(burst.isNull(), 3000);
 }
 
 QTEST_MAIN(DialogsTest)
