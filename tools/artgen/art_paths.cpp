@@ -24,6 +24,15 @@ QString CursorPicture(const QString& name) {
   return QStringLiteral(":/art/cursors/%1.png").arg(name);
 }
 
+QPoint CursorHotspot(const QString& name) {
+  if (name == QLatin1String("CURARROW")) return QPoint(1, 1);
+  if (name == QLatin1String("CURHAND")) return QPoint(9, 1);
+  if (name == QLatin1String("CURWAIT") || name == QLatin1String("CURWAIT_anim") ||
+      name == QLatin1String("CUREDIT"))
+    return QPoint(16, 16);
+  return QPoint(0, 0);
+}
+
 QString FireworkStrip() { return QStringLiteral(":/art/firework.png"); }
 
 QString SoundUrl(const QString& cue) { return QStringLiteral("qrc:/sounds/%1.wav").arg(cue); }

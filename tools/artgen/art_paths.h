@@ -3,6 +3,7 @@
 // rivlet_art makes the resources available; these helpers only spell paths.
 #pragma once
 
+#include <QPoint>
 #include <QString>
 
 namespace art {
@@ -16,8 +17,10 @@ QString CardBack(int number, bool large);
 QString Background(bool large);
 // A picture of the table ("SPBlue", "RamkaERSm", "Medal01", ...).
 QString TablePicture(const QString& name);
-// A cursor picture ("CURHAND", ...).
+// A cursor picture ("CURHAND", ...) and its hotspot ((0, 0) for an unknown
+// name).
 QString CursorPicture(const QString& name);
+QPoint CursorHotspot(const QString& name);
 // The firework strip, 30 frames of 100x100.
 QString FireworkStrip();
 // A sound cue ("WDing_1", ...) as a qrc: URL for the multimedia classes and

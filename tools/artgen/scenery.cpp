@@ -327,9 +327,9 @@ QImage logo() {
   p.setRenderHint(QPainter::Antialiasing);
   auto card = [&](double angle, QColor back, bool face) {
     p.save();
-    p.translate(32, 56);
+    p.translate(32, 62);
     p.rotate(angle);
-    const QRectF r(-15, -50, 30, 42);
+    const QRectF r(-17, -60, 34, 50);
     p.setPen(QPen(QColor(0x30, 0x30, 0x30), 1.2));
     p.setBrush(face ? QColor(0xFF, 0xFB, 0xEE) : back);
     p.drawRoundedRect(r, 3.5, 3.5);
@@ -342,7 +342,7 @@ QImage logo() {
       const QPointF c = r.center();
       for (int i = 0; i < 10; ++i) {
         const double a = -Pi / 2 + i * Pi / 5;
-        const double rr = (i % 2 == 0) ? 11 : 4.6;
+        const double rr = (i % 2 == 0) ? 12.5 : 5.2;
         const QPointF pt(c.x() + rr * std::cos(a), c.y() + rr * std::sin(a));
         if (i == 0) star.moveTo(pt); else star.lineTo(pt);
       }
@@ -356,8 +356,139 @@ QImage logo() {
     }
     p.restore();
   };
-  card(-16, QColor(0xB0, 0x12, 0x1E), false);
-  card(14, QColor(0, 0, 0), true);
+  card(-15, QColor(0xB0, 0x12, 0x1E), false);
+  card(13, QColor(0, 0, 0), true);
+  return img;
+}
+
+// The header band of the auxiliary windows: a deep red ribbon with gold
+// edges; the window's name is written over it.
+QImage headerBand() {
+  const int w = 300, h = 64;
+  QImage img = Transparent(w, h);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  QLinearGradient g(0, 0, 0, h);
+  g.setColorAt(0, QColor(0x9A, 0x10, 0x18));
+  g.setColorAt(0.5, QColor(0x6A, 0x06, 0x0E));
+  g.setColorAt(1, QColor(0x3A, 0x02, 0x06));
+  p.fillRect(img.rect(), g);
+  QColor gold(0xE0, 0xB4, 0x48);
+  p.setPen(QPen(gold, 2));
+  p.drawLine(QPointF(0, 3), QPointF(w, 3));
+  p.drawLine(QPointF(0, h - 3), QPointF(w, h - 3));
+  p.setPen(QPen(QColor(0xE0, 0xB4, 0x48, 110), 1));
+  p.drawLine(QPointF(0, 7), QPointF(w, 7));
+  p.drawLine(QPointF(0, h - 7), QPointF(w, h - 7));
+  // Faint suit marks along the band.
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(255, 255, 255, 18));
+  for (int i = 0; i < 6; ++i) {
+    const QPointF c(25 + i * 50, h / 2.0);
+    QPolygonF d;
+    d << c + QPointF(0, -11) << c + QPointF(8, 0) << c + QPointF(0, 11) << c + QPointF(-8, 0);
+    p.drawPolygon(d);
+  }
+  return img;
+}
+
+QPainterPath star5(QPointF c, double ro, double ri, double rot = 0) {
+  QPainterPath path;
+  for (int i = 0; i < 10; ++i) {
+    const double a = -Pi / 2 + rot + i * Pi / 5;
+    const double r = (i % 2 == 0) ? ro : ri;
+    const QPointF pt(c.x() + r * std::cos(a), c.y() + r * std::sin(a));
+    if (i == 0) path.moveTo(pt); else path.lineTo(pt);
+  }
+  path.closeSubpath();
+  return path;
+}
+
+// End-of-cycle animations, 12 frames of 120x80 side by side: a gold cup in
+// turning sparkles (best place), three pulsing stars (top ten), a rain cloud
+// (no place).
+QImage endStrip(int kind) {
+  constexpr int fw = 120, fh = 80, frames = 12;
+  QImage img = Transparent(fw * frames, fh);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QColor goldLight(0xFF, 0xEC, 0x90), gold(0xE0, 0xAA, 0x22), goldDark(0x8A, 0x5C, 0x08);
+  for (int f = 0; f < frames; ++f) {
+    p.save();
+    p.translate(f * fw, 0);
+    p.setClipRect(0, 0, fw, fh);
+    const double phase = double(f) / frames;
+    if (kind == 0) {
+      // Cup.
+      QPainterPath cup;
+      cup.moveTo(42, 12);
+      cup.lineTo(78, 12);
+      cup.cubicTo(78, 38, 68, 46, 60, 48);
+      cup.cubicTo(52, 46, 42, 38, 42, 12);
+      cup.closeSubpath();
+      QLinearGradient g(42, 0, 78, 0);
+      g.setColorAt(0, goldLight);
+      g.setColorAt(0.5, gold);
+      g.setColorAt(1, goldDark);
+      p.setPen(QPen(goldDark, 1.2));
+      p.setBrush(g);
+      p.drawPath(cup);
+      p.setBrush(Qt::NoBrush);
+      p.setPen(QPen(gold, 3));
+      p.drawArc(QRectF(32, 16, 14, 16), 90 * 16, 180 * 16);
+      p.drawArc(QRectF(74, 16, 14, 16), -90 * 16, 180 * 16);
+      p.setPen(QPen(goldDark, 1));
+      p.setBrush(g);
+      p.drawRect(QRectF(57, 48, 6, 12));
+      p.drawRoundedRect(QRectF(46, 60, 28, 7), 2, 2);
+      // Sparkles turning round the cup.
+      for (int i = 0; i < 6; ++i) {
+        const double a = 2 * Pi * (i / 6.0 + phase / 2);
+        const QPointF c(60 + 44 * std::cos(a), 38 + 28 * std::sin(a));
+        const double tw = 0.6 + 0.4 * std::sin(2 * Pi * (phase * 2 + i / 3.0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xFF, 0xF4, 0xB0, qRound(255 * tw)));
+        p.drawPath(star5(c, 6 * tw, 2.2 * tw, a));
+      }
+    } else if (kind == 1) {
+      for (int i = 0; i < 3; ++i) {
+        const double pulse = 0.75 + 0.25 * std::sin(2 * Pi * (phase - i / 3.0));
+        const QPointF c(28 + i * 32, i == 1 ? 34 : 44);
+        const double r = (i == 1 ? 20 : 15) * pulse;
+        QRadialGradient g(c - QPointF(r * 0.3, r * 0.3), r * 1.3);
+        g.setColorAt(0, goldLight);
+        g.setColorAt(1, gold);
+        p.setPen(QPen(goldDark, 1.2));
+        p.setBrush(g);
+        p.drawPath(star5(c, r, r * 0.42));
+      }
+    } else {
+      // Rain drops first, under the cloud.
+      Rng rng(5);
+      p.setPen(QPen(QColor(0x6A, 0x9A, 0xE0), 2, Qt::SolidLine, Qt::RoundCap));
+      for (int i = 0; i < 9; ++i) {
+        const double x = 30 + i * 7.5 + rng.range(-2, 2);
+        const double y = 40 + std::fmod(rng.range(0, 40) + phase * 40, 40);
+        p.drawLine(QPointF(x, y), QPointF(x - 2, y + 6));
+      }
+      QPainterPath cloud;
+      cloud.setFillRule(Qt::WindingFill);
+      cloud.addEllipse(QPointF(44, 32), 16, 12);
+      cloud.addEllipse(QPointF(62, 24), 18, 15);
+      cloud.addEllipse(QPointF(80, 32), 15, 11);
+      cloud.addRoundedRect(QRectF(30, 30, 64, 14), 7, 7);
+      cloud = cloud.simplified();
+      const double drift = 2 * std::sin(2 * Pi * phase);
+      cloud.translate(drift, 0);
+      QLinearGradient g(0, 8, 0, 44);
+      g.setColorAt(0, QColor(0xB8, 0xBE, 0xC8));
+      g.setColorAt(1, QColor(0x5A, 0x60, 0x6C));
+      p.setPen(QPen(QColor(0x40, 0x44, 0x4C), 1.2));
+      p.setBrush(g);
+      p.drawPath(cloud);
+    }
+    p.restore();
+  }
   return img;
 }
 
@@ -407,6 +538,10 @@ void GenerateTablePictures() {
   save(zakazStrip(true), QStringLiteral("ZakazUp"));
   save(zakazStrip(false), QStringLiteral("ZakazDown"));
   save(logo(), QStringLiteral("Logo"));
+  save(headerBand(), QStringLiteral("GCap300"));
+  save(endStrip(0), QStringLiteral("GEndBest"));
+  save(endStrip(1), QStringLiteral("GEndGood"));
+  save(endStrip(2), QStringLiteral("GEndBads"));
 }
 
 // ---------------------------------------------------------------------------

@@ -96,11 +96,17 @@ class Track {
     });
   }
 
-  QByteArray wav() {
-    // Normalise to a comfortable level and soften both ends.
-    double peak = 1e-9;
-    for (double v : m_s) peak = std::max(peak, std::fabs(v));
-    const double gain = 0.72 / peak;
+  // The finished sound as a WAV file, brought to a common loudness (RMS)
+  // without letting its peaks pass 0.9, so that long tones do not shout over
+  // short clicks.
+  QByteArray wav(double loudness = 0.15) {
+    double peak = 1e-9, energy = 0;
+    for (double v : m_s) {
+      peak = std::max(peak, std::fabs(v));
+      energy += v * v;
+    }
+    const double rms = std::sqrt(energy / m_s.size()) + 1e-12;
+    const double gain = std::min(0.9 / peak, loudness / rms);
     const std::size_t fade = Rate / 200;
     QByteArray data;
     data.resize(static_cast<qsizetype>(m_s.size() * 2));
@@ -137,14 +143,17 @@ class Track {
   void forEach(double t0, double dur, F f) {
     const std::size_t start = index(t0);
     const std::size_t n = static_cast<std::size_t>(dur * Rate);
-    for (std::size_t i = 0; i < n && start + i < m_s.size(); ++i) m_s[start + i] += f(double(i) / Rate);
+    // The last tenth fades out, so that no sound ends in a click.
+    const double taper = std::max<double>(1, n / 10.0);
+    for (std::size_t i = 0; i < n && start + i < m_s.size(); ++i)
+      m_s[start + i] += f(double(i) / Rate) * std::min(1.0, (n - i) / taper);
   }
 
   std::vector<double> m_s;
 };
 
-void save(Track& t, const char* cue) {
-  SaveBytes(t.wav(), QStringLiteral("sounds/%1.wav").arg(QLatin1String(cue)));
+void save(Track& t, const char* cue, double loudness = 0.15) {
+  SaveBytes(t.wav(loudness), QStringLiteral("sounds/%1.wav").arg(QLatin1String(cue)));
 }
 
 }  // namespace
@@ -178,7 +187,7 @@ void GenerateSounds() {
     Track t(0.42);
     t.tone(0, 0.09, G3, 0.7, 5, 0, 0.004);
     t.tone(0.16, 0.13, 174.61, 0.7, 5, 0, 0.004);
-    save(t, "WWrongs");
+    save(t, "WWrongs", 0.13);
   }
   {  // A window opens: a rising swish with a small sparkle.
     Track t(0.36);
@@ -246,13 +255,13 @@ void GenerateSounds() {
     Track t(0.07);
     t.bell(0, 1800, 0.6, 0.008);
     t.noise(0, 0.01, 0.3, 0.7, 0.002, rng);
-    save(t, "STimerA");
+    save(t, "STimerA", 0.10);
   }
   {  // Clock tick of the last seconds: a sharper double beep.
     Track t(0.17);
     t.tone(0.0, 0.04, 1500, 0.5, 3, 0, 0.002);
     t.tone(0.08, 0.04, 1500, 0.5, 3, 0, 0.002);
-    save(t, "STimerB");
+    save(t, "STimerB", 0.10);
   }
 }
 

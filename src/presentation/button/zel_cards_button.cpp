@@ -33,6 +33,13 @@ QImage RecolouredSkin(const QString& resource, TColorSB scheme, int kLight, bool
   return img;
 }
 
+void SetNataOfButtons(QWidget* window, bool nata) {
+  if (!window) return;
+  if (auto* self = qobject_cast<TZelCardsButton*>(window)) self->setNata(nata);
+  const auto buttons = window->findChildren<TZelCardsButton*>();
+  for (TZelCardsButton* b : buttons) b->setNata(nata);
+}
+
 TZelCardsButton::TZelCardsButton(QWidget* parent) : QAbstractButton(parent) { init(); }
 
 TZelCardsButton::TZelCardsButton(const QString& text, QWidget* parent) : QAbstractButton(parent) {

@@ -122,6 +122,11 @@ class TZelCardsButton : public QAbstractButton {
   bool m_mouseInside = false;
 };
 
+// Switches every skinned button inside `window` (the window itself included
+// when it is one) to the new or the classic skin family at once, as the
+// "new buttons" setting does.
+void SetNataOfButtons(QWidget* window, bool nata);
+
 // One skin picture recoloured for a scheme and lightening; cached. Null when
 // the resource is missing.
 QImage RecolouredSkin(const QString& resource, TColorSB scheme, int kLight, bool nata);

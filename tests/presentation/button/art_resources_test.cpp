@@ -53,7 +53,8 @@ std::vector<Picture> promisedPictures() {
       {"StolMatB", {464, 380}},  {"KonUpRed", {48, 72}},    {"KonUpBlue", {48, 72}},
       {"KonDownRed", {48, 72}},  {"KonDownBlue", {48, 72}}, {"GTimerR", {50, 50}},
       {"GTimerY", {50, 50}},     {"ZakazUp", {256, 48}},    {"ZakazDown", {256, 48}},
-      {"Logo", {64, 64}}};
+      {"Logo", {64, 64}},        {"GCap300", {300, 64}},   {"GEndBest", {1440, 80}},
+      {"GEndGood", {1440, 80}},  {"GEndBads", {1440, 80}}};
   for (const auto& [name, size] : table) v.push_back({art::TablePicture(QLatin1String(name)), size});
   for (int place = 1; place <= 10; ++place)
     v.push_back({art::TablePicture(QStringLiteral("Medal%1").arg(place, 2, 10, QLatin1Char('0'))),
@@ -116,6 +117,18 @@ TEST(ArtResources, SoundsArePlainPcmWave) {
     EXPECT_EQ(d.mid(36, 4), "data");
     EXPECT_EQ(qFromLittleEndian<quint32>(d.constData() + 40), static_cast<quint32>(d.size() - 44));
     EXPECT_EQ(QFile::exists(art::SoundUrl(cue).mid(3)), true);
+  }
+}
+
+TEST(ArtResources, CursorHotspotsSitOnTheDrawing) {
+  for (const char* name : {"CURARROW", "CURHAND", "CURWAIT", "CUREDIT"}) {
+    const QImage img = QImage(art::CursorPicture(QLatin1String(name))).convertToFormat(QImage::Format_ARGB32);
+    const QPoint hs = art::CursorHotspot(QLatin1String(name));
+    int alpha = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (img.valid(hs.x() + dx, hs.y() + dy)) alpha = qMax(alpha, qAlpha(img.pixel(hs.x() + dx, hs.y() + dy)));
+    EXPECT_GT(alpha, 128) << name;
   }
 }
 

@@ -238,5 +238,16 @@ TEST_F(ButtonTest, DrawButtonIsRaisedWithTheState) {
   EXPECT_TRUE(states[2].testFlag(TZelCardsButton::DrawFlag::Disabled));
 }
 
+TEST_F(ButtonTest, NewButtonsSettingSwitchesAWholeWindow) {
+  auto* inner = new QWidget(m_window.get());
+  auto* nested = new TZelCardsButton(QStringLiteral("Ok"), inner);
+  SetNataOfButtons(m_window.get(), true);
+  EXPECT_TRUE(m_button->nata());
+  EXPECT_TRUE(nested->nata());
+  SetNataOfButtons(m_window.get(), false);
+  EXPECT_FALSE(m_button->nata());
+  EXPECT_FALSE(nested->nata());
+}
+
 }  // namespace
 }  // namespace presentation
