@@ -156,14 +156,14 @@ void MatchController::speech(int player, game::Speech what, int value) {
 
 void MatchController::setActionButton(game::ActionCaption caption, bool visible, bool enabled) {
   QAbstractButton* b = m_table.actionButton();
-  b->setText(words::Text(caption == game::ActionCaption::Ok ? words::ButtonOk : words::ButtonNextRound));
+  m_table.setButtonText(b, words::Text(caption == game::ActionCaption::Ok ? words::ButtonOk : words::ButtonNextRound));
   b->setVisible(visible);
   b->setEnabled(enabled);
 }
 
 void MatchController::setExitButton(bool visible, bool enabled) {
   QAbstractButton* b = m_table.exitButton();
-  b->setText(words::Text(words::ExitToMenu));
+  m_table.setButtonText(b, words::Text(words::ExitToMenu));
   b->setVisible(visible);
   b->setEnabled(enabled);
 }

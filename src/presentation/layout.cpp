@@ -125,8 +125,8 @@ QRect DesignRect(TableElement element) {
     case TableElement::Help: return r(520, 130, 590, 150);
     case TableElement::Memo: return r(565, 130, 695, 220);
     // The two buttons sit on the right of the table, level with the panels.
-    case TableElement::Action: return r(560, 300, 720, 330);
-    case TableElement::Exit: return r(560, 340, 720, 370);
+    case TableElement::Action: return r(555, 300, 735, 330);
+    case TableElement::Exit: return r(555, 340, 735, 370);
   }
   return {};
 }

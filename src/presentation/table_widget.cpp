@@ -92,8 +92,25 @@ void TableWidget::setScale(const ScaleModel& scale) {
     button->setFont(font);
     button->setGeometry(r);
     button->setCursor(Cursors::get(CursorKind::Hand));
+    fitButtonFont(button);
   }
   update();
+}
+
+void TableWidget::setButtonText(QAbstractButton* button, const QString& text) {
+  button->setText(text);
+  fitButtonFont(button);
+}
+
+// The large font of the window size, made smaller for captions of some
+// languages that would not fit between the button's end caps.
+void TableWidget::fitButtonFont(QAbstractButton* button) {
+  const double factor = m_scale.k > 1.0 ? 0.9 : 1.0;
+  QFont font = uiFont(RoundEven(20 * m_scale.k * factor), true);
+  const int room = button->width() - 2 * m_scale.Scaled(10);
+  while (font.pixelSize() > 8 && QFontMetrics(font).horizontalAdvance(button->text()) > room)
+    font.setPixelSize(font.pixelSize() - 1);
+  button->setFont(font);
 }
 
 QFont TableWidget::uiFont(int pixelHeight, bool bold) const {

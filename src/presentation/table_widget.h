@@ -106,6 +106,8 @@ class TableWidget : public QWidget {
   // Ends a running flight at once (its continuation runs).
   void finishFlight();
 
+  // Sets a button's caption in the large font, shrunk until it fits.
+  void setButtonText(QAbstractButton* button, const QString& text);
   QAbstractButton* actionButton() const { return m_action; }
   QAbstractButton* exitButton() const { return m_exit; }
 
@@ -175,6 +177,7 @@ class TableWidget : public QWidget {
   void drawMemo(QPainter& p);
   void updateCursor(QPoint pos);
   void rebuildBackground();
+  void fitButtonFont(QAbstractButton* button);
   QPixmap stripBar(QChar colour, QSize size) const;
   // A picture of ":/art/table/", the large form ("B") above the small window,
   // resampled to `size`; null when the resources lack it.

@@ -65,8 +65,12 @@ int main(int argc, char* argv[]) {
     if (c.bidDialog()->isVisible() && deal == 9 && due(QStringLiteral("f_bid9_dark"))) return;
     if (c.sixDialog()->isVisible() && due(QStringLiteral("g_six"))) return;
     if (deal == 6 && d.phase() == game::Phase::Play && d.playerToPlay() == 2 && !d.busy() &&
-        d.state().hand[2].count == 4 && due(QStringLiteral("c_play6")))
+        d.state().hand[2].count == 4 && due(QStringLiteral("c_play6"))) {
+      // Show the keyboard focus on the second card.
+      QTest::keyClick(&window.table(), Qt::Key_Right);
+      QTest::keyClick(&window.table(), Qt::Key_Right);
       return;
+    }
     if (deal == 7 && d.phase() == game::Phase::TrickComplete && !d.busy() && due(QStringLiteral("d_trick7"))) return;
     if (deal == 8 && d.phase() == game::Phase::AwaitingNextDeal && due(QStringLiteral("e_result7"))) return;
     if (c.scoreSheet()->isVisible() && d.phase() == game::Phase::MatchOver && due(QStringLiteral("h_sheet"))) return;
