@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -26,6 +27,7 @@ MainWindow::MainWindow(const QString& dataFolder, const presentation::TableOptio
                        std::unique_ptr<presentation::CuePlayer> cues, QWidget* parent)
     : QMainWindow(parent), m_dataFolder(dataFolder), m_options(options) {
   presentation::Cursors::setOwn(options.OwnCursor);
+  setWindowIcon(QIcon(QStringLiteral(":/art/table/Logo.png")));
   setCursor(presentation::Cursors::get(presentation::CursorKind::Arrow));
   m_stack = new QStackedWidget(this);
   m_menu = new MenuScreen(m_stack);

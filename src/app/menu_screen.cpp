@@ -94,6 +94,17 @@ void MenuScreen::paintEvent(QPaintEvent*) {
     presentation::ShadowText(p, letter, x, x, presentation::Align::Left, colours[i % 10], y);
     x += fm.horizontalAdvance(letter);
   }
+  // The program's logo on both sides of the title.
+  static const QPixmap logo(QStringLiteral(":/art/table/Logo.png"));
+  if (!logo.isNull()) {
+    const int size = m_scale.Scaled(64);
+    const int titleWidth = fm.horizontalAdvance(title);
+    const int top = y + (fm.height() - size) / 2;
+    const int gap = m_scale.Scaled(24);
+    const QPixmap scaled = logo.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    p.drawPixmap((width() - titleWidth) / 2 - gap - size, top, scaled);
+    p.drawPixmap((width() + titleWidth) / 2 + gap, top, scaled);
+  }
   QFont sub = font;
   sub.setPixelSize(m_scale.Scaled(28));
   p.setFont(sub);
