@@ -1,0 +1,86 @@
+// Screenshot tool (not a test): plays a whole match with the mouse and saves
+// pictures of the screen at telling moments. Run it under a virtual X server:
+//   xvfb-run -a -s "-screen 0 1600x1200x24" table_shots SIZE OUTDIR [LANGUAGE]
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QScreen>
+#include <QTimer>
+
+#include <set>
+
+#include "auto_player.h"
+#include "words/word_table.h"
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  if (argc < 3) {
+    fprintf(stderr, "usage: table_shots SIZE OUTDIR [LANGUAGE]\n");
+    return 2;
+  }
+  const int size = QString(argv[1]).toInt();
+  const QString out = QString::fromLocal8Bit(argv[2]);
+  if (argc > 3) words::SetLanguage(QString(argv[3]).toInt());
+  QDir().mkpath(out);
+
+  presentation::TableOptions options;
+  options.WindowSize = size;
+  options.FlySpeed = 5;
+  options.SoundOn = false;
+  app::MainWindow window(QDir::tempPath(), options, std::make_unique<game::SeededRandom>(11));
+  window.show();
+  testing_app::AutoPlayer player(window);
+
+  std::set<QString> taken;
+  QString pending;
+  QElapsedTimer since;
+  auto due = [&](const QString& name) {
+    if (taken.count(name) || !pending.isEmpty()) return false;
+    pending = name;
+    since.start();
+    return true;
+  };
+  QTimer tick;
+  tick.setInterval(30);
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    if (!pending.isEmpty()) {
+      if (since.elapsed() < 500) return;
+      QGuiApplication::primaryScreen()->grabWindow(0).save(out + QStringLiteral("/%1_%2.png").arg(size).arg(pending));
+      taken.insert(pending);
+      pending.clear();
+      return;
+    }
+    auto& c = window.controller();
+    const auto& d = c.driver();
+    const int deal = d.state().DealNumber;
+    if (!taken.count(QStringLiteral("a_menu"))) {
+      due(QStringLiteral("a_menu"));
+      return;
+    }
+    if (d.phase() == game::Phase::Idle && !window.nameDialog()) {
+      window.askNewPlayer();
+      return;
+    }
+    if (c.bidDialog()->isVisible() && deal == 1 && due(QStringLiteral("b_bid1"))) return;
+    if (c.bidDialog()->isVisible() && deal == 9 && due(QStringLiteral("f_bid9_dark"))) return;
+    if (c.sixDialog()->isVisible() && due(QStringLiteral("g_six"))) return;
+    if (deal == 6 && d.phase() == game::Phase::Play && d.playerToPlay() == 2 && !d.busy() &&
+        d.state().hand[2].count == 4 && due(QStringLiteral("c_play6"))) {
+      // Show the keyboard focus on the second card.
+      QTest::keyClick(&window.table(), Qt::Key_Right);
+      QTest::keyClick(&window.table(), Qt::Key_Right);
+      return;
+    }
+    if (deal == 7 && d.phase() == game::Phase::TrickComplete && !d.busy() && due(QStringLiteral("d_trick7"))) return;
+    if (deal == 8 && d.phase() == game::Phase::AwaitingNextDeal && due(QStringLiteral("e_result7"))) return;
+    if (c.scoreSheet()->isVisible() && d.phase() == game::Phase::MatchOver && due(QStringLiteral("h_sheet"))) return;
+    if (d.phase() == game::Phase::MatchOver && !c.scoreSheet()->isVisible()) {
+      if (due(QStringLiteral("i_end"))) return;
+      application.quit();
+      return;
+    }
+    player.step(testing_app::Input::Mouse);
+  });
+  tick.start();
+  return application.exec();
+}
