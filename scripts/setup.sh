@@ -13,7 +13,7 @@ libgif-dev
 libfluidsynth-dev timgm6mb-soundfont
 libsqlite3-dev
 libgtest-dev libgmock-dev libbenchmark-dev
-xvfb xauth imagemagick fonts-dejavu-core
+xvfb xauth imagemagick fonts-dejavu-core fonts-noto-cjk
 espeak-ng sox
 "
 

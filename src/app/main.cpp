@@ -2,9 +2,11 @@
 #include <QCommandLineParser>
 #include <QMessageBox>
 
+#include "app/app_settings.h"
 #include "app/data_folder.h"
 #include "app/main_window.h"
-#include "presentation/table_options.h"
+#include "presentation/packs/pack_locator.h"
+#include "records/settings.h"
 #include "words/word_table.h"
 
 int main(int argc, char* argv[]) {
@@ -31,7 +33,8 @@ int main(int argc, char* argv[]) {
   parser.addOption(language);
   parser.process(application);
 
-  presentation::TableOptions options;
+  int windowSizeOverride = 0;
+  int languageOverride = -1;
   if (parser.isSet(windowSize)) {
     bool ok = false;
     const int n = parser.value(windowSize).toInt(&ok);
@@ -39,7 +42,7 @@ int main(int argc, char* argv[]) {
       fprintf(stderr, "--window-size takes a number from 1 to 5\n");
       return 2;
     }
-    options.WindowSize = n;
+    windowSizeOverride = n;
   }
   if (parser.isSet(language)) {
     bool ok = false;
@@ -48,7 +51,7 @@ int main(int argc, char* argv[]) {
       fprintf(stderr, "--language takes a number from 0 to 9\n");
       return 2;
     }
-    words::SetLanguage(n);
+    languageOverride = n;
   }
 
   const QString folder = app::ResolveDataFolder(parser.value(dataDir));
@@ -58,7 +61,17 @@ int main(int argc, char* argv[]) {
     return 1;
   }
 
-  app::MainWindow window(folder, options);
+  records::ProgramSettings settings;
+  records::LoadSettings(app::SettingsPath(folder), settings);
+  if (windowSizeOverride) settings.WindowSize = windowSizeOverride;
+  if (languageOverride >= 0) settings.Language = languageOverride;
+  if (settings.Language < 0 || settings.Language > 9) settings.Language = 0;
+  words::SetLanguage(settings.Language);
+  presentation::CopyBundledPacks(presentation::BundledPacksFolder(), folder, presentation::PackLocator(folder));
+
+  app::MainWindow window(folder, app::TableOptionsFrom(settings));
+  window.useSettings(settings);
+  window.showStartScreen(1500);
   window.show();
   return application.exec();
 }

@@ -11,11 +11,16 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QTimer>
 
+#include "app/app_settings.h"
+#include "app/form_options.h"
 #include "app/match_controller.h"
 #include "app/menu_screen.h"
+#include "app/start_screen.h"
 #include "game/cards.h"
 #include "presentation/cursors.h"
+#include "presentation/packs/form_link.h"
 #include "presentation/sound_cues.h"
 #include "presentation/table_widget.h"
 #include "words/word_table.h"
@@ -42,9 +47,18 @@ MainWindow::MainWindow(const QString& dataFolder, const presentation::TableOptio
   m_controller->setOptions(options);
   connect(m_controller.get(), &MatchController::tableShown, this, &MainWindow::showTable);
   connect(m_controller.get(), &MatchController::tableLeft, this, &MainWindow::showMenu);
-  connect(m_controller.get(), &MatchController::speedChanged, this, [this](int speed) { m_options.FlySpeed = speed; });
+  connect(m_controller.get(), &MatchController::speedChanged, this, [this](int speed) {
+    m_options.FlySpeed = speed;
+    m_settings.FlySpeed = speed;
+    if (m_optionsWindow) m_optionsWindow->retranslate();
+  });
   connect(m_menu, &MenuScreen::newPlayer, this, &MainWindow::askNewPlayer);
   connect(m_menu, &MenuScreen::exitProgram, this, &QWidget::close);
+  connect(m_menu, &MenuScreen::options, this, &MainWindow::openOptions);
+  connect(m_menu, &MenuScreen::titleClicked, this, [this] {
+    m_settings.CaptionColour = m_settings.CaptionColour % 7 + 1;
+    m_menu->setCaptionColour(m_settings.CaptionColour);
+  });
   connect(m_table, &presentation::TableWidget::menuRequested, this, &MainWindow::showPopup);
 
   m_popup = new QMenu(this);
@@ -66,6 +80,7 @@ MainWindow::MainWindow(const QString& dataFolder, const presentation::TableOptio
     }
   });
   m_keysAction = m_popup->addAction(QString(), this, &MainWindow::showKeyboardHelp);
+  m_optionsAction = m_popup->addAction(QString(), this, &MainWindow::openOptions);
   m_popup->addSeparator();
   m_quitAction = m_popup->addAction(QString(), this, &MainWindow::askLeaveTable);
   m_scoreAction->setEnabled(false);
@@ -96,6 +111,114 @@ void MainWindow::retranslate() {
                     : QStringLiteral("  (%1 x %2)").arg(client.width()).arg(client.height())));
   }
   m_quitAction->setText(words::Text(words::ExitToMenu));
+  m_optionsAction->setText(words::Text(words::OptionsButton));
+}
+
+void MainWindow::applyLanguage(bool withOptions) {
+  if (withOptions && m_optionsWindow) m_optionsWindow->retranslate();
+  retranslate();
+}
+
+void MainWindow::showStartScreen(int ms) {
+  if (!m_start) {
+    m_start = new StartScreen(m_stack);
+    m_stack->addWidget(m_start);
+    connect(m_start, &StartScreen::clicked, this, [this] {
+      if (m_stack->currentWidget() == m_start) showMenu();
+    });
+  }
+  m_start->setRunning(true);
+  m_stack->setCurrentWidget(m_start);
+  QTimer::singleShot(ms, this, [this] {
+    if (m_stack->currentWidget() == m_start) showMenu();
+  });
+}
+
+void MainWindow::useSettings(const records::ProgramSettings& settings) {
+  m_settings = settings;
+  m_settingsInUse = true;
+  m_store.setLocator(presentation::PackLocator(m_dataFolder));
+  words::SetLanguage(m_settings.Language);
+  applyLanguage(true);
+  m_menu->setCaptionColour(m_settings.CaptionColour);
+  applyPreferences();
+  applyWindowSize(m_settings.WindowSize);
+}
+
+void MainWindow::applyPreferences() {
+  const int windowSize = m_options.WindowSize;
+  m_options = TableOptionsFrom(m_settings);
+  m_options.WindowSize = windowSize;
+  presentation::Cursors::setOwn(m_options.OwnCursor);
+  setCursor(presentation::Cursors::get(presentation::CursorKind::Arrow));
+  m_controller->setOptions(m_options);
+  m_table->setFlights(m_options.FlyCardsOn, m_options.FlySpeed);
+}
+
+// The table's cards and backs from the store after a load (the program's own
+// pictures when no pack design is chosen) and the missing packs reported.
+void MainWindow::reloadPictures(const presentation::PackLoadResult& loaded) {
+  for (const QString& name : loaded.missingPacks)
+    presentation::ShowMissingPack(this, words::Text(words::CantFindFile), name);
+  presentation::CardImages& cards = m_table->cards();
+  if (m_store.loadedDesign() != 0 || m_store.loadedFamily() != 0) {
+    for (int n = 1; n <= game::DeckSize; ++n)
+      cards.setFace(n, QPixmap::fromImage(m_store.cardPicture(game::CardOfNumber(n))));
+    const int index = m_store.backIndex();
+    for (int b = 1; b <= presentation::BackCount; ++b) {
+      m_store.setBackIndex(b);
+      cards.setBack(b, QPixmap::fromImage(m_store.backPicture()));
+    }
+    m_store.setBackIndex(index);
+  } else {
+    cards.setScale(m_scale.k);
+  }
+  m_table->update();
+}
+
+void MainWindow::loadBackground() {
+  const presentation::PackLoadResult loaded =
+      m_store.LoadBackground(m_settings, m_settings.TableDesign == 1, m_scale.client());
+  for (const QString& name : loaded.missingPacks)
+    presentation::ShowMissingPack(this, words::Text(words::CantFindFile), name);
+  m_table->setBackgroundImage(m_store.background(),
+                              presentation::BackgroundWindowColour(m_settings.BackgroundColour,
+                                                                   m_settings.TableDesign == 1));
+}
+
+bool MainWindow::saveSettings() {
+  m_settings.FlySpeed = m_options.FlySpeed;
+  m_settings.WindowSize = m_windowSize;
+  const records::SettingsSaveResult result =
+      records::SaveSettings(SettingsPath(m_dataFolder), m_settings, m_clubFilesDamaged);
+  if (result.status == records::SettingsSave::Failed) {
+    auto* box = new QMessageBox(QMessageBox::Critical, words::Text(words::ProgramTitle),
+                                words::Text(words::CantSaveOptions), QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+  }
+  return result.status == records::SettingsSave::Saved;
+}
+
+void MainWindow::openOptions() {
+  if (!m_optionsWindow) {
+    m_optionsWindow = new TFormOptions(m_settings, m_store, nullptr, this);
+    connect(m_optionsWindow, &TFormOptions::languageChanged, this, [this] { applyLanguage(false); });
+    connect(m_optionsWindow, &TFormOptions::windowSizeChanged, this, [this](int size) { applyWindowSize(size); });
+    connect(m_optionsWindow, &TFormOptions::preferencesChanged, this, &MainWindow::applyPreferences);
+    connect(m_optionsWindow, &TFormOptions::speedRequested, m_controller.get(), &MatchController::openSpeedWindow);
+    connect(m_optionsWindow, &TFormOptions::picturesChanged, this, [this] {
+      reloadPictures({});
+      loadBackground();
+    });
+  }
+  m_settings.FlySpeed = m_options.FlySpeed;
+  m_settings.WindowSize = m_windowSize;
+  QScreen* screen = this->screen();
+  if (screen) m_optionsWindow->setAvailableScreen(screen->size());
+  m_optionsWindow->refresh();
+  m_optionsWindow->tabs()->setCurrentIndex(TFormOptions::lastTab());
+  m_optionsWindow->open();
 }
 
 void MainWindow::applyWindowSize(int size) {
@@ -117,6 +240,11 @@ void MainWindow::applyWindowSize(int size) {
   m_scale = presentation::ScaleForWindowSize(m_windowSize, full);
   m_menu->setScale(m_scale);
   m_table->setScale(m_scale);
+  if (m_settingsInUse) {
+    m_settings.WindowSize = m_windowSize;
+    reloadPictures(m_store.ApplyScale(m_scale.k, m_settings));
+    loadBackground();
+  }
   m_stack->setFixedSize(m_scale.client());
   setFixedSize(m_scale.client());
   if (m_windowSize == presentation::FullScreenSize) {
@@ -129,6 +257,7 @@ void MainWindow::applyWindowSize(int size) {
 }
 
 void MainWindow::showMenu() {
+  if (m_start) m_start->setRunning(false);
   m_scoreAction->setEnabled(false);
   m_quitAction->setEnabled(false);
   m_stack->setCurrentWidget(m_menu);
@@ -183,6 +312,7 @@ void MainWindow::askLeaveTable() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (m_closeConfirmed || !m_controller->matchInProgress()) {
+    if (m_settingsInUse) saveSettings();
     event->accept();
     return;
   }

@@ -10,6 +10,8 @@
 
 #include "game/cards.h"
 #include "presentation/layout.h"
+#include "presentation/packs/card_image_store.h"
+#include "records/settings.h"
 #include "presentation/sound_cues.h"
 #include "presentation/table_options.h"
 
@@ -25,6 +27,8 @@ class TableWidget;
 
 namespace app {
 
+class TFormOptions;
+class StartScreen;
 class MatchController;
 class MenuScreen;
 
@@ -56,6 +60,31 @@ class MainWindow : public QMainWindow {
   int windowSize() const { return m_windowSize; }
   const presentation::ScaleModel& scale() const { return m_scale; }
 
+  // The settings record: taken at start-up from the settings file (the
+  // window then follows it: language, size, pictures, table preferences) and
+  // written back when the program ends.
+  void useSettings(const records::ProgramSettings& settings);
+  records::ProgramSettings& settings() { return m_settings; }
+  // Set when the club files were found damaged at start-up: the settings
+  // file is then never written during this run.
+  void setClubFilesDamaged(bool damaged) { m_clubFilesDamaged = damaged; }
+  bool clubFilesDamaged() const { return m_clubFilesDamaged; }
+  // SaveSettings into the data folder; shows "Can`t save options!" when it
+  // fails. False unless written.
+  bool saveSettings();
+  presentation::CardImageStore& cardStore() { return m_store; }
+  // ApplyLanguage: the main window's texts and, when asked, the Options
+  // window's.
+  void applyLanguage(bool withOptions);
+  // The Options window (opened from the menu and the popup menu).
+  void openOptions();
+  TFormOptions* optionsWindow() const { return m_optionsWindow; }
+  QAction* optionsAction() const { return m_optionsAction; }
+  // The animated start screen for `ms` milliseconds (a click ends it), then
+  // the main menu.
+  void showStartScreen(int ms);
+  StartScreen* startScreen() const { return m_start; }
+
   // The menu's "New Player": asks for a name, then starts the match.
   void askNewPlayer();
   QInputDialog* nameDialog() const { return m_nameDialog; }
@@ -73,6 +102,9 @@ class MainWindow : public QMainWindow {
   void showPopup(QPoint globalPos);
   void showKeyboardHelp();
   QMessageBox* ask(const QString& text);
+  void applyPreferences();
+  void reloadPictures(const presentation::PackLoadResult& loaded);
+  void loadBackground();
 
   QString m_dataFolder;
   presentation::TableOptions m_options;
@@ -91,6 +123,13 @@ class MainWindow : public QMainWindow {
   QMessageBox* m_question = nullptr;
   QInputDialog* m_nameDialog = nullptr;
   bool m_closeConfirmed = false;
+  records::ProgramSettings m_settings;
+  bool m_settingsInUse = false;
+  bool m_clubFilesDamaged = false;
+  presentation::CardImageStore m_store;
+  TFormOptions* m_optionsWindow = nullptr;
+  QAction* m_optionsAction = nullptr;
+  StartScreen* m_start = nullptr;
 };
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "app/menu_screen.h"
 
 #include <QAbstractButton>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QRadialGradient>
 
@@ -22,6 +23,10 @@ MenuScreen::MenuScreen(QWidget* parent) : QWidget(parent) {
   m_exit = presentation::MakeButton(QString(), presentation::TableButtonLook(30), this);
   m_newPlayer->setObjectName(QStringLiteral("newPlayer"));
   m_exit->setObjectName(QStringLiteral("exit"));
+  m_options = presentation::MakeButton(QString(), presentation::TableButtonLook(30), this);
+  m_options->setObjectName(QStringLiteral("Button10"));
+  m_options->setCursor(presentation::Cursors::get(presentation::CursorKind::Hand));
+  connect(m_options, &QAbstractButton::clicked, this, &MenuScreen::options);
   for (QAbstractButton* b : {m_newPlayer, m_exit}) b->setCursor(presentation::Cursors::get(presentation::CursorKind::Hand));
   connect(m_newPlayer, &QAbstractButton::clicked, this, &MenuScreen::newPlayer);
   connect(m_exit, &QAbstractButton::clicked, this, &MenuScreen::exitProgram);
@@ -32,6 +37,21 @@ MenuScreen::MenuScreen(QWidget* parent) : QWidget(parent) {
 void MenuScreen::retranslate() {
   m_newPlayer->setText(words::Text(words::NewPlayer));
   m_exit->setText(words::Text(words::ExitButton));
+  m_options->setText(words::Text(words::OptionsButton));
+}
+
+void MenuScreen::setCaptionColour(int variant) {
+  m_captionColour = std::clamp(variant, 1, 7);
+  update();
+}
+
+QRect MenuScreen::titleRect() const {
+  return QRect(0, m_scale.Top(90, 80), width(), m_scale.Scaled(80));
+}
+
+void MenuScreen::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && titleRect().contains(event->position().toPoint())) emit titleClicked();
+  QWidget::mousePressEvent(event);
 }
 
 void MenuScreen::setScale(const ScaleModel& scale) {
@@ -46,7 +66,8 @@ void MenuScreen::setScale(const ScaleModel& scale) {
   // "Exit" its usual place at the bottom.
   m_newPlayer->setGeometry(scale.Left(260, 240), scale.Top(300, 30), presentation::RoundEven(240 * scale.k), rh);
   m_exit->setGeometry(scale.Left(330, 100), scale.Top(450, 30), presentation::RoundEven(100 * scale.k), rh);
-  for (QAbstractButton* b : {m_newPlayer, m_exit}) {
+  m_options->setGeometry(scale.Left(620, 100), scale.Top(225, 30), presentation::RoundEven(100 * scale.k), rh);
+  for (QAbstractButton* b : {m_newPlayer, m_exit, m_options}) {
     b->setFont(font);
     presentation::StyleButton(b, presentation::TableButtonLook(rh));
   }
@@ -91,7 +112,8 @@ void MenuScreen::paintEvent(QPaintEvent*) {
   const int y = m_scale.Top(90, 80);
   for (int i = 0; i < title.size(); ++i) {
     const QString letter = title.mid(i, 1);
-    presentation::ShadowText(p, letter, x, x, presentation::Align::Left, colours[i % 10], y);
+    presentation::ShadowText(p, letter, x, x, presentation::Align::Left,
+                             colours[(i + m_captionColour - 1) % 10], y);
     x += fm.horizontalAdvance(letter);
   }
   // The program's logo on both sides of the title.

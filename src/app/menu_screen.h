@@ -18,19 +18,30 @@ class MenuScreen : public QWidget {
   void retranslate();
   QAbstractButton* newPlayerButton() const { return m_newPlayer; }
   QAbstractButton* exitButton() const { return m_exit; }
+  QAbstractButton* optionsButton() const { return m_options; }
+  // The title's colour variant 1..7 (`CaptionColour`); a click on the title
+  // asks for the next one.
+  void setCaptionColour(int variant);
+  int captionColour() const { return m_captionColour; }
+  QRect titleRect() const;
 
  signals:
   void newPlayer();
   void exitProgram();
+  void options();
+  void titleClicked();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
 
  private:
   presentation::ScaleModel m_scale;
   QPixmap m_background;
   QAbstractButton* m_newPlayer = nullptr;
   QAbstractButton* m_exit = nullptr;
+  QAbstractButton* m_options = nullptr;
+  int m_captionColour = 1;
 };
 
 }  // namespace app

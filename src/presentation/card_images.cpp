@@ -50,6 +50,14 @@ void CardImages::setBackIndex(int index) {
   m_backIndex = (index >= 1 && index <= BackCount) ? index : 1;
 }
 
+void CardImages::setFace(int deckNumber, const QPixmap& picture) {
+  if (deckNumber >= 1 && deckNumber <= game::DeckSize && !picture.isNull()) m_faces[deckNumber] = picture;
+}
+
+void CardImages::setBack(int index, const QPixmap& picture) {
+  if (index >= 1 && index <= BackCount && !picture.isNull()) m_backs[index] = picture;
+}
+
 void CardImages::setScale(double k) {
   m_k = k;
   m_metrics = CardMetricsFor(k);

@@ -39,6 +39,11 @@ class CardImages {
   const QPixmap& face(game::CardCode card) const;
   const QPixmap& back() const;
 
+  // Pictures of another design (a resource pack), already of the card size;
+  // they stand until the next setScale. Backs 1..7.
+  void setFace(int deckNumber, const QPixmap& picture);
+  void setBack(int index, const QPixmap& picture);
+
   // Whether the resources held the pictures (false: drawn stand-ins).
   bool facesFromResources() const { return m_facesFromResources; }
 

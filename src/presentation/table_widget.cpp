@@ -140,6 +140,17 @@ void TableWidget::rebuildBackground() {
   p.fillRect(m_background.rect(), cloth);
 }
 
+void TableWidget::setBackgroundImage(const QImage& picture, const QColor& colour) {
+  m_background = QPixmap(m_scale.client());
+  m_background.fill(colour);
+  if (!picture.isNull()) {
+    QPainter p(&m_background);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRect(QPoint(0, 0), m_background.size()), picture);
+  }
+  update();
+}
+
 void TableWidget::setFlights(bool on, int speed) {
   m_flightsOn = on;
   m_speed = std::clamp(speed, SlowestSpeed, FastestSpeed);

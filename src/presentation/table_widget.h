@@ -41,6 +41,10 @@ class TableWidget : public QWidget {
   // ApplyWindowSize's part for the table: element places, card size, fonts
   // and background follow the scale; the widget takes the client size.
   void setScale(const ScaleModel& scale);
+  // The table picture of the chosen background, already of the client size,
+  // or null for none (then `colour` fills the window). Stands until the next
+  // setScale.
+  void setBackgroundImage(const QImage& picture, const QColor& colour);
   const ScaleModel& scale() const { return m_scale; }
   CardImages& cards() { return m_cards; }
   const CardImages& cards() const { return m_cards; }

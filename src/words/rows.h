@@ -93,7 +93,81 @@
   X(EndNotInTopTen, 182)                 \
   /* speed window */                     \
   X(SpeedCaption, 185)                   \
-  X(SpeedText, 186)
+  X(SpeedText, 186)                      \
+  /* options window and settings */       \
+  X(OptTabGeneral, 600) \
+  X(OptTabCards, 601) \
+  X(OptTabDecks, 602) \
+  X(OptTabGame, 603) \
+  X(OptTabFonts, 604) \
+  X(OptTabBG, 605) \
+  X(OptTabSaveGames, 606) \
+  X(OptTabDll, 607) \
+  X(OptTabDesign, 608) \
+  X(OptLanguage, 610) \
+  X(OptMultimedia, 611) \
+  X(OptSound, 612) \
+  X(OptMusic, 613) \
+  X(OptGifAnimation, 614) \
+  X(OptFlyCards, 615) \
+  X(OptOwnCursor, 616) \
+  X(OptNewButtons, 617) \
+  X(OptMultiplayer, 618) \
+  X(OptPassport, 619) \
+  X(OptCardDesign, 620) \
+  X(OptBackFamily, 621) \
+  X(OptBackChange, 622) \
+  X(OptBackDaily, 623) \
+  X(OptBackFixed, 624) \
+  X(OptBackRandom, 625) \
+  X(OptMinor, 626) \
+  X(OptDoubleInDark, 627) \
+  X(OptShowCardsAtEnd, 628) \
+  X(OptFontLarge, 630) \
+  X(OptFontSmall, 631) \
+  X(OptFontSpecial1, 632) \
+  X(OptFontSpecial2, 633) \
+  X(OptByDefault, 634) \
+  X(OptFontSize, 635) \
+  X(OptPattern, 636) \
+  X(OptColour, 637) \
+  X(BgSun, 640) \
+  X(BgFelt, 641) \
+  X(BgGradient, 642) \
+  X(BgCloth, 643) \
+  X(BgCarpet, 644) \
+  X(BgTree, 645) \
+  X(BgCasino, 646) \
+  X(BgPattern, 647) \
+  X(BgSilk, 648) \
+  X(BgOrnament, 649) \
+  X(ColGreen, 650) \
+  X(ColRed, 651) \
+  X(ColOrange, 652) \
+  X(ColYellow, 653) \
+  X(ColLightBlue, 654) \
+  X(ColDarkBlue, 655) \
+  X(ColViolet, 656) \
+  X(OptSaveGif, 660) \
+  X(OptGifMainWindow, 661) \
+  X(OptGifScreen, 662) \
+  X(OptGifDelay, 663) \
+  X(OptRadioList, 665) \
+  X(OptRadioServer, 666) \
+  X(OptRadioDisk, 667) \
+  X(OptPacks, 668) \
+  X(CantDownloadFile, 669) \
+  X(OptMenuDesign, 670) \
+  X(OptTableDesign, 671) \
+  X(OptAuxDesign, 672) \
+  X(OptSalute, 673) \
+  X(OptSaluteButtons, 674) \
+  X(CantFindFile, 676) \
+  X(CantSaveOptions, 677) \
+  X(DesignClassic, 678) \
+  X(OptAuxDark, 679) \
+  X(StartCredit1, 690) \
+  X(StartCredit2, 691)
 
 namespace words {
 

@@ -41,11 +41,9 @@ TEST(WordTable, TextFollowsTheLanguageAndFallsBackToEnglish) {
   EXPECT_EQ(Text(OptionsButton), QStringLiteral("Опции"));
   EXPECT_EQ(Text(ExitButton), QStringLiteral("Выход"));
   EXPECT_EQ(Text(SpeechITake), QStringLiteral("Возьму "));  // the blank is part of it
-  // German has its own "New Player" but not yet an "Exit".
   SetLanguage(German);
   EXPECT_EQ(Text(NewPlayer), QStringLiteral("Neuer Spieler"));
-  EXPECT_TRUE(WordTable::builtIn().cell(ExitButton, German).isEmpty());
-  EXPECT_EQ(Text(ExitButton), "Exit");
+  EXPECT_EQ(Text(ExitButton), QStringLiteral("Beenden"));
   // No column outside 0..9: English.
   SetLanguage(12);
   EXPECT_EQ(CurrentLanguage(), English);
@@ -54,17 +52,27 @@ TEST(WordTable, TextFollowsTheLanguageAndFallsBackToEnglish) {
   EXPECT_TRUE(Text(5000).isEmpty());
 }
 
+// Every row the program shows has a text of its own in every language (the
+// English fallback is for the family's other rows only).
+TEST(WordTable, EveryNamedRowIsTranslated) {
+  const WordTable& table = WordTable::builtIn();
+  for (Row row : NamedRows)
+    for (int lang = 0; lang < LanguageCount; ++lang)
+      EXPECT_FALSE(table.cell(row, lang).isEmpty()) << "row " << row << " language " << lang;
+}
+
 TEST(WordTable, TellingRows) {
   EXPECT_EQ(TextIn(OptionsButton, Japanese), QStringLiteral("オプション"));
   EXPECT_EQ(TextIn(ClubHeaderScores, Czech), QStringLiteral("    Členové klubu        Hry     Skóre "));
-  for (int lang : {English, Russian, German, French, Spanish, Czech})
-    EXPECT_EQ(TextIn(ClubHeaderScores, lang).size(), 39) << lang;
+  // The Latin and Cyrillic headers line up with the fixed-pitch club rows.
+  for (int lang : {English, Russian, German, French, Spanish, Italian, Czech})
+    for (int row : {ClubHeaderScores, ClubHeaderRatings}) EXPECT_EQ(TextIn(row, lang).size(), 39) << lang << " " << row;
   for (int lang = 0; lang < LanguageCount; ++lang) EXPECT_EQ(TextIn(DefaultPlayerName, lang), "Mr.X");
   EXPECT_EQ(LanguageCodeOf(Japanese), "Eng");
   EXPECT_EQ(LanguageCodeOf(Korean), "Eng");
   EXPECT_EQ(LanguageCodeOf(Czech), "Cze");
   EXPECT_EQ(TextIn(ProgramTitle, Italian), "Rivlet-Duetto");
-  EXPECT_EQ(TextIn(ProgramTitle, French), "Rivlet-Duo");  // untranslated: English
+  EXPECT_EQ(TextIn(ProgramTitle, French), "Rivlet-Duo");
   EXPECT_TRUE(TextIn(KeyboardHelp, English).contains('\n'));
 }
 

@@ -1,0 +1,20 @@
+// The bridge between the settings record and the window side: where the
+// settings file lives, and the table preferences taken from the record.
+#pragma once
+
+#include <QString>
+
+#include <filesystem>
+
+#include "presentation/table_options.h"
+#include "records/settings.h"
+
+namespace app {
+
+// The settings file inside the data folder.
+std::filesystem::path SettingsPath(const QString& dataFolder);
+
+// The preferences the table reads, as the record holds them.
+presentation::TableOptions TableOptionsFrom(const records::ProgramSettings& s);
+
+}  // namespace app

@@ -1,0 +1,186 @@
+// The Options window in the main window: every change in force at once,
+// the settings file written on exit (and not when the club files were found
+// damaged), the language switch re-texting open windows, and the pack-driven
+// card design and background changes reaching the table.
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include "app/app_settings.h"
+#include "app/form_options.h"
+#include "app/main_window.h"
+#include "app/match_controller.h"
+#include "app/menu_screen.h"
+#include "presentation/packs/pack_locator.h"
+#include "presentation/table_widget.h"
+#include "words/word_table.h"
+
+namespace {
+
+std::unique_ptr<app::MainWindow> MakeWindow(const QString& folder, records::ProgramSettings settings = {}) {
+  settings.SoundOn = false;
+  settings.MusicOn = false;
+  auto window = std::make_unique<app::MainWindow>(folder, app::TableOptionsFrom(settings),
+                                                  std::make_unique<game::SeededRandom>(7));
+  window->useSettings(settings);
+  window->show();
+  return window;
+}
+
+app::TFormOptions* OpenOptions(app::MainWindow& w) {
+  QTest::mouseClick(w.menu().optionsButton(), Qt::LeftButton);
+  app::TFormOptions* form = w.optionsWindow();
+  if (!form || !form->isVisible()) return nullptr;
+  return form;
+}
+
+void SelectData(QComboBox* box, int data) {
+  const int index = box->findData(data);
+  QVERIFY2(index >= 0, "the list does not offer the item");
+  box->setCurrentIndex(index);
+}
+
+}  // namespace
+
+class OptionsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { words::SetLanguage(words::English); }
+
+  void changesTakeEffectAndSurviveARestart() {
+    QTemporaryDir dir;
+    auto w = MakeWindow(dir.path());
+    app::TFormOptions* form = OpenOptions(*w);
+    QVERIFY(form);
+    QCOMPARE(form->windowTitle(), QStringLiteral("Options"));
+
+    form->flyBox()->click();
+    form->doubleInDarkBox()->click();
+    form->showCardsBox()->click();
+    form->patternList()->setCurrentIndex(4);
+    form->colourList()->setCurrentIndex(2);
+    // The table reads its options at once, before the window is closed.
+    QCOMPARE(w->controller().options().FlyCardsOn, false);
+    QCOMPARE(w->controller().options().DoubleInDark, true);
+    QCOMPARE(w->controller().options().ShowCardsAtEnd, false);
+
+    QTest::keyClick(form, Qt::Key_Escape);
+    QVERIFY(!form->isVisible());
+    const records::ProgramSettings inMemory = w->settings();
+    w->close();
+    w.reset();
+
+    records::ProgramSettings loaded;
+    QCOMPARE(records::LoadSettings(app::SettingsPath(dir.path()), loaded).status, records::SettingsLoad::Complete);
+    QCOMPARE(loaded.FlyCardsOn, false);
+    QCOMPARE(loaded.DoubleInDark, true);
+    QCOMPARE(loaded.ShowCardsAtEnd, false);
+    QCOMPARE(loaded.BackgroundColour, inMemory.BackgroundColour);
+    QCOMPARE(loaded.BackgroundPattern, inMemory.BackgroundPattern);
+
+    // A restart with the loaded record shows the same choices.
+    auto again = MakeWindow(dir.path(), loaded);
+    QCOMPARE(again->controller().options().DoubleInDark, true);
+    app::TFormOptions* reopened = OpenOptions(*again);
+    QVERIFY(reopened);
+    QCOMPARE(reopened->doubleInDarkBox()->isChecked(), true);
+    QCOMPARE(reopened->showCardsBox()->isChecked(), false);
+    QCOMPARE(reopened->flyBox()->isChecked(), false);
+  }
+
+  void damagedClubFilesBlockTheWrite() {
+    QTemporaryDir dir;
+    auto w = MakeWindow(dir.path());
+    w->setClubFilesDamaged(true);
+    w->close();
+    QVERIFY(!QFile::exists(QString::fromStdU16String(app::SettingsPath(dir.path()).u16string())));
+  }
+
+  void okAndEscCloseAndTheTabIsRemembered() {
+    QTemporaryDir dir;
+    auto w = MakeWindow(dir.path());
+    app::TFormOptions* form = OpenOptions(*w);
+    QVERIFY(form);
+    form->tabs()->setCurrentIndex(app::TFormOptions::Game);
+    QTest::mouseClick(form->okButton(), Qt::LeftButton);
+    QVERIFY(!form->isVisible());
+    // The popup menu opens the same window on the tab last shown.
+    w->optionsAction()->trigger();
+    QVERIFY(form->isVisible());
+    QCOMPARE(form->tabs()->currentIndex(), int(app::TFormOptions::Game));
+    QTest::keyClick(form, Qt::Key_Escape);
+    QVERIFY(!form->isVisible());
+  }
+
+  void languageSwitchRetextsOpenWindows() {
+    QTemporaryDir dir;
+    auto w = MakeWindow(dir.path());
+    app::TFormOptions* form = OpenOptions(*w);
+    QVERIFY(form);
+    QCOMPARE(w->menu().exitButton()->text(), QStringLiteral("Exit"));
+    form->languageList()->setCurrentIndex(words::Russian);
+    QCOMPARE(form->windowTitle(), QStringLiteral("Опции"));
+    QCOMPARE(w->menu().exitButton()->text(), QStringLiteral("Выход"));
+    QCOMPARE(form->tabs()->tabText(app::TFormOptions::Game), QStringLiteral("Игра"));
+    QCOMPARE(form->doubleInDarkBox()->text(), QStringLiteral("Удваивать счёт \"в тёмную\""));
+    QCOMPARE(w->settings().Language, int(words::Russian));
+    form->languageList()->setCurrentIndex(words::Japanese);
+    QCOMPARE(w->menu().newPlayerButton()->text(), QStringLiteral("新しいプレーヤー"));
+    QCOMPARE(w->optionsAction()->text(), QStringLiteral("オプション"));
+    form->languageList()->setCurrentIndex(words::English);
+  }
+
+  void windowSizesFollowTheScreen() {
+    QTemporaryDir dir;
+    auto w = MakeWindow(dir.path());
+    app::TFormOptions* form = OpenOptions(*w);
+    QVERIFY(form);
+    struct Case {
+      QSize screen;
+      int sizes;
+    };
+    for (const Case& c : {Case{{1024, 768}, 3}, Case{{1280, 1024}, 3}, Case{{1290, 870}, 4}, Case{{1920, 1080}, 5}}) {
+      form->setAvailableScreen(c.screen);
+      QCOMPARE(form->windowSizeList()->count(), c.sizes);
+    }
+  }
+
+  void cardDesignAndBackgroundReachTheTable() {
+    const QString bundle = presentation::BundledPacksFolder();
+    if (bundle.isEmpty() || !QFile::exists(bundle + QStringLiteral("/ZelCards06A.dll")))
+      QSKIP("the resource packs are not built");
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("Rivlet2"));
+    QDir().mkpath(data);
+    presentation::CopyBundledPacks(bundle, data, presentation::PackLocator(data));
+    auto w = MakeWindow(data);
+    const game::CardCode queen = game::CardOfNumber(10);
+    const QImage classic = w->table().cards().face(queen).toImage();
+    app::TFormOptions* form = OpenOptions(*w);
+    QVERIFY(form);
+    SelectData(form->faceDesignList(), 3);
+    QCOMPARE(w->settings().FaceDesign, 3);
+    QVERIFY(w->table().cards().face(queen).toImage() != classic);
+
+    const QImage before = w->table().grab().toImage();
+    form->patternList()->setCurrentIndex(0);
+    form->colourList()->setCurrentIndex(5);
+    QCOMPARE(w->settings().BackgroundPattern, 1);
+    QCOMPARE(w->settings().BackgroundColour, 5);
+    QVERIFY(w->table().grab().toImage() != before);
+
+    // Back to the classic design: the program's own pictures again.
+    SelectData(form->faceDesignList(), 0);
+    QCOMPARE(w->table().cards().face(queen).toImage(), classic);
+  }
+};
+
+QTEST_MAIN(OptionsTest)
+#include "options_test.moc"
