@@ -196,7 +196,7 @@ TFormOptions::TFormOptions(records::ProgramSettings& settings, presentation::Car
   refresh();
   retranslate();
   m_tabs->setCurrentIndex(g_lastTab);
-  setMinimumWidth(520);
+  setMinimumWidth(760);
 }
 
 void TFormOptions::keyPressEvent(QKeyEvent* event) {
