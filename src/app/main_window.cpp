@@ -176,9 +176,18 @@ void MainWindow::reloadPictures(const presentation::PackLoadResult& loaded) {
   m_table->update();
 }
 
+// The menu and the table each show the background of their own design.
 void MainWindow::loadBackground() {
-  const presentation::PackLoadResult loaded =
-      m_store.LoadBackground(m_settings, m_settings.TableDesign == 1, m_scale.client());
+  presentation::PackLoadResult loaded;
+  if (m_settings.MenuDesign != m_settings.TableDesign) {
+    loaded.merge(m_store.LoadBackground(m_settings, m_settings.MenuDesign == 1, m_scale.client()));
+    m_menu->setBackgroundImage(m_store.background(), presentation::BackgroundWindowColour(
+                                                          m_settings.BackgroundColour, m_settings.MenuDesign == 1));
+  }
+  loaded.merge(m_store.LoadBackground(m_settings, m_settings.TableDesign == 1, m_scale.client()));
+  if (m_settings.MenuDesign == m_settings.TableDesign)
+    m_menu->setBackgroundImage(m_store.background(), presentation::BackgroundWindowColour(
+                                                          m_settings.BackgroundColour, m_settings.MenuDesign == 1));
   for (const QString& name : loaded.missingPacks)
     presentation::ShowMissingPack(this, words::Text(words::CantFindFile), name);
   m_table->setBackgroundImage(m_store.background(),

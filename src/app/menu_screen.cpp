@@ -40,6 +40,17 @@ void MenuScreen::retranslate() {
   m_options->setText(words::Text(words::OptionsButton));
 }
 
+void MenuScreen::setBackgroundImage(const QImage& picture, const QColor& colour) {
+  m_background = QPixmap(m_scale.client());
+  m_background.fill(colour);
+  if (!picture.isNull()) {
+    QPainter p(&m_background);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRect(QPoint(0, 0), m_background.size()), picture);
+  }
+  update();
+}
+
 void MenuScreen::setCaptionColour(int variant) {
   m_captionColour = std::clamp(variant, 1, 7);
   update();

@@ -15,6 +15,9 @@ class MenuScreen : public QWidget {
  public:
   explicit MenuScreen(QWidget* parent = nullptr);
   void setScale(const presentation::ScaleModel& scale);
+  // The chosen background, already of the client size, or null for none
+  // (then `colour` fills the menu). Stands until the next setScale.
+  void setBackgroundImage(const QImage& picture, const QColor& colour);
   void retranslate();
   QAbstractButton* newPlayerButton() const { return m_newPlayer; }
   QAbstractButton* exitButton() const { return m_exit; }

@@ -2,6 +2,7 @@
 // Options tab in a few languages, to look at. Usage: options_shots OUTDIR
 // [LANGUAGE...]
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -46,7 +47,11 @@ int main(int argc, char* argv[]) {
       QTest::qWait(50);
       form->grab().save(out + QStringLiteral("/options_%1_tab%2.png").arg(code).arg(tab));
     }
+    form->menuDesignList()->setCurrentIndex(1);
+    form->patternList()->setCurrentIndex(6);
     form->accept();
+    QTest::qWait(50);
+    w.grab().save(out + QStringLiteral("/menu2_") + code + QStringLiteral(".png"));
     w.close();
   }
   return 0;

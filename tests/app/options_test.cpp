@@ -176,6 +176,12 @@ class OptionsTest : public QObject {
     QCOMPARE(w->settings().BackgroundColour, 5);
     QVERIFY(w->table().grab().toImage() != before);
 
+    // The second menu design comes from the graphics pack.
+    const QImage menuBefore = w->menu().grab().toImage();
+    form->menuDesignList()->setCurrentIndex(1);
+    QCOMPARE(w->settings().MenuDesign, 1);
+    QVERIFY(w->menu().grab().toImage() != menuBefore);
+
     // Back to the classic design: the program's own pictures again.
     SelectData(form->faceDesignList(), 0);
     QCOMPARE(w->table().cards().face(queen).toImage(), classic);
