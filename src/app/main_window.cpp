@@ -19,7 +19,9 @@
 #include "app/menu_screen.h"
 #include "app/start_screen.h"
 #include "game/cards.h"
+#include "presentation/button/zel_cards_button.h"
 #include "presentation/cursors.h"
+#include "presentation/form_speed.h"
 #include "presentation/packs/form_link.h"
 #include "presentation/sound_cues.h"
 #include "presentation/table_widget.h"
@@ -142,6 +144,7 @@ void MainWindow::useSettings(const records::ProgramSettings& settings) {
   applyLanguage(true);
   m_menu->setCaptionColour(m_settings.CaptionColour);
   applyPreferences();
+  applyFonts();
   applyWindowSize(m_settings.WindowSize);
 }
 
@@ -153,6 +156,12 @@ void MainWindow::applyPreferences() {
   setCursor(presentation::Cursors::get(presentation::CursorKind::Arrow));
   m_controller->setOptions(m_options);
   m_table->setFlights(m_options.FlyCardsOn, m_options.FlySpeed);
+  presentation::SetNataOfButtons(this, m_settings.NewButtons);
+}
+
+void MainWindow::applyFonts() {
+  m_menu->setButtonFont(QString::fromStdString(m_settings.FontLarge),
+                        records::FontHeight(m_settings, 20, records::FontRole::Decor));
 }
 
 // The table's cards and backs from the store after a load (the program's own
@@ -215,7 +224,23 @@ void MainWindow::openOptions() {
     connect(m_optionsWindow, &TFormOptions::languageChanged, this, [this] { applyLanguage(false); });
     connect(m_optionsWindow, &TFormOptions::windowSizeChanged, this, [this](int size) { applyWindowSize(size); });
     connect(m_optionsWindow, &TFormOptions::preferencesChanged, this, &MainWindow::applyPreferences);
-    connect(m_optionsWindow, &TFormOptions::speedRequested, m_controller.get(), &MatchController::openSpeedWindow);
+    connect(m_optionsWindow, &TFormOptions::fontsChanged, this, &MainWindow::applyFonts);
+    // The speed window belongs to the Options window here, so that the
+    // modal Options window does not block it.
+    connect(m_optionsWindow, &TFormOptions::speedRequested, this, [this] {
+      auto* speed = m_optionsWindow->findChild<presentation::TFormSpeed*>();
+      if (!speed) {
+        speed = new presentation::TFormSpeed(m_optionsWindow, m_settings.AuxDesignDark);
+        connect(speed, &presentation::TFormSpeed::speedChanged, this, [this](int value) {
+          m_settings.FlySpeed = value;
+          m_options.FlySpeed = value;
+          m_controller->setOptions(m_options);
+          m_optionsWindow->retranslate();
+        });
+      }
+      m_controller->playCue("WOpenFo", false, {});
+      speed->showSpeed(m_options.FlySpeed);
+    });
     connect(m_optionsWindow, &TFormOptions::picturesChanged, this, [this] {
       reloadPictures({});
       loadBackground();

@@ -103,6 +103,7 @@ class MainWindow : public QMainWindow {
   void showKeyboardHelp();
   QMessageBox* ask(const QString& text);
   void applyPreferences();
+  void applyFonts();
   void reloadPictures(const presentation::PackLoadResult& loaded);
   void loadBackground();
 

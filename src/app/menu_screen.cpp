@@ -51,6 +51,12 @@ void MenuScreen::setBackgroundImage(const QImage& picture, const QColor& colour)
   update();
 }
 
+void MenuScreen::setButtonFont(const QString& family, int height) {
+  m_fontFamily = family;
+  m_fontHeight = height;
+  setScale(m_scale);
+}
+
 void MenuScreen::setCaptionColour(int variant) {
   m_captionColour = std::clamp(variant, 1, 7);
   update();
@@ -70,9 +76,11 @@ void MenuScreen::setScale(const ScaleModel& scale) {
   setFixedSize(scale.client());
   const int rh = presentation::RoundEven(30 * scale.k);
   QFont font;
-  font.setFamilies({QStringLiteral("Comic Sans MS"), QStringLiteral("DejaVu Sans")});
+  QStringList families{QStringLiteral("Comic Sans MS"), QStringLiteral("DejaVu Sans")};
+  if (!m_fontFamily.isEmpty()) families.prepend(m_fontFamily);
+  font.setFamilies(families);
   font.setBold(true);
-  font.setPixelSize(presentation::RoundEven(20 * scale.k * (scale.k > 1.0 ? 0.9 : 1.0)));
+  font.setPixelSize(presentation::RoundEven(m_fontHeight * scale.k * (scale.k > 1.0 ? 0.9 : 1.0)));
   // Without the club table "New Player" takes the middle of the menu and
   // "Exit" its usual place at the bottom.
   m_newPlayer->setGeometry(scale.Left(260, 240), scale.Top(300, 30), presentation::RoundEven(240 * scale.k), rh);

@@ -25,6 +25,9 @@ class MenuScreen : public QWidget {
   // The title's colour variant 1..7 (`CaptionColour`); a click on the title
   // asks for the next one.
   void setCaptionColour(int variant);
+  // The large font of the buttons: its face and its height at the small
+  // window (FontHeight(20, "decor")).
+  void setButtonFont(const QString& family, int height);
   int captionColour() const { return m_captionColour; }
   QRect titleRect() const;
 
@@ -45,6 +48,8 @@ class MenuScreen : public QWidget {
   QAbstractButton* m_exit = nullptr;
   QAbstractButton* m_options = nullptr;
   int m_captionColour = 1;
+  QString m_fontFamily;
+  int m_fontHeight = 20;
 };
 
 }  // namespace app

@@ -17,6 +17,8 @@
 #include "app/main_window.h"
 #include "app/match_controller.h"
 #include "app/menu_screen.h"
+#include "app/start_screen.h"
+#include "presentation/form_speed.h"
 #include "presentation/packs/pack_locator.h"
 #include "presentation/table_widget.h"
 #include "words/word_table.h"
@@ -95,6 +97,23 @@ class OptionsTest : public QObject {
     QCOMPARE(reopened->flyBox()->isChecked(), false);
   }
 
+  void speedButtonOpensTheSpeedWindow() {
+    QTemporaryDir dir;
+    auto w = MakeWindow(dir.path());
+    app::TFormOptions* form = OpenOptions(*w);
+    QVERIFY(form);
+    auto* button = form->findChild<QAbstractButton*>(QStringLiteral("Button3"));
+    QCOMPARE(button->text(), QStringLiteral("Speed = 4"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    auto* speed = form->findChild<presentation::TFormSpeed*>();
+    QVERIFY(speed && speed->isVisible());
+    speed->slider()->setValue(2);
+    QCOMPARE(w->settings().FlySpeed, 2);
+    QCOMPARE(w->controller().options().FlySpeed, 2);
+    QCOMPARE(button->text(), QStringLiteral("Speed = 2"));
+    speed->accept();
+  }
+
   void damagedClubFilesBlockTheWrite() {
     QTemporaryDir dir;
     auto w = MakeWindow(dir.path());
@@ -149,6 +168,33 @@ class OptionsTest : public QObject {
     for (const Case& c : {Case{{1024, 768}, 3}, Case{{1280, 1024}, 3}, Case{{1290, 870}, 4}, Case{{1920, 1080}, 5}}) {
       form->setAvailableScreen(c.screen);
       QCOMPARE(form->windowSizeList()->count(), c.sizes);
+    }
+  }
+
+  void titleLettersOfTheStartScreen() {
+    struct Case {
+      QString title;
+      std::vector<int> x;
+    };
+    const Case cases[] = {
+        {QStringLiteral("RIVLET-2"), {289, 318, 329, 355, 381, 407, 436, 449}},  // I and the hyphen
+        {QStringLiteral("MOM"), {332, 366, 392}},                                // wide letters
+        {QStringLiteral("ЖQ"), {346, 380}},
+        {QStringLiteral("ABCDEFGHJKLMN"), {251, 277, 303, 329, 355, 381, 407, 433, 459, 485}},  // ten at most
+    };
+    for (const Case& c : cases) QCOMPARE(app::TitleLetterPositions(c.title), c.x);
+  }
+
+  void clickingTheTitleCyclesItsColour() {
+    QTemporaryDir dir;
+    records::ProgramSettings s;
+    s.CaptionColour = 6;
+    auto w = MakeWindow(dir.path(), s);
+    const QPoint title = w->menu().titleRect().center();
+    for (int expected : {7, 1, 2}) {
+      QTest::mouseClick(&w->menu(), Qt::LeftButton, {}, title);
+      QCOMPARE(w->settings().CaptionColour, expected);
+      QCOMPARE(w->menu().captionColour(), expected);
     }
   }
 
