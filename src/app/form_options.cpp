@@ -151,6 +151,16 @@ QString LanguageName(int language) {
   return language >= 0 && language < words::LanguageCount ? QString::fromUtf8(names[language]) : QString();
 }
 
+QString FaceDesignName(int design) {
+  const QString text = words::Text(words::FaceDesignNameRow + design);
+  return text.isEmpty() ? QString::fromUtf8(presentation::FaceDesign(design).caption) : text;
+}
+
+QString BackFamilyName(int family) {
+  const QString text = words::Text(words::BackFamilyNameRow + family);
+  return text.isEmpty() ? QString::fromUtf8(presentation::BackFamily(family).caption) : text;
+}
+
 int TFormOptions::lastTab() { return g_lastTab; }
 
 TFormOptions::TFormOptions(records::ProgramSettings& settings, presentation::CardImageStore& store,
@@ -612,8 +622,7 @@ void TFormOptions::fillFaceDesigns() {
   m_updating = true;
   m_faceDesign->clear();
   for (int design : presentation::OfferedFaceDesigns(m_store.locator())) {
-    const QString caption = design == 0 ? words::Text(words::DesignClassic)
-                                        : QString::fromUtf8(presentation::FaceDesign(design).caption);
+    const QString caption = design == 0 ? words::Text(words::DesignClassic) : FaceDesignName(design);
     m_faceDesign->addItem(caption, design);
   }
   m_faceDesign->setCurrentIndex(std::max(0, m_faceDesign->findData(m_s.FaceDesign)));
@@ -626,8 +635,7 @@ void TFormOptions::fillBackFamilies() {
   m_updating = true;
   m_backFamily->clear();
   for (int family : presentation::OfferedBackFamilies(m_store.locator())) {
-    const QString caption = family == 0 ? words::Text(words::DesignClassic)
-                                        : QString::fromUtf8(presentation::BackFamily(family).caption);
+    const QString caption = family == 0 ? words::Text(words::DesignClassic) : BackFamilyName(family);
     m_backFamily->addItem(caption, family);
   }
   m_backFamily->setCurrentIndex(std::max(0, m_backFamily->findData(m_s.BackFamily)));
@@ -741,9 +749,15 @@ void TFormOptions::retranslate() {
   m_network->setText(Text(OptMultiplayer));
   m_speed->setText(Text(MenuSpeed) + QStringLiteral(" = ") + QString::number(m_s.FlySpeed));
   m_faceLabel->setText(Text(OptCardDesign));
-  if (m_faceDesign->count() > 0) m_faceDesign->setItemText(0, Text(DesignClassic));
+  for (int i = 0; i < m_faceDesign->count(); ++i) {
+    const int design = m_faceDesign->itemData(i).toInt();
+    m_faceDesign->setItemText(i, design == 0 ? Text(DesignClassic) : FaceDesignName(design));
+  }
   m_backLabel->setText(Text(OptBackFamily));
-  if (m_backFamily->count() > 0) m_backFamily->setItemText(0, Text(DesignClassic));
+  for (int i = 0; i < m_backFamily->count(); ++i) {
+    const int family = m_backFamily->itemData(i).toInt();
+    m_backFamily->setItemText(i, family == 0 ? Text(DesignClassic) : BackFamilyName(family));
+  }
   m_backChange->setTitle(Text(OptBackChange));
   m_backRadios[0]->setText(Text(OptBackDaily));
   m_backRadios[1]->setText(Text(OptBackFixed));

@@ -37,6 +37,9 @@ namespace app {
 
 // A language's flag, painted by the program (no picture files).
 QPixmap LanguageFlag(int language, QSize size);
+// The names of a card design and a back family in the current language.
+QString FaceDesignName(int design);
+QString BackFamilyName(int family);
 // The language's own name for the language list.
 QString LanguageName(int language);
 

@@ -167,9 +167,38 @@
   X(DesignClassic, 678) \
   X(OptAuxDark, 679) \
   X(StartCredit1, 690) \
-  X(StartCredit2, 691)
+  X(StartCredit2, 691) \
+  X(FaceDesign2, 702) \
+  X(FaceDesign3, 703) \
+  X(FaceDesign5, 705) \
+  X(FaceDesign13, 713) \
+  X(FaceDesign14, 714) \
+  X(FaceDesign24, 724) \
+  X(FaceDesign28, 728) \
+  X(FaceDesign29, 729) \
+  X(FaceDesign30, 730) \
+  X(FaceDesign31, 731) \
+  X(FaceDesign34, 734) \
+  X(FaceDesign36, 736) \
+  X(FaceDesign40, 740) \
+  X(FaceDesign46, 746) \
+  X(BackFamily1, 751) \
+  X(BackFamily2, 752) \
+  X(BackFamily3, 753) \
+  X(BackFamily4, 754) \
+  X(BackFamily5, 755) \
+  X(BackFamily6, 756) \
+  X(BackFamily7, 757) \
+  X(BackFamily9, 759) \
+  X(BackFamily11, 761) \
+  X(BackFamily12, 762)
 
 namespace words {
+
+// The name of a card design (700 + design) and of a back family (750 +
+// family); rows exist for the designs and families the packs hold.
+inline constexpr int FaceDesignNameRow = 700;
+inline constexpr int BackFamilyNameRow = 750;
 
 enum Row : int {
 #define RIVLET_WORD_ROW_ENUM(name, number) name = number,
