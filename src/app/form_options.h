@@ -65,6 +65,7 @@ class TFormOptions : public QDialog {
   QComboBox* windowSizeList() const { return m_windowSize; }
   QCheckBox* soundBox() const { return m_sound; }
   QCheckBox* flyBox() const { return m_fly; }
+  QCheckBox* gifBox() const { return m_gif; }
   QCheckBox* doubleInDarkBox() const { return m_doubleInDark; }
   QCheckBox* showCardsBox() const { return m_showCards; }
   QComboBox* faceDesignList() const { return m_faceDesign; }

@@ -16,6 +16,7 @@
 #include "app/app_settings.h"
 #include "app/form_options.h"
 #include "app/match_controller.h"
+#include "app/menu_decor.h"
 #include "app/menu_screen.h"
 #include "app/start_screen.h"
 #include "game/cards.h"
@@ -39,6 +40,7 @@ MainWindow::MainWindow(const QString& dataFolder, const presentation::TableOptio
   m_stack = new QStackedWidget(this);
   m_menu = new MenuScreen(m_stack);
   m_table = new presentation::TableWidget(m_stack);
+  m_decor = new MenuDecor(m_menu);
   m_stack->addWidget(m_menu);
   m_stack->addWidget(m_table);
   setCentralWidget(m_stack);
@@ -157,6 +159,7 @@ void MainWindow::applyPreferences() {
   m_controller->setOptions(m_options);
   m_table->setFlights(m_options.FlyCardsOn, m_options.FlySpeed);
   presentation::SetNataOfButtons(this, m_settings.NewButtons);
+  m_decor->setAnimated(m_settings.GifAnimationOn);
 }
 
 void MainWindow::applyFonts() {
@@ -273,6 +276,7 @@ void MainWindow::applyWindowSize(int size) {
   }
   m_scale = presentation::ScaleForWindowSize(m_windowSize, full);
   m_menu->setScale(m_scale);
+  m_decor->setScale(m_scale, m_windowSize);
   m_table->setScale(m_scale);
   if (m_settingsInUse) {
     m_settings.WindowSize = m_windowSize;

@@ -29,6 +29,7 @@ namespace app {
 
 class TFormOptions;
 class StartScreen;
+class MenuDecor;
 class MatchController;
 class MenuScreen;
 
@@ -84,6 +85,7 @@ class MainWindow : public QMainWindow {
   // the main menu.
   void showStartScreen(int ms);
   StartScreen* startScreen() const { return m_start; }
+  MenuDecor* menuDecor() const { return m_decor; }
 
   // The menu's "New Player": asks for a name, then starts the match.
   void askNewPlayer();
@@ -131,6 +133,7 @@ class MainWindow : public QMainWindow {
   TFormOptions* m_optionsWindow = nullptr;
   QAction* m_optionsAction = nullptr;
   StartScreen* m_start = nullptr;
+  MenuDecor* m_decor = nullptr;
 };
 
 }  // namespace app

@@ -85,7 +85,7 @@ std::vector<int> TitleLetterPositions(const QString& title) {
 StartScreen::StartScreen(QWidget* parent) : QWidget(parent), m_frame(DesignWidth, DesignHeight, QImage::Format_RGB32) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   // The running pictures: the four aces of the program's own cards.
-  static const char* const aces[] = {"06", "12", "18", "24"};
+  static const char* const aces[] = {"22", "23", "24", "25"};
   for (int i = 0; i < 4; ++i) {
     QPixmap card(QStringLiteral(":/art/cards/small/%1.png").arg(QLatin1String(aces[i])));
     if (card.isNull()) {

@@ -16,6 +16,7 @@
 #include "app/form_options.h"
 #include "app/main_window.h"
 #include "app/match_controller.h"
+#include "app/menu_decor.h"
 #include "app/menu_screen.h"
 #include "app/start_screen.h"
 #include "presentation/form_speed.h"
@@ -169,6 +170,27 @@ class OptionsTest : public QObject {
       form->setAvailableScreen(c.screen);
       QCOMPARE(form->windowSizeList()->count(), c.sizes);
     }
+  }
+
+  void menuDecorationFollowsTheSettings() {
+    QTemporaryDir dir;
+    records::ProgramSettings s;
+    s.WindowSize = 5;
+    auto w = MakeWindow(dir.path(), s);
+    app::MenuDecor* decor = w->menuDecor();
+    QCOMPARE(decor->clocksShown(), w->windowSize() == 5);
+    QVERIFY(decor->animated());
+    // The lights run through their six phases, 5 -> 0, every 10 ticks.
+    const int phase = decor->lightPhase();
+    for (int i = 0; i < 10; ++i) decor->advance();
+    QCOMPARE(decor->lightPhase(), phase == 0 ? 5 : phase - 1);
+    app::TFormOptions* form = OpenOptions(*w);
+    QVERIFY(form);
+    form->gifBox()->click();
+    QCOMPARE(w->settings().GifAnimationOn, false);
+    QVERIFY(!decor->animated());
+    w->applyWindowSize(1);
+    QVERIFY(!decor->clocksShown());
   }
 
   void titleLettersOfTheStartScreen() {

@@ -1,0 +1,154 @@
+#include "app/menu_decor.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+#include <cmath>
+
+namespace app {
+
+namespace {
+
+// The lights of one plaque in each of the six phases (on = true): a run to
+// the right, all on, a run back, all off.
+constexpr bool LightPattern[6][3] = {{true, false, false}, {false, true, false}, {false, false, true},
+                                     {true, true, true},   {false, true, false}, {false, false, false}};
+// Frames of one turn of the card animations.
+constexpr int AnimationFrames = 120;
+
+}  // namespace
+
+MenuDecor::MenuDecor(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setAttribute(Qt::WA_NoSystemBackground);
+  m_faces[0] = QPixmap(QStringLiteral(":/art/cards/small/23.png"));  // ace of diamonds, the trump
+  m_faces[1] = QPixmap(QStringLiteral(":/art/cards/small/01.png"));  // the six of clubs
+  m_back = QPixmap(QStringLiteral(":/art/backs/small/1.png"));
+  m_timer.setInterval(20);
+  connect(&m_timer, &QTimer::timeout, this, &MenuDecor::advance);
+}
+
+void MenuDecor::setScale(const presentation::ScaleModel& scale, int windowSize) {
+  m_scale = scale;
+  setGeometry(QRect(QPoint(0, 0), scale.client()));
+  m_clocks = windowSize == 4 || windowSize == 5 ||
+             (windowSize == presentation::FullScreenSize && scale.DesignWidth > 1290 && scale.DesignHeight > 850);
+  update();
+}
+
+void MenuDecor::setAnimated(bool on) {
+  m_animated = on;
+  if (!on) m_frame = 0;
+  update();
+}
+
+void MenuDecor::advance() {
+  ++m_tick;
+  // The lights change every 10 ticks, the card turns one frame a tick.
+  if (m_tick % 10 == 0) m_phase = m_phase == 0 ? 5 : m_phase - 1;
+  if (m_animated) m_frame = (m_frame + 1) % AnimationFrames;
+  update();
+}
+
+void MenuDecor::showEvent(QShowEvent*) { m_timer.start(); }
+void MenuDecor::hideEvent(QHideEvent*) { m_timer.stop(); }
+
+void MenuDecor::paintAnimation(QPainter& p, const QRect& r, int card, int frame) const {
+  // A card turning about its upright axis: face, edge, back, edge, face.
+  const double angle = 2 * M_PI * frame / AnimationFrames;
+  const double c = std::cos(angle);
+  const QPixmap& picture = c >= 0 ? m_faces[card] : m_back;
+  const int h = r.height() * 3 / 4;
+  const int w = h * 69 / 94;
+  const int shown = std::max(1, static_cast<int>(std::abs(c) * w));
+  const QRect target(r.center().x() - shown / 2, r.center().y() - h / 2, shown, h);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0, 0, 0, 70));
+  p.drawRoundedRect(target.translated(4, 4), 6, 6);
+  if (!picture.isNull()) {
+    p.drawPixmap(target, picture);
+  } else {
+    p.setBrush(c >= 0 ? QColor(Qt::white) : QColor(0x80, 0, 0));
+    p.drawRoundedRect(target, 6, 6);
+  }
+  p.setPen(QPen(Qt::black, 1));
+  p.setBrush(Qt::NoBrush);
+  p.drawRoundedRect(target, 4, 4);
+}
+
+void MenuDecor::paintPlaque(QPainter& p, const QRect& r, bool left) const {
+  QLinearGradient gold(r.topLeft(), r.bottomRight());
+  gold.setColorAt(0, QColor(0xF0, 0xD0, 0x60));
+  gold.setColorAt(0.5, QColor(0xA0, 0x78, 0x20));
+  gold.setColorAt(1, QColor(0xE8, 0xC0, 0x50));
+  const QRect body = r.adjusted(0, m_scale.Scaled(30), 0, 0);
+  p.setPen(QPen(QColor(0x50, 0x38, 0x00), 2));
+  p.setBrush(gold);
+  p.drawRoundedRect(body, m_scale.Scaled(12), m_scale.Scaled(12));
+  const QRect inner = body.adjusted(m_scale.Scaled(8), m_scale.Scaled(8), -m_scale.Scaled(8), -m_scale.Scaled(8));
+  p.setBrush(QColor(0x10, 0x40, 0x20));
+  p.drawRoundedRect(inner, m_scale.Scaled(8), m_scale.Scaled(8));
+  // The suit in the middle: hearts on the left, spades on the right.
+  QFont f;
+  f.setPixelSize(m_scale.Scaled(70));
+  p.setFont(f);
+  p.setPen(left ? QColor(0xE0, 0x20, 0x20) : QColor(0xF0, 0xF0, 0xF0));
+  p.drawText(inner, Qt::AlignCenter, left ? QStringLiteral("\u2665") : QStringLiteral("\u2660"));
+  // Three lights on the top edge at (16, 15), (41, 1) and (66, 15).
+  static const QPoint lights[] = {{16, 15}, {41, 1}, {66, 15}};
+  for (int i = 0; i < 3; ++i) {
+    const bool on = LightPattern[(m_phase + (left ? 0 : 3)) % 6][i];
+    const QRectF bulb(r.left() + lights[i].x() * m_scale.k, r.top() + lights[i].y() * m_scale.k, 20 * m_scale.k,
+                      30 * m_scale.k);
+    QRadialGradient glow(bulb.center(), bulb.width() * 0.7);
+    glow.setColorAt(0, on ? QColor(0xFF, 0xFF, 0xA0) : QColor(0x60, 0x50, 0x20));
+    glow.setColorAt(1, on ? QColor(0xFF, 0x90, 0x00) : QColor(0x30, 0x20, 0x08));
+    p.setPen(QPen(QColor(0x30, 0x20, 0x00), 1));
+    p.setBrush(glow);
+    p.drawEllipse(bulb);
+  }
+}
+
+void MenuDecor::paintClock(QPainter& p, const QRect& r, bool left) const {
+  p.setPen(QPen(QColor(0xC8, 0xAF, 0x32), 2));
+  p.setBrush(QColor(0x10, 0x10, 0x18));
+  p.drawRoundedRect(r, 8, 8);
+  const QTime now = QTime::currentTime();
+  QString text;
+  if (left) {
+    // The separator shows only in the second half of each second.
+    const QChar colon = now.msec() >= 500 ? QLatin1Char(':') : QLatin1Char(' ');
+    text = QStringLiteral("%1%2%3").arg(now.hour()).arg(colon).arg(now.minute(), 2, 10, QLatin1Char('0'));
+  } else {
+    text = QDate::currentDate().toString(QStringLiteral("dd.MM"));
+  }
+  QFont f(QStringLiteral("DejaVu Sans Mono"));
+  f.setBold(true);
+  f.setPixelSize(r.height() * 6 / 10);
+  p.setFont(f);
+  p.setPen(left ? QColor(0xFF, 0x30, 0x30) : QColor(0x30, 0xFF, 0x60));
+  p.drawText(r, Qt::AlignCenter, text);
+}
+
+void MenuDecor::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  const presentation::ScaleModel& s = m_scale;
+  auto place = [&s](double x, double y, double w, double h) {
+    return QRect(s.Left(x, w), s.Top(y, h), s.Scaled(w), s.Scaled(h));
+  };
+  paintAnimation(p, place(7, 290, 160, 200), 0, m_frame);
+  paintAnimation(p, place(592, 290, 160, 200), 1, (m_frame + AnimationFrames / 2) % AnimationFrames);
+  // The plaques end above the side buttons at y 225.
+  paintPlaque(p, place(20, 30, 100, 185), true);
+  paintPlaque(p, place(640, 30, 100, 185), false);
+  if (m_clocks) {
+    if (s.k >= 1.6) paintClock(p, place(125, 30, 115, 64), true);
+    paintClock(p, place(520, 30, 115, 64), false);
+  }
+}
+
+}  // namespace app
