@@ -120,11 +120,17 @@ void StartScreen::compose() {
   QFont credit;
   credit.setFamilies({QStringLiteral("Comic Sans MS"), QStringLiteral("DejaVu Sans")});
   credit.setPixelSize(24);
+  // A credit line longer than the inner frame is written smaller.
+  auto creditLine = [&p, &credit](const QString& text, int y, const QColor& colour) {
+    QFont f = credit;
+    while (f.pixelSize() > 10 && QFontMetrics(f).horizontalAdvance(text) > 290) f.setPixelSize(f.pixelSize() - 1);
+    p.setFont(f);
+    p.setPen(colour);
+    p.drawText(QRect(230, y - 14, 300, 28), Qt::AlignCenter, text);
+  };
+  creditLine(words::Text(words::StartCredit1), 240, QColor(0xFF, 0, 0));
+  creditLine(words::Text(words::StartCredit2), 265, QColor(0x00, 0x64, 0x64));
   p.setFont(credit);
-  p.setPen(QColor(0xFF, 0, 0));
-  p.drawText(QRect(230, 240 - 14, 300, 28), Qt::AlignCenter, words::Text(words::StartCredit1));
-  p.setPen(QColor(0x00, 0x64, 0x64));
-  p.drawText(QRect(230, 265 - 14, 300, 28), Qt::AlignCenter, words::Text(words::StartCredit2));
   p.setPen(Qt::black);
   p.drawText(QRect(230, 315 - 14, 300, 28), Qt::AlignCenter, QStringLiteral("V 5.7f"));
   static const QPixmap logo(QStringLiteral(":/art/table/Logo.png"));
