@@ -28,6 +28,10 @@ int main(int argc, char* argv[]) {
   const QCommandLineOption language(QStringLiteral("language"),
                                     QStringLiteral("Language N: 0 English, 1 Russian, ..."),
                                     QStringLiteral("N"));
+  const QCommandLineOption packServer(QStringLiteral("pack-server"),
+                                      QStringLiteral("Download missing resource packs from URL."),
+                                      QStringLiteral("URL"), QStringLiteral("http://127.0.0.1:8064"));
+  parser.addOption(packServer);
   parser.addOption(dataDir);
   parser.addOption(windowSize);
   parser.addOption(language);
@@ -71,6 +75,7 @@ int main(int argc, char* argv[]) {
 
   app::MainWindow window(folder, app::TableOptionsFrom(settings));
   window.useSettings(settings);
+  window.setPackServer(parser.value(packServer));
   window.showStartScreen(1500);
   window.show();
   return application.exec();

@@ -253,6 +253,7 @@ void MainWindow::openOptions() {
   m_settings.WindowSize = m_windowSize;
   QScreen* screen = this->screen();
   if (screen) m_optionsWindow->setAvailableScreen(screen->size());
+  m_optionsWindow->setPackServer(m_packServer);
   m_optionsWindow->refresh();
   m_optionsWindow->tabs()->setCurrentIndex(TFormOptions::lastTab());
   m_optionsWindow->open();

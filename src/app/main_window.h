@@ -80,6 +80,8 @@ class MainWindow : public QMainWindow {
   // The Options window (opened from the menu and the popup menu).
   void openOptions();
   TFormOptions* optionsWindow() const { return m_optionsWindow; }
+  // The server missing resource packs are downloaded from.
+  void setPackServer(const QString& url) { m_packServer = url; }
   QAction* optionsAction() const { return m_optionsAction; }
   // The animated start screen for `ms` milliseconds (a click ends it), then
   // the main menu.
@@ -134,6 +136,7 @@ class MainWindow : public QMainWindow {
   QAction* m_optionsAction = nullptr;
   StartScreen* m_start = nullptr;
   MenuDecor* m_decor = nullptr;
+  QString m_packServer;
 };
 
 }  // namespace app
