@@ -6,7 +6,10 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,6 +51,37 @@ void SelectData(QComboBox* box, int data) {
   QVERIFY2(index >= 0, "the list does not offer the item");
   box->setCurrentIndex(index);
 }
+
+QByteArray FileBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Answers every HTTP request on the loopback with `body`.
+class OneFileServer : public QObject {
+ public:
+  explicit OneFileServer(QByteArray body) : m_body(std::move(body)) {
+    m_server.listen(QHostAddress::LocalHost, 0);
+    connect(&m_server, &QTcpServer::newConnection, this, [this] {
+      while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+          m_request += socket->readAll();
+          if (!m_request.contains("\r\n\r\n")) return;
+          socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                        QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n" + m_body);
+          socket->disconnectFromHost();
+        });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+      }
+    });
+  }
+  QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+
+ private:
+  QTcpServer m_server;
+  QByteArray m_body;
+  QByteArray m_request;
+};
 
 }  // namespace
 
@@ -191,6 +225,29 @@ class OptionsTest : public QObject {
     QVERIFY(!decor->animated());
     w->applyWindowSize(1);
     QVERIFY(!decor->clocksShown());
+  }
+
+  void packButtonDownloadsAMissingPack() {
+    const QString bundle = presentation::BundledPacksFolder();
+    const QByteArray pack = FileBytes(bundle + QStringLiteral("/ZelCards06A.dll"));
+    if (pack.isEmpty()) QSKIP("the resource packs are not built");
+    OneFileServer server(pack);
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("Rivlet2"));
+    QDir().mkpath(data);
+    auto w = MakeWindow(data);
+    w->setPackServer(server.url());
+    app::TFormOptions* form = OpenOptions(*w);
+    QVERIFY(form);
+    QCOMPARE(form->faceDesignList()->count(), 1);  // the classic design only
+    QPushButton* button = form->packButton(0);
+    QCOMPARE(button->text(), QStringLiteral("ZelCards06A.dll"));
+    QVERIFY(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    // The pack goes to the folder shared with the maker's other programs.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath(QStringLiteral("ZelCards06A.dll"))), 5000);
+    QTRY_VERIFY(!button->isEnabled());
+    QVERIFY(form->faceDesignList()->findData(3) >= 0);
   }
 
   void titleLettersOfTheStartScreen() {
