@@ -19,9 +19,11 @@
 
 #include <cmath>
 
+#include "presentation/drawing.h"
 #include "presentation/packs/form_link.h"
 #include "presentation/packs/pack_download_ui.h"
 #include "presentation/packs/pack_names.h"
+#include "presentation/packs/resource_pack.h"
 #include "words/word_table.h"
 
 namespace app {
@@ -194,7 +196,11 @@ TFormOptions::TFormOptions(records::ProgramSettings& settings, presentation::Car
   m_ok = ok;
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
+  m_header = new QLabel(this);
+  m_header->setObjectName(QStringLiteral("header"));
+  m_header->setAlignment(Qt::AlignCenter);
   auto* layout = new QVBoxLayout(this);
+  layout->addWidget(m_header);
   layout->addWidget(m_tabs);
   auto* bottom = new QHBoxLayout;
   bottom->addStretch();
@@ -576,9 +582,10 @@ QWidget* TFormOptions::buildDesign() {
   connect(m_auxDesign, &QComboBox::currentIndexChanged, this, [this, needsPack](int index) {
     if (m_updating || index < 0) return;
     // Item "1" is design 2, "2" design 1, "3" design 3, "4" the dark one.
-    if (index == 3 && !needsPack(m_auxDesign)) index = 0;
+    if (index >= 2 && !needsPack(m_auxDesign)) index = 0;
     m_s.AuxDesignDark = index == 3;
     if (index < 3) m_s.AuxDesign = index == 0 ? 2 : index == 1 ? 1 : 3;
+    updateHeader();
     emit preferencesChanged();
   });
   connect(m_saluteButtons, &QCheckBox::toggled, this, [this](bool on) {
@@ -730,9 +737,75 @@ void TFormOptions::fillCombo(QComboBox* box, const QList<int>& rows) {
   m_updating = was;
 }
 
+void TFormOptions::updateHeader() {
+  const bool dark = m_s.AuxDesignDark;
+  const int design = dark ? 4 : m_s.AuxDesign;
+  const QString caption = words::Text(words::OptionsButton);
+  m_headerFromPack = false;
+  QImage band;
+  QImage title;
+  if (design == 3 || dark) {
+    presentation::ResourcePack pack;
+    QByteArray bytes;
+    const QString path = m_store.locator().find(GraphicsPack);
+    if (!path.isEmpty() && pack.open(path)) {
+      const QString code = words::LanguageCodeOf(words::CurrentLanguage());
+      if (pack.read(QStringLiteral("GFormOpt") + code, &bytes) || pack.read(QStringLiteral("GFormOptEng"), &bytes))
+        title = QImage::fromData(bytes);
+      if (!dark && pack.read(QStringLiteral("GLenta280x090"), &bytes)) band = QImage::fromData(bytes);
+    }
+    m_headerFromPack = !title.isNull();
+  }
+  // The dark design: a black window with gold text.
+  setStyleSheet(dark ? QStringLiteral(
+                           "QDialog, QWidget { background-color: black; color: #C8AF32; }"
+                           "QTabWidget::pane, QGroupBox { border: 1px solid #806C20; }"
+                           "QGroupBox { margin-top: 1.2em; padding-top: 0.4em; }"
+                           "QGroupBox::title { subcontrol-origin: margin; left: 8px; }"
+                           "QTabBar::tab { background: #181818; border: 1px solid #806C20; padding: 4px 8px; }"
+                           "QTabBar::tab:selected { background: #403410; }"
+                           "QComboBox, QSpinBox, QPushButton, QFontComboBox { background-color: #202020;"
+                           " border: 1px solid #C8AF32; padding: 2px 6px; }"
+                           "QPushButton:disabled, QCheckBox:disabled, QRadioButton:disabled { color: #605020; }"
+                           "QComboBox QAbstractItemView { background-color: #202020; color: #C8AF32; }"
+                           "QCheckBox::indicator, QRadioButton::indicator { width: 11px; height: 11px;"
+                           " border: 1px solid #C8AF32; background: #202020; }"
+                           "QRadioButton::indicator { border-radius: 6px; }"
+                           "QCheckBox::indicator:checked, QRadioButton::indicator:checked { background: #C8AF32; }"
+                           "QCheckBox::indicator:disabled, QRadioButton::indicator:disabled { border-color: #605020; }")
+                     : QString());
+
+  const int height = m_headerFromPack ? 90 : design == 1 ? 48 : 64;
+  QPixmap picture(std::max(minimumWidth(), 300), height);
+  picture.fill(Qt::transparent);
+  QPainter p(&picture);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  if (m_headerFromPack) {
+    const QRect place((picture.width() - 280) / 2, 0, 280, 90);
+    if (!band.isNull()) p.drawImage(place, band);
+    p.drawImage(place, title);
+  } else {
+    // The name in capitals over the header band, yellow with a shadow.
+    static const QImage cap(QStringLiteral(":/art/table/GCap300.png"));
+    const QRect place((picture.width() - 300) / 2, 0, 300, std::min(height, 64));
+    if (design != 1 && !cap.isNull()) p.drawImage(place, cap);
+    QFont f;
+    f.setPixelSize(design == 1 ? 28 : 34);
+    f.setBold(true);
+    p.setFont(f);
+    const QFontMetrics fm(f);
+    presentation::ShadowText(p, caption.toUpper(), 0, picture.width(), presentation::Align::Centre,
+                             dark ? QColor(0xC8, 0xAF, 0x32) : QColor(0xFF, 0xFF, 0x00),
+                             (place.height() - fm.height()) / 2);
+  }
+  p.end();
+  m_header->setPixmap(picture);
+}
+
 void TFormOptions::retranslate() {
   using namespace words;
   setWindowTitle(Text(OptionsButton));
+  updateHeader();
   static const int tabRows[TabCount] = {OptTabGeneral, OptTabCards,     OptTabDecks, OptTabGame,  OptTabFonts,
                                         OptTabBG,      OptTabSaveGames, OptTabDll,   OptTabDesign};
   for (int i = 0; i < TabCount; ++i) m_tabs->setTabText(i, Text(tabRows[i]));

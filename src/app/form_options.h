@@ -74,9 +74,16 @@ class TFormOptions : public QDialog {
   QComboBox* colourList() const { return m_colour; }
   QComboBox* menuDesignList() const { return m_menuDesign; }
   QComboBox* tableDesignList() const { return m_tableDesign; }
+  QComboBox* auxDesignList() const { return m_auxDesign; }
   QAbstractButton* okButton() const { return m_ok; }
   QPushButton* packButton(int index) const;
   QLabel* cardsSample() const { return m_sample; }
+  // The header band: the window's name in the auxiliary design in force
+  // (design 3 and the dark one take the language's header picture from the
+  // graphics pack).
+  QLabel* header() const { return m_header; }
+  // Whether the header shows the graphics pack's picture.
+  bool headerFromPack() const { return m_headerFromPack; }
 
   // The tab index kept between openings during the run.
   static int lastTab();
@@ -117,6 +124,7 @@ class TFormOptions : public QDialog {
   void updateEnabled();
   void report(const presentation::PackLoadResult& result);
   void fillCombo(QComboBox* box, const QList<int>& rows);
+  void updateHeader();
 
   records::ProgramSettings& m_s;
   presentation::CardImageStore& m_store;
@@ -124,6 +132,8 @@ class TFormOptions : public QDialog {
   QSize m_screen;
   bool m_updating = false;
 
+  QLabel* m_header = nullptr;
+  bool m_headerFromPack = false;
   QTabWidget* m_tabs = nullptr;
   QAbstractButton* m_ok = nullptr;
   // General

@@ -47,6 +47,13 @@ int main(int argc, char* argv[]) {
       QTest::qWait(50);
       form->grab().save(out + QStringLiteral("/options_%1_tab%2.png").arg(code).arg(tab));
     }
+    form->tabs()->setCurrentIndex(0);
+    for (int design : {2, 3}) {
+      form->auxDesignList()->setCurrentIndex(design);
+      QTest::qWait(50);
+      form->grab().save(out + QStringLiteral("/options_%1_aux%2.png").arg(code).arg(design + 1));
+    }
+    form->auxDesignList()->setCurrentIndex(0);
     form->menuDesignList()->setCurrentIndex(1);
     form->patternList()->setCurrentIndex(6);
     form->accept();

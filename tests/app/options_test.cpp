@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTcpServer>
@@ -306,6 +307,20 @@ class OptionsTest : public QObject {
     form->menuDesignList()->setCurrentIndex(1);
     QCOMPARE(w->settings().MenuDesign, 1);
     QVERIFY(w->menu().grab().toImage() != menuBefore);
+
+    // Design 3 of the auxiliary windows: the header picture of the pack,
+    // in the language in force.
+    QVERIFY(!form->headerFromPack());
+    form->auxDesignList()->setCurrentIndex(2);
+    QCOMPARE(w->settings().AuxDesign, 3);
+    QVERIFY(form->headerFromPack());
+    const QImage english = form->header()->pixmap().toImage();
+    form->languageList()->setCurrentIndex(words::Russian);
+    QVERIFY(form->header()->pixmap().toImage() != english);
+    form->languageList()->setCurrentIndex(words::English);
+    form->auxDesignList()->setCurrentIndex(0);
+    QCOMPARE(w->settings().AuxDesign, 2);
+    QVERIFY(!form->headerFromPack());
 
     // Back to the classic design: the program's own pictures again.
     SelectData(form->faceDesignList(), 0);
