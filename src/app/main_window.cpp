@@ -121,6 +121,8 @@ void MainWindow::retranslate() {
 void MainWindow::applyLanguage(bool withOptions) {
   if (withOptions && m_optionsWindow) m_optionsWindow->retranslate();
   retranslate();
+  // The table's panels take their words when they are painted.
+  m_table->update();
 }
 
 void MainWindow::showStartScreen(int ms) {
