@@ -149,6 +149,7 @@ void MainWindow::useSettings(const records::ProgramSettings& settings) {
   m_menu->setCaptionColour(m_settings.CaptionColour);
   applyPreferences();
   applyFonts();
+  m_menu->setDesign(m_settings.MenuDesign);
   applyWindowSize(m_settings.WindowSize);
 }
 
@@ -247,6 +248,7 @@ void MainWindow::openOptions() {
       speed->showSpeed(m_options.FlySpeed);
     });
     connect(m_optionsWindow, &TFormOptions::picturesChanged, this, [this] {
+      if (m_menu->design() != m_settings.MenuDesign) m_menu->setDesign(m_settings.MenuDesign);
       reloadPictures({});
       loadBackground();
     });

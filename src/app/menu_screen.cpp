@@ -51,6 +51,11 @@ void MenuScreen::setBackgroundImage(const QImage& picture, const QColor& colour)
   update();
 }
 
+void MenuScreen::setDesign(int design) {
+  m_design = design == 1 ? 1 : 0;
+  setScale(m_scale);
+}
+
 void MenuScreen::setButtonFont(const QString& family, int height) {
   m_fontFamily = family;
   m_fontHeight = height;
@@ -94,6 +99,12 @@ void MenuScreen::setScale(const ScaleModel& scale) {
   navy.scheme = presentation::ButtonScheme::Navy;
   navy.text = QColor(0x00, 0xFF, 0xFF);
   presentation::StyleButton(m_newPlayer, navy);
+  if (m_design == 1) {
+    presentation::ButtonLook cards = presentation::TableButtonLook(rh);
+    cards.scheme = presentation::ButtonScheme::Cards;
+    cards.text = QColor(0xC8, 0xAF, 0x32);
+    for (QAbstractButton* b : {m_newPlayer, m_exit, m_options}) presentation::StyleButton(b, cards);
+  }
 
   const QSize size = scale.client();
   QPixmap picture(scale.k > 1.0 ? QStringLiteral(":/art/FonG_large.png") : QStringLiteral(":/art/FonG_small.png"));

@@ -28,6 +28,10 @@ class MenuScreen : public QWidget {
   // The large font of the buttons: its face and its height at the small
   // window (FontHeight(20, "decor")).
   void setButtonFont(const QString& family, int height);
+  // The menu design 0 or 1 (`MenuDesign`): the second paints every button
+  // card-style with gold text. The background is set apart.
+  void setDesign(int design);
+  int design() const { return m_design; }
   int captionColour() const { return m_captionColour; }
   QRect titleRect() const;
 
@@ -50,6 +54,7 @@ class MenuScreen : public QWidget {
   int m_captionColour = 1;
   QString m_fontFamily;
   int m_fontHeight = 20;
+  int m_design = 0;
 };
 
 }  // namespace app
