@@ -20,6 +20,7 @@
 #include <cmath>
 
 #include "presentation/drawing.h"
+#include "presentation/layout.h"
 #include "presentation/packs/form_link.h"
 #include "presentation/packs/pack_download_ui.h"
 #include "presentation/packs/pack_names.h"
@@ -619,6 +620,11 @@ void TFormOptions::fillWindowSizes() {
   for (int size = 1; size <= 5; ++size) {
     if (m_screen.width() < needs[size - 1].width() || m_screen.height() < needs[size - 1].height()) continue;
     m_windowSize->addItem(words::Text(rows[size - 1]), size);
+    if (size != presentation::FullScreenSize) {
+      const QSize client = presentation::ClientSizeFor(size);
+      m_windowSize->setItemData(m_windowSize->count() - 1,
+                                QStringLiteral("%1 x %2").arg(client.width()).arg(client.height()), Qt::ToolTipRole);
+    }
   }
   m_windowSize->setCurrentIndex(std::max(0, m_windowSize->findData(m_s.WindowSize)));
   m_updating = was;
