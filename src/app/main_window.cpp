@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QStackedWidget>
 
+#include "app/duo_session.h"
 #include "app/match_controller.h"
 #include "app/menu_screen.h"
 #include "game/cards.h"
@@ -45,6 +46,8 @@ MainWindow::MainWindow(const QString& dataFolder, const presentation::TableOptio
   connect(m_controller.get(), &MatchController::speedChanged, this, [this](int speed) { m_options.FlySpeed = speed; });
   connect(m_menu, &MenuScreen::newPlayer, this, &MainWindow::askNewPlayer);
   connect(m_menu, &MenuScreen::exitProgram, this, &QWidget::close);
+  m_duo = std::make_unique<DuoSession>(*this, *m_controller, *m_table);
+  connect(m_menu, &MenuScreen::networkGame, this, [this] { m_duo->openDialog(m_controller->playerName()); });
   connect(m_table, &presentation::TableWidget::menuRequested, this, &MainWindow::showPopup);
 
   m_popup = new QMenu(this);
@@ -76,7 +79,10 @@ MainWindow::MainWindow(const QString& dataFolder, const presentation::TableOptio
   showMenu();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  // The duo link leaves the driver before the controller goes.
+  m_duo.reset();
+}
 
 void MainWindow::retranslate() {
   setWindowTitle(words::Text(words::ProgramTitle));

@@ -25,6 +25,7 @@ class TableWidget;
 
 namespace app {
 
+class DuoSession;
 class MatchController;
 class MenuScreen;
 
@@ -42,6 +43,7 @@ class MainWindow : public QMainWindow {
   MatchController& controller() { return *m_controller; }
   presentation::TableWidget& table() { return *m_table; }
   MenuScreen& menu() { return *m_menu; }
+  DuoSession& duo() { return *m_duo; }
   QMenu* popupMenu() const { return m_popup; }
   QAction* scoreAction() const { return m_scoreAction; }
   QAction* quitAction() const { return m_quitAction; }
@@ -82,6 +84,7 @@ class MainWindow : public QMainWindow {
   MenuScreen* m_menu = nullptr;
   presentation::TableWidget* m_table = nullptr;
   std::unique_ptr<MatchController> m_controller;
+  std::unique_ptr<DuoSession> m_duo;
   QMenu* m_popup = nullptr;
   QAction* m_scoreAction = nullptr;
   QAction* m_speedAction = nullptr;

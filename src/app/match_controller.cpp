@@ -72,14 +72,31 @@ void MatchController::setTimeFactor(double factor) {
 }
 
 QString MatchController::name(int player) const {
-  return player == 1 ? words::Text(words::ComputerName) : m_playerName;
+  if (player == 1) return m_peerName.isEmpty() ? words::Text(words::ComputerName) : m_peerName;
+  return m_playerName;
 }
 
 void MatchController::startMatch(const QString& playerName) {
   m_playerName = playerName.trimmed().isEmpty() ? words::Text(words::DefaultPlayerName) : playerName.trimmed();
   m_computer.cancel();
+  m_peerName.clear();
+  m_peerHandOpen = false;
+  m_driver.setMode(game::GameMode::Computer);
   // A player chosen without a club record starts from nothing.
   m_driver.startMatch(game::PlayerRecord{});
+}
+
+void MatchController::prepareDuoMatch(const QString& playerName, const QString& peerName) {
+  m_playerName = playerName.trimmed().isEmpty() ? words::Text(words::DefaultPlayerName) : playerName.trimmed();
+  m_peerName = peerName;
+  m_peerHandOpen = false;
+  m_computer.cancel();
+  m_thinking = false;
+}
+
+void MatchController::setPeerHandOpen(bool open) {
+  m_peerHandOpen = open;
+  if (m_table.tableShown()) drawHand(1, false);
 }
 
 void MatchController::openScoreSheet() {
@@ -125,7 +142,7 @@ void MatchController::drawHand(int player, bool open) {
   const game::Hand& hand = m_driver.state().hand[player];
   std::vector<game::CardCode> cards;
   for (int slot = 1; slot <= hand.count; ++slot) cards.push_back(hand.card[slot]);
-  m_table.setHand(player, cards, open);
+  m_table.setHand(player, cards, open || (player == 1 && m_peerHandOpen));
 }
 
 void MatchController::drawPanels() {
@@ -191,6 +208,8 @@ void MatchController::pause(int ms, game::Done done) {
 void MatchController::showDealResult(const game::DealResult& result) { m_table.showResult(result.p1, result.p2); }
 
 void MatchController::matchOver() { m_scoreSheet->showMatch(m_driver.state(), m_playerName); }
+
+void MatchController::waitForHostDeal() { emit waitingForHost(); }
 
 void MatchController::leaveTable() {
   m_computer.cancel();

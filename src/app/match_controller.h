@@ -51,6 +51,11 @@ class MatchController : public QObject, public game::TableView, public game::Mat
 
   // Starts a match against the computer for a player without a club record.
   void startMatch(const QString& playerName);
+  // A duo match is about to start (the duo session starts the driver): the
+  // names of both sides; player 1's hand is face down.
+  void prepareDuoMatch(const QString& playerName, const QString& peerName);
+  // The hidden view of player 1's cards: hand 1 is drawn open while it is on.
+  void setPeerHandOpen(bool open);
   // The popup menu's items.
   void openScoreSheet();
   void openSpeedWindow();
@@ -69,6 +74,8 @@ class MatchController : public QObject, public game::TableView, public game::Mat
   void tableShown();
   void tableLeft();
   void speedChanged(int speed);
+  // A duo guest's table waits for the host's first deal.
+  void waitingForHost();
 
   // game::TableView
  public:
@@ -86,6 +93,7 @@ class MatchController : public QObject, public game::TableView, public game::Mat
   void showDealResult(const game::DealResult& result) override;
   void matchOver() override;
   void leaveTable() override;
+  void waitForHostDeal() override;
 
   // game::MatchSides
   void askUserBid(int cards, bool dark) override;
@@ -114,6 +122,8 @@ class MatchController : public QObject, public game::TableView, public game::Mat
   presentation::TableOptions m_options;
   double m_timeFactor = 1.0;
   QString m_playerName;
+  QString m_peerName;  // player 1 in a duo match; empty against the computer
+  bool m_peerHandOpen = false;
   unsigned m_computerGeneration = 0;
   bool m_thinking = false;
   std::vector<std::string> m_cueLog;

@@ -22,6 +22,10 @@ MenuScreen::MenuScreen(QWidget* parent) : QWidget(parent) {
   m_exit = presentation::MakeButton(QString(), presentation::TableButtonLook(30), this);
   m_newPlayer->setObjectName(QStringLiteral("newPlayer"));
   m_exit->setObjectName(QStringLiteral("exit"));
+  m_network = presentation::MakeButton(QString(), presentation::TableButtonLook(30), this);
+  m_network->setObjectName(QStringLiteral("network"));
+  m_network->setCursor(presentation::Cursors::get(presentation::CursorKind::Hand));
+  connect(m_network, &QAbstractButton::clicked, this, &MenuScreen::networkGame);
   for (QAbstractButton* b : {m_newPlayer, m_exit}) b->setCursor(presentation::Cursors::get(presentation::CursorKind::Hand));
   connect(m_newPlayer, &QAbstractButton::clicked, this, &MenuScreen::newPlayer);
   connect(m_exit, &QAbstractButton::clicked, this, &MenuScreen::exitProgram);
@@ -32,6 +36,7 @@ MenuScreen::MenuScreen(QWidget* parent) : QWidget(parent) {
 void MenuScreen::retranslate() {
   m_newPlayer->setText(words::Text(words::NewPlayer));
   m_exit->setText(words::Text(words::ExitButton));
+  m_network->setText(words::Text(words::NetworkGame));
 }
 
 void MenuScreen::setScale(const ScaleModel& scale) {
@@ -46,7 +51,8 @@ void MenuScreen::setScale(const ScaleModel& scale) {
   // "Exit" its usual place at the bottom.
   m_newPlayer->setGeometry(scale.Left(260, 240), scale.Top(300, 30), presentation::RoundEven(240 * scale.k), rh);
   m_exit->setGeometry(scale.Left(330, 100), scale.Top(450, 30), presentation::RoundEven(100 * scale.k), rh);
-  for (QAbstractButton* b : {m_newPlayer, m_exit}) {
+  m_network->setGeometry(scale.Left(260, 240), scale.Top(345, 30), presentation::RoundEven(240 * scale.k), rh);
+  for (QAbstractButton* b : {m_newPlayer, m_exit, m_network}) {
     b->setFont(font);
     presentation::StyleButton(b, presentation::TableButtonLook(rh));
   }

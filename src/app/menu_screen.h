@@ -18,10 +18,12 @@ class MenuScreen : public QWidget {
   void retranslate();
   QAbstractButton* newPlayerButton() const { return m_newPlayer; }
   QAbstractButton* exitButton() const { return m_exit; }
+  QAbstractButton* networkButton() const { return m_network; }
 
  signals:
   void newPlayer();
   void exitProgram();
+  void networkGame();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -31,6 +33,7 @@ class MenuScreen : public QWidget {
   QPixmap m_background;
   QAbstractButton* m_newPlayer = nullptr;
   QAbstractButton* m_exit = nullptr;
+  QAbstractButton* m_network = nullptr;
 };
 
 }  // namespace app

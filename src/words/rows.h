@@ -93,7 +93,36 @@
   X(EndNotInTopTen, 182)                 \
   /* speed window */                     \
   X(SpeedCaption, 185)                   \
-  X(SpeedText, 186)
+  X(SpeedText, 186)                      \
+  /* duo: network game */                \
+  X(NetworkGame, 300)                    \
+  X(DuoWelcome, 301)                     \
+  X(DuoRoleGroup, 302)                   \
+  X(DuoRoleHost, 303)                    \
+  X(DuoRoleGuest, 304)                   \
+  X(DuoEnterAddress, 305)                \
+  X(DuoEnterPort, 306)                   \
+  X(DuoOwnAddresses, 307)                \
+  X(DuoBadAddress, 308)                  \
+  X(DuoBadPort, 309)                     \
+  X(WaitCaption, 310)                    \
+  X(WaitForPlayers, 311)                 \
+  X(WaitForGame, 312)                    \
+  X(WaitSecondJoined, 313)               \
+  X(WaitThirdJoined, 314)                \
+  X(WaitFourthJoined, 315)               \
+  X(WaitNoGames, 316)                    \
+  X(WaitForServer, 317)                  \
+  X(ButtonCancel, 318)                   \
+  X(DuoClient, 319)                      \
+  X(DuoServer, 320)                      \
+  X(DuoInterrupted, 321)                 \
+  X(DuoPressOk, 322)                     \
+  X(DuoBrokenPeer, 323)                  \
+  X(DuoLoopHint, 324)                    \
+  X(DuoNamePrompt, 325)                  \
+  X(DuoCannotListen, 326)                \
+  X(ChatSend, 327)
 
 namespace words {
 
