@@ -1,0 +1,314 @@
+// Two main windows in one process play a network match over loopback, the
+// way two people would: the menu's network game, the player dialog with its
+// fields, the waiting window, then clicks on both tables. Also the dialog's
+// checks, a guest that finds no game, a peer that leaves during a match and
+// after its last deal, chat and the hidden view of player 1's cards.
+//
+// With RIVLET_SHOTS set to a folder, the test saves pictures of both tables,
+// the waiting window and the chat panel there.
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTcpServer>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+#include "app/duo_session.h"
+#include "app/menu_screen.h"
+#include "auto_player.h"
+#include "presentation/chat_bar.h"
+#include "presentation/duo_dialog.h"
+#include "presentation/form_wait.h"
+#include "words/word_table.h"
+
+using testing_app::AutoPlayer;
+using testing_app::Input;
+
+namespace {
+
+std::unique_ptr<app::MainWindow> MakeWindow(std::uint64_t seed) {
+  presentation::TableOptions options;
+  options.SoundOn = false;
+  options.FlyCardsOn = true;
+  options.FlySpeed = 6;
+  auto window = std::make_unique<app::MainWindow>(QDir::tempPath(), options,
+                                                  std::make_unique<game::SeededRandom>(seed));
+  window->controller().setTimeFactor(0.02);
+  window->show();
+  return window;
+}
+
+quint16 FreePort() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  return probe.serverPort();
+}
+
+void Shot(QWidget* w, const char* name) {
+  const QByteArray folder = qgetenv("RIVLET_SHOTS");
+  if (folder.isEmpty() || !w) return;
+  w->grab().save(QString::fromLocal8Bit(folder) + u'/' + QString::fromLatin1(name) + QStringLiteral(".png"));
+}
+
+// Opens the network game's dialog from the menu and fills it.
+presentation::DuoDialog* OpenDialog(app::MainWindow& w, const QString& name, bool guest, const QString& port) {
+  QTest::mouseClick(w.menu().networkButton(), Qt::LeftButton);
+  presentation::DuoDialog* dialog = w.duo().dialog();
+  if (!dialog || !dialog->isVisible()) return nullptr;
+  dialog->nameEdit()->setText(name);
+  if (guest) QTest::mouseClick(dialog->fields().guestItem(), Qt::LeftButton);
+  dialog->fields().portEdit()->setText(port);
+  return dialog;
+}
+
+struct Pair {
+  std::unique_ptr<app::MainWindow> host = MakeWindow(11);
+  std::unique_ptr<app::MainWindow> guest = MakeWindow(12);
+};
+
+// Host and guest connect; the host's user presses Ok. False on a failure.
+bool Fail(int line) {
+  qWarning("connecting failed at line %d", line);
+  return false;
+}
+
+bool Connect(Pair& p) {
+  const QString port = QString::number(FreePort());
+  presentation::DuoDialog* hd = OpenDialog(*p.host, QStringLiteral("Anna"), false, port);
+  if (!hd) return Fail(__LINE__);
+  QTest::mouseClick(hd->okButton(), Qt::LeftButton);
+  presentation::FormWait* hw = p.host->duo().waitWindow();
+  if (!hw || !hw->isVisible() || hw->firstLine() != words::Text(words::WaitForPlayers)) return Fail(__LINE__);
+  Shot(hw, "form_wait_host");
+
+  presentation::DuoDialog* gd = OpenDialog(*p.guest, QStringLiteral("Boris"), true, port);
+  if (!gd || gd->fields().address() != QStringLiteral("127.0.0.1")) return Fail(__LINE__);
+  QTest::mouseClick(gd->okButton(), Qt::LeftButton);
+  presentation::FormWait* gw = p.guest->duo().waitWindow();
+  if (!gw || gw->firstLine() != words::Text(words::WaitForGame)) return Fail(__LINE__);
+
+  if (!QTest::qWaitFor([&] { return hw->okButton()->isEnabled(); }, 5000)) return Fail(__LINE__);
+  Shot(hw, "form_wait_joined");
+  if (!hw->secondLineShown() || hw->cancelButton()->isEnabled()) return Fail(__LINE__);
+  // The guest's windows closed by themselves; its table waits for the host.
+  if (!QTest::qWaitFor([&] { return !gw->isVisible() && !gd->isVisible(); }, 5000)) return Fail(__LINE__);
+  if (!p.guest->table().isVisible() || !p.guest->duo().waitLabel()->isVisible()) return Fail(__LINE__);
+  if (p.guest->duo().chatBar()->chatEnabled()) return Fail(__LINE__);
+  Shot(p.guest.get(), "guest_waiting");
+  QTest::mouseClick(hw->okButton(), Qt::LeftButton);
+  if (hd->isVisible() || !p.host->table().isVisible()) return Fail(__LINE__);
+  return true;
+}
+
+// Both users play until `done` holds; false on a stall.
+bool PlayBoth(Pair& p, const std::function<bool()>& done) {
+  AutoPlayer host(*p.host), guest(*p.guest);
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > 120000) return false;
+    const bool a = host.step(Input::Mouse);
+    const bool b = guest.step(Input::Mouse);
+    if (!a && !b) QTest::qWait(1);
+  }
+  return true;
+}
+
+}  // namespace
+
+class DuoWindowTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void wholeMatchBetweenTwoWindows();
+  void peerGoneDuringDealFive();
+  void dialogChecksAndNoGames();
+};
+
+void DuoWindowTest::wholeMatchBetweenTwoWindows() {
+  Pair p;
+  QVERIFY(Connect(p));
+  const game::MatchDriver& hd = p.host->controller().driver();
+  const game::MatchDriver& gd = p.guest->controller().driver();
+  QCOMPARE(hd.mode(), game::GameMode::DuoHost);
+  QCOMPARE(gd.mode(), game::GameMode::DuoGuest);
+
+  // The first deal arrives: the guest's wait mark goes, chat opens.
+  QTRY_VERIFY(gd.phase() == game::Phase::Bidding);
+  QVERIFY(!p.guest->duo().waitLabel()->isVisible());
+  QTRY_VERIFY(p.guest->duo().chatBar()->chatEnabled());
+  QCOMPARE(p.guest->table().hand(1).size(), std::size_t(1));
+  QVERIFY(!p.guest->table().handOpen(1));
+
+  // Chat both ways: the host's lines dark red (kind 1), the guest's navy.
+  presentation::ChatBar* hc = p.host->duo().chatBar();
+  presentation::ChatBar* gc = p.guest->duo().chatBar();
+  QVERIFY(hc->isVisible() && p.host->table().memoVisible());
+  hc->field()->setText(QStringLiteral("Привет!"));
+  QTest::keyClick(hc->field(), Qt::Key_Return);
+  QVERIFY(hc->field()->text().isEmpty());
+  QCOMPARE(p.host->table().memoLines().size(), std::size_t(1));
+  QCOMPARE(p.host->table().memoLines()[0].kind, 1);
+  QTRY_COMPARE(p.guest->table().memoLines().size(), std::size_t(1));
+  QCOMPARE(p.guest->table().memoLines()[0].text, QStringLiteral("Привет!"));
+  QCOMPARE(p.guest->table().memoLines()[0].kind, 2);
+  const auto& cues = p.guest->controller().cueLog();
+  QVERIFY(std::find(cues.begin(), cues.end(), std::string("WToMenK")) != cues.end());
+  gc->field()->setText(QStringLiteral("Здравствуй, Анна! Сыграем как следует"));
+  QTest::mouseClick(gc->sendButton(), Qt::LeftButton);
+  QTRY_COMPARE(p.host->table().memoLines().size(), std::size_t(2));
+  QVERIFY(p.host->table().memoLines()[1].text.endsWith(QStringLiteral("...")));
+  Shot(p.host.get(), "host_table_chat");
+
+  // The hidden view: the code typed on the send button opens hand 1.
+  gc->sendButton()->setFocus();
+  QTest::keyClicks(gc->sendButton(), QStringLiteral("70815"));
+  QVERIFY(p.guest->duo().peerHandOpen());
+  QVERIFY(p.guest->table().handOpen(1));
+  Shot(p.guest.get(), "guest_table_hidden_view");
+  QTest::keyClicks(gc->sendButton(), QStringLiteral("70815"));
+  QVERIFY(!p.guest->table().handOpen(1));
+  p.guest->table().setFocus();
+
+  bool shotMiddle = false;
+  QVERIFY(PlayBoth(p, [&] {
+    if (!shotMiddle && hd.state().DealNumber == 8 && hd.phase() == game::Phase::Play &&
+        gd.phase() == game::Phase::Play) {
+      shotMiddle = true;
+      Shot(p.host.get(), "host_table_deal8");
+      Shot(p.guest.get(), "guest_table_deal8");
+    }
+    return hd.state().MatchOver && gd.state().MatchOver;
+  }));
+  Shot(p.host.get(), "host_table_end");
+  Shot(p.guest.get(), "guest_table_end");
+  const game::MatchState& h = hd.state();
+  const game::MatchState& g = gd.state();
+  for (int deal = 1; deal <= game::DealsPerMatch; ++deal) {
+    QVERIFY(h.Sheet.played(deal));
+    QVERIFY(g.Sheet.played(deal));
+  }
+  QCOMPARE(h.Score[1], g.Score[2]);
+  QCOMPARE(h.Score[2], g.Score[1]);
+
+  // Both leave by the exit button; the second to leave sees no box.
+  QVERIFY(PlayBoth(p, [&] { return hd.phase() == game::Phase::Idle && gd.phase() == game::Phase::Idle; }));
+  QTest::qWait(100);
+  QVERIFY(!p.host->duo().errorBox());
+  QVERIFY(!p.guest->duo().errorBox());
+  QVERIFY(!p.host->duo().active());
+  QVERIFY(!p.guest->duo().active());
+  QVERIFY(p.host->menu().isVisible());
+
+  // A computer match afterwards knows nothing of the network.
+  QTest::mouseClick(p.host->menu().newPlayerButton(), Qt::LeftButton);
+  QTest::keyClick(p.host->nameDialog(), Qt::Key_Return);
+  QCOMPARE(hd.mode(), game::GameMode::Computer);
+  QCOMPARE(p.host->table().speechText(1), words::Text(words::ComputerName));
+  QVERIFY(!p.host->duo().chatBar()->isVisible());
+}
+
+void DuoWindowTest::peerGoneDuringDealFive() {
+  Pair p;
+  QVERIFY(Connect(p));
+  const game::MatchDriver& hd = p.host->controller().driver();
+  QVERIFY(PlayBoth(p, [&] { return hd.state().DealNumber == 5 && hd.phase() == game::Phase::Bidding; }));
+  // The guest's program goes away.
+  p.guest.reset();
+  QTRY_VERIFY(p.host->duo().errorBox() != nullptr);
+  QMessageBox* box = p.host->duo().errorBox();
+  QCOMPARE(box->text(), words::Text(words::DuoClient) + u' ' + words::Text(words::DuoInterrupted) +
+                            QStringLiteral("\n\r") + words::Text(words::DuoPressOk));
+  const auto& cues = p.host->controller().cueLog();
+  QCOMPARE(cues.back(), std::string("WWrongs"));
+  QCOMPARE(hd.phase(), game::Phase::Idle);
+  QVERIFY(!hd.state().PlayActive);
+  QVERIFY(!p.host->controller().bidDialog()->isVisible());
+  QVERIFY(p.host->menu().isVisible());
+  QVERIFY(!p.host->duo().active());
+  Shot(p.host.get(), "host_interrupted");
+  QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+  QTRY_VERIFY(!p.host->duo().errorBox());
+}
+
+void DuoWindowTest::dialogChecksAndNoGames() {
+  auto w = MakeWindow(3);
+  presentation::DuoDialog* d = OpenDialog(*w, QStringLiteral("Boris"), false, QStringLiteral("25666"));
+  QVERIFY(d);
+  presentation::DuoFields& f = d->fields();
+  QCOMPARE(f.role(), 1);
+  QVERIFY(!f.addressEdit()->isEnabled());
+  QVERIFY(f.address().isEmpty());
+  QCOMPARE(d->nameEdit()->maxLength(), 9);
+
+  // The guest item brings back the stored address; the host item empties it.
+  QTest::mouseClick(f.guestItem(), Qt::LeftButton);
+  QCOMPARE(f.role(), 2);
+  QCOMPARE(f.address(), QStringLiteral("127.0.0.1"));
+  f.addressEdit()->clear();
+  QTest::keyClicks(f.addressEdit(), QStringLiteral("10.0.0.7"));
+  QCOMPARE(f.storedAddress(), QStringLiteral("10.0.0.7"));
+  QTest::keyClicks(f.addressEdit(), QStringLiteral("x"));
+  QCOMPARE(f.address(), QStringLiteral("10.0.0.7"));
+  QTest::mouseClick(f.hostItem(), Qt::LeftButton);
+  QVERIFY(f.address().isEmpty());
+  QTest::mouseClick(f.guestItem(), Qt::LeftButton);
+  QCOMPARE(f.address(), QStringLiteral("10.0.0.7"));
+  // A letter in the port brings back the stored port.
+  f.portEdit()->clear();
+  QTest::keyClicks(f.portEdit(), QStringLiteral("123"));
+  QCOMPARE(f.storedPort(), QStringLiteral("123"));
+  QTest::keyClicks(f.portEdit(), QStringLiteral("a"));
+  QCOMPARE(f.port(), QStringLiteral("123"));
+
+  const struct {
+    const char* address;
+    const char* port;
+    int message;  // 0: accepted
+  } cases[] = {
+      {"192.168.1", "25666", words::DuoBadAddress},
+      {"10.0.0.1.", "25666", words::DuoBadAddress},
+      {"1234.0.0.1", "25666", words::DuoBadAddress},
+      {"127.0.0.1", "", words::DuoBadPort},
+      {"127.0.0.1", "0", words::DuoBadPort},
+  };
+  for (const auto& c : cases) {
+    f.addressEdit()->setText(QString::fromLatin1(c.address));
+    f.portEdit()->setText(QString::fromLatin1(c.port));
+    QTest::mouseClick(d->okButton(), Qt::LeftButton);
+    QCOMPARE(d->message(), words::Text(c.message));
+    QVERIFY(!w->duo().active());
+  }
+
+  // Nobody listens: "no games" on the next tick, Cancel goes back to the
+  // dialog with nothing left open.
+  f.addressEdit()->setText(QStringLiteral("127.0.0.1"));
+  f.portEdit()->setText(QString::number(FreePort()));
+  QTest::mouseClick(d->okButton(), Qt::LeftButton);
+  presentation::FormWait* wait = w->duo().waitWindow();
+  QVERIFY(wait && wait->isVisible());
+  QCOMPARE(wait->firstLine(), words::Text(words::WaitForGame));
+  QVERIFY(!wait->okButton()->isEnabled());
+  QTRY_COMPARE_WITH_TIMEOUT(wait->firstLine(), words::Text(words::WaitNoGames), 3000);
+  Shot(wait, "form_wait_no_games");
+  QTest::mouseClick(wait->cancelButton(), Qt::LeftButton);
+  QVERIFY(!wait->isVisible());
+  QVERIFY(d->isVisible());
+  QVERIFY(!w->duo().active());
+  QCOMPARE(w->duo().storedAddress(), QStringLiteral("127.0.0.1"));
+
+  // A port already taken by another program: the dialog says so.
+  QTcpServer taken;
+  QVERIFY(taken.listen(QHostAddress::Any, 0));
+  QTest::mouseClick(f.hostItem(), Qt::LeftButton);
+  f.portEdit()->setText(QString::number(taken.serverPort()));
+  QTest::mouseClick(d->okButton(), Qt::LeftButton);
+  QVERIFY(d->message().startsWith(words::Text(words::DuoCannotListen)));
+  QVERIFY(!w->duo().active());
+}
+
+QTEST_MAIN(DuoWindowTest)
+#include "duo_window_test.moc"
