@@ -636,6 +636,9 @@ void TableWidget::drawMemo(QPainter& p) {
   }
   static const QColor kinds[5] = {{}, {0x80, 0, 0}, {0, 0, 0x80}, {0, 0x80, 0}, {0x80, 0x80, 0}};
   p.setFont(uiFont(m_scale.Scaled(14), false));
+  // A cut line may still be wider than the box: it never spills out.
+  p.save();
+  p.setClipRect(r.adjusted(m_scale.Scaled(4), 0, -m_scale.Scaled(4), 0));
   int j = 1;
   for (const MemoLines::Line& line : m_memo.lines()) {
     p.setPen(kinds[std::clamp(line.kind, 1, 4)]);
@@ -644,6 +647,7 @@ void TableWidget::drawMemo(QPainter& p) {
                line.text);
     ++j;
   }
+  p.restore();
 }
 
 // ---------------------------------------------------------------- input

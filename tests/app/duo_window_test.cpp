@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <functional>
@@ -126,6 +127,7 @@ class DuoWindowTest : public QObject {
   void wholeMatchBetweenTwoWindows();
   void peerGoneDuringDealFive();
   void dialogChecksAndNoGames();
+  void brokenPeerEndsTheMatch();
 };
 
 void DuoWindowTest::wholeMatchBetweenTwoWindows() {
@@ -308,6 +310,35 @@ void DuoWindowTest::dialogChecksAndNoGames() {
   QTest::mouseClick(d->okButton(), Qt::LeftButton);
   QVERIFY(d->message().startsWith(words::Text(words::DuoCannotListen)));
   QVERIFY(!w->duo().active());
+}
+
+void DuoWindowTest::brokenPeerEndsTheMatch() {
+  // A program that greets properly and then bids out of turn with a digit no
+  // deal of one card allows.
+  auto w = MakeWindow(4);
+  const QString port = QString::number(FreePort());
+  presentation::DuoDialog* d = OpenDialog(*w, QStringLiteral("Anna"), false, port);
+  QVERIFY(d);
+  QTest::mouseClick(d->okButton(), Qt::LeftButton);
+  QTcpSocket peer;
+  peer.connectToHost(QHostAddress::LocalHost, port.toUShort());
+  QVERIFY(peer.waitForConnected(3000));
+  peer.write("zel1425connect1Eve");
+  presentation::FormWait* wait = w->duo().waitWindow();
+  QTRY_VERIFY(wait->okButton()->isEnabled());
+  QTest::mouseClick(wait->okButton(), Qt::LeftButton);
+  const game::MatchDriver& driver = w->controller().driver();
+  QTRY_VERIFY(driver.phase() == game::Phase::Bidding);
+  QTRY_VERIFY(peer.bytesAvailable() >= 8 + 4 + 50);
+  QVERIFY(peer.readAll().startsWith("connect2Anna"));
+  peer.write("z19");
+  QTRY_VERIFY(w->duo().errorBox() != nullptr);
+  QVERIFY(w->duo().errorBox()->text().startsWith(words::Text(words::DuoBrokenPeer)));
+  QCOMPARE(driver.phase(), game::Phase::Idle);
+  QVERIFY(w->menu().isVisible());
+  QVERIFY(!w->duo().active());
+  // The host hung up.
+  QTRY_COMPARE(peer.state(), QAbstractSocket::UnconnectedState);
 }
 
 QTEST_MAIN(DuoWindowTest)
