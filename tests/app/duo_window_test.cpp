@@ -6,9 +6,12 @@
 //
 // With RIVLET_SHOTS set to a folder, the test saves pictures of both tables,
 // the waiting window and the chat panel there.
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTcpServer>
@@ -128,6 +131,7 @@ class DuoWindowTest : public QObject {
   void peerGoneDuringDealFive();
   void dialogChecksAndNoGames();
   void brokenPeerEndsTheMatch();
+  void twoProgramsPlayEachOther();
 };
 
 void DuoWindowTest::wholeMatchBetweenTwoWindows() {
@@ -339,6 +343,33 @@ void DuoWindowTest::brokenPeerEndsTheMatch() {
   QVERIFY(!w->duo().active());
   // The host hung up.
   QTRY_COMPARE(peer.state(), QAbstractSocket::UnconnectedState);
+}
+
+void DuoWindowTest::twoProgramsPlayEachOther() {
+  // Two copies of the game, each its own process with its own window.
+  const QString port = QString::number(FreePort());
+  QProcess host, guest;
+  for (QProcess* p : {&host, &guest}) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!env.contains(QStringLiteral("DISPLAY"))) env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p->setProcessEnvironment(env);
+  }
+  host.start(QStringLiteral(DUO_WINDOW_PEER), {QStringLiteral("host"), port});
+  QVERIFY(host.waitForStarted());
+  guest.start(QStringLiteral(DUO_WINDOW_PEER), {QStringLiteral("guest"), port});
+  QVERIFY(guest.waitForStarted());
+  QVERIFY(host.waitForFinished(240000));
+  QVERIFY(guest.waitForFinished(240000));
+  QCOMPARE(host.exitCode(), 0);
+  QCOMPARE(guest.exitCode(), 0);
+  const QJsonObject h = QJsonDocument::fromJson(host.readAllStandardOutput()).object();
+  const QJsonObject g = QJsonDocument::fromJson(guest.readAllStandardOutput()).object();
+  QCOMPARE(h.value(QStringLiteral("deals")).toInt(), 16);
+  QCOMPARE(g.value(QStringLiteral("deals")).toInt(), 16);
+  const QJsonObject hs = h.value(QStringLiteral("match_score")).toObject();
+  const QJsonObject gs = g.value(QStringLiteral("match_score")).toObject();
+  QCOMPARE(hs.value(QStringLiteral("1")).toInt(), gs.value(QStringLiteral("2")).toInt());
+  QCOMPARE(hs.value(QStringLiteral("2")).toInt(), gs.value(QStringLiteral("1")).toInt());
 }
 
 QTEST_MAIN(DuoWindowTest)
