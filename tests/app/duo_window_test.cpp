@@ -270,6 +270,15 @@ void DuoWindowTest::dialogChecksAndNoGames() {
   QTest::keyClicks(f.portEdit(), QStringLiteral("a"));
   QCOMPARE(f.port(), QStringLiteral("123"));
 
+  // This computer's addresses end with the loopback address.
+  QTest::mouseClick(f.ownAddressesButton(), Qt::LeftButton);
+  const QList<QLineEdit*> boxes = f.addressBoxes();
+  QVERIFY(!boxes.isEmpty() && boxes.size() <= 6);
+  QCOMPARE(boxes.last()->text(), QStringLiteral("127.0.0.1"));
+  QCOMPARE(boxes.last()->toolTip(), words::Text(words::DuoLoopHint));
+  QVERIFY(boxes.first()->isReadOnly());
+  Shot(d, "duo_dialog");
+
   const struct {
     const char* address;
     const char* port;
