@@ -96,7 +96,7 @@ void MatchController::prepareDuoMatch(const QString& playerName, const QString& 
 
 void MatchController::setPeerHandOpen(bool open) {
   m_peerHandOpen = open;
-  if (m_table.tableShown()) drawHand(1, false);
+  if (m_table.tableShown()) drawHand(1, m_hand1Open);
 }
 
 void MatchController::openScoreSheet() {
@@ -142,6 +142,7 @@ void MatchController::drawHand(int player, bool open) {
   const game::Hand& hand = m_driver.state().hand[player];
   std::vector<game::CardCode> cards;
   for (int slot = 1; slot <= hand.count; ++slot) cards.push_back(hand.card[slot]);
+  if (player == 1) m_hand1Open = open;
   m_table.setHand(player, cards, open || (player == 1 && m_peerHandOpen));
 }
 

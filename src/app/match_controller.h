@@ -124,6 +124,7 @@ class MatchController : public QObject, public game::TableView, public game::Mat
   QString m_playerName;
   QString m_peerName;  // player 1 in a duo match; empty against the computer
   bool m_peerHandOpen = false;
+  bool m_hand1Open = false;  // as the driver last drew it
   unsigned m_computerGeneration = 0;
   bool m_thinking = false;
   std::vector<std::string> m_cueLog;
