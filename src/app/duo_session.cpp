@@ -88,6 +88,7 @@ void DuoSession::openDialog(const QString& name) {
 
 bool DuoSession::begin(duo::Role role, const QString& name, const QString& address, const QString& port) {
   endSession();
+  m_error.clear();
   m_role = role;
   m_name = name.trimmed().isEmpty() ? words::Text(words::DefaultPlayerName) : name.trimmed();
   m_connection = new duo::Connection(this);
@@ -126,7 +127,8 @@ bool DuoSession::begin(duo::Role role, const QString& name, const QString& addre
 
   if (role == duo::Role::Host) {
     if (!c->host(port.toUShort())) {
-      if (m_dialog) m_dialog->showMessage(words::Text(words::DuoCannotListen) + u' ' + c->errorString());
+      m_error = words::Text(words::DuoCannotListen) + u' ' + c->errorString();
+      if (m_dialog) m_dialog->showMessage(m_error);
       endSession();
       return false;
     }

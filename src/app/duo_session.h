@@ -54,6 +54,9 @@ class DuoSession : public QObject {
   // cannot listen (the reason is in the dialog's message line).
   bool begin(duo::Role role, const QString& name, const QString& address, const QString& port);
 
+  // Why the last begin() failed (the port cannot be used), for a dialog's
+  // message line.
+  const QString& lastError() const { return m_error; }
   // A duo match is on the table or being prepared.
   bool active() const { return m_connection != nullptr; }
   duo::Connection* connection() const { return m_connection; }
@@ -89,6 +92,7 @@ class DuoSession : public QObject {
   QString m_storedAddress;
   QString m_storedPort;
   QString m_name;
+  QString m_error;
   duo::Role m_role = duo::Role::Host;
   QPointer<duo::Connection> m_connection;
   std::unique_ptr<duo::MatchLink> m_link;

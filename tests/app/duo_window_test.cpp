@@ -242,6 +242,7 @@ void DuoWindowTest::peerGoneDuringDealFive() {
 
 void DuoWindowTest::dialogChecksAndNoGames() {
   auto w = MakeWindow(3);
+  Shot(w.get(), "menu");
   presentation::DuoDialog* d = OpenDialog(*w, QStringLiteral("Boris"), false, QStringLiteral("25666"));
   QVERIFY(d);
   presentation::DuoFields& f = d->fields();
