@@ -117,6 +117,7 @@ void MainWindow::applyWindowSize(int size) {
   m_scale = presentation::ScaleForWindowSize(m_windowSize, full);
   m_menu->setScale(m_scale);
   m_table->setScale(m_scale);
+  m_controller->setWindowScale(m_scale.k);
   m_stack->setFixedSize(m_scale.client());
   setFixedSize(m_scale.client());
   if (m_windowSize == presentation::FullScreenSize) {

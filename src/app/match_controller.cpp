@@ -1,6 +1,8 @@
 #include "app/match_controller.h"
 
 #include <QAbstractButton>
+
+#include <algorithm>
 #include <QCursor>
 #include <QDate>
 #include <QTimer>
@@ -44,16 +46,36 @@ MatchController::MatchController(presentation::TableWidget& table, QWidget& wind
   connect(&m_computer, &Computer::cardChosen, this, &MatchController::onComputerCard);
   connect(&m_computer, &Computer::progress, this, &MatchController::onComputerProgress);
 
-  m_bidDialog = new presentation::TFormZakaz(&m_window, m_options.AuxDesignDark);
-  m_sixDialog = new presentation::TFormZakazJ(&m_window, m_options.AuxDesignDark);
-  m_scoreSheet = new presentation::TFormCount(&m_window, m_options.AuxDesignDark);
-  connect(m_bidDialog, &presentation::TFormZakaz::bidChosen, this, [this](int bid) { m_driver.bid(2, bid); });
-  connect(m_sixDialog, &presentation::TFormZakazJ::sixChosen, this,
-          [this](int mode) { m_driver.declareSix(mode); });
+  createDialogs();
   setOptions(m_options);
 }
 
 MatchController::~MatchController() { m_computer.cancel(); }
+
+void MatchController::createDialogs() {
+  delete m_bidDialog;
+  delete m_sixDialog;
+  delete m_scoreSheet;
+  m_bidDialog = new presentation::TFormZakaz(&m_window, m_options.AuxDesignDark, m_dialogScale);
+  m_sixDialog = new presentation::TFormZakazJ(&m_window, m_options.AuxDesignDark, m_dialogScale);
+  m_scoreSheet = new presentation::TFormCount(&m_window, m_options.AuxDesignDark, m_dialogScale);
+  connect(m_bidDialog, &presentation::TFormZakaz::bidChosen, this, [this](int bid) { m_driver.bid(2, bid); });
+  connect(m_sixDialog, &presentation::TFormZakazJ::sixChosen, this,
+          [this](int mode) { m_driver.declareSix(mode); });
+}
+
+void MatchController::setWindowScale(double k) {
+  // The dialogs grow with the window, but less: at the largest windows they
+  // would otherwise hide the table.
+  const double scale = std::clamp(k, 1.0, 1.5);
+  if (scale == m_dialogScale) return;
+  m_dialogScale = scale;
+  // A dialog that waits for an answer stays as it is; the new size comes
+  // with the next window change.
+  const bool busy = (m_bidDialog && m_bidDialog->isVisible()) || (m_sixDialog && m_sixDialog->isVisible()) ||
+                    (m_scoreSheet && m_scoreSheet->isVisible());
+  if (!busy) createDialogs();
+}
 
 bool MatchController::matchInProgress() const {
   return m_driver.phase() != game::Phase::Idle && m_driver.state().PlayActive;

@@ -46,6 +46,8 @@ class MatchController : public QObject, public game::TableView, public game::Mat
 
   void setOptions(const presentation::TableOptions& options);
   const presentation::TableOptions& options() const { return m_options; }
+  // The window's scale k: the dialogs follow it.
+  void setWindowScale(double k);
   // Stretches every flight and pause (tests use a small factor).
   void setTimeFactor(double factor);
 
@@ -103,6 +105,7 @@ class MatchController : public QObject, public game::TableView, public game::Mat
   void onComputerCard(game::CardCode card, int sixMode);
   void onComputerProgress(int percent, int seconds);
   void salute();
+  void createDialogs();
   QString name(int player) const;
 
   presentation::TableWidget& m_table;
@@ -113,6 +116,7 @@ class MatchController : public QObject, public game::TableView, public game::Mat
   game::MatchDriver m_driver;
   presentation::TableOptions m_options;
   double m_timeFactor = 1.0;
+  double m_dialogScale = 1.0;
   QString m_playerName;
   unsigned m_computerGeneration = 0;
   bool m_thinking = false;
