@@ -74,7 +74,11 @@ void MatchController::setWindowScale(double k) {
   // with the next window change.
   const bool busy = (m_bidDialog && m_bidDialog->isVisible()) || (m_sixDialog && m_sixDialog->isVisible()) ||
                     (m_scoreSheet && m_scoreSheet->isVisible());
-  if (!busy) createDialogs();
+  if (busy) return;
+  createDialogs();
+  // The windows made on demand are made again at the new size.
+  if (m_speedWindow && !m_speedWindow->isVisible()) delete m_speedWindow;
+  if (m_endGame && !m_endGame->isVisible()) delete m_endGame;
 }
 
 bool MatchController::matchInProgress() const {
@@ -111,7 +115,7 @@ void MatchController::openScoreSheet() {
 
 void MatchController::openSpeedWindow() {
   if (!m_speedWindow) {
-    m_speedWindow = new presentation::TFormSpeed(&m_window, m_options.AuxDesignDark);
+    m_speedWindow = new presentation::TFormSpeed(&m_window, m_options.AuxDesignDark, m_dialogScale);
     connect(m_speedWindow, &presentation::TFormSpeed::speedChanged, this, [this](int speed) {
       m_options.FlySpeed = speed;
       m_table.setFlights(m_options.FlyCardsOn, speed);
@@ -259,7 +263,7 @@ void MatchController::trickDown(game::MatchState& state, int sixMode) { RecordCo
 void MatchController::matchFinished(const game::MatchState& state) {
   // The club records and the history take the result here once they exist.
   if (state.closesCycle()) {
-    if (!m_endGame) m_endGame = new presentation::TFormEndGame(&m_window, m_options.AuxDesignDark);
+    if (!m_endGame) m_endGame = new presentation::TFormEndGame(&m_window, m_options.AuxDesignDark, m_dialogScale);
     const int place = 0;
     playCue(presentation::TFormEndGame::Cue(place), false, {});
     m_endGame->showResult(place, state.InitialScore + state.Score[2], presentation::EndTitle::Master);
