@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QTimer>
 
+#include "game/rules.h"
 #include "presentation/firework.h"
 #include "presentation/form_count.h"
 #include "presentation/form_end_game.h"
@@ -299,7 +300,9 @@ void MatchController::onKey(int slot, bool enter) {
 
 void MatchController::onComputerBid(int bid) {
   if (m_computerGeneration != m_driver.generation()) return;
-  m_driver.bid(1, bid);
+  const Verdict verdict = m_driver.bid(1, bid);
+  // Never leave the bidding hanging on a bid out of range.
+  if (verdict == Verdict::BadValue) m_driver.bid(1, 0);
 }
 
 void MatchController::onComputerCard(game::CardCode card, int sixMode) {
@@ -308,7 +311,19 @@ void MatchController::onComputerCard(game::CardCode card, int sixMode) {
   m_table.setProgress(-1, 0);
   m_table.setBusy(false);
   m_table.DrawSpeechStrip(1, name(1), 'y');
-  m_driver.playCard(1, card, sixMode);
+  const Verdict verdict = m_driver.playCard(1, card, sixMode);
+  if (verdict == Verdict::Accepted || verdict == Verdict::Queued) return;
+  // A card the table refuses would leave the match waiting for ever: play
+  // the first card the rules allow instead.
+  qWarning("computer card %s refused; playing the first legal card", card.utf8().c_str());
+  const game::MatchState& s = m_driver.state();
+  for (int slot = 1; slot <= s.hand[1].count; ++slot) {
+    const game::CardCode c = s.hand[1].card[slot];
+    if (s.LeadCard.isEmpty() || game::CheckAnswer(s.hand[1], s.LeadCard, s.SixMode, c) == game::AnswerLegal) {
+      m_driver.playCard(1, c, game::SixAsGreatestTrump);
+      return;
+    }
+  }
 }
 
 void MatchController::onComputerProgress(int percent, int seconds) {

@@ -41,6 +41,7 @@ class MatchController : public QObject, public game::TableView, public game::Mat
   game::MatchDriver& driver() { return m_driver; }
   const game::MatchDriver& driver() const { return m_driver; }
   presentation::TableWidget& table() { return m_table; }
+  Computer& computer() { return m_computer; }
   const QString& playerName() const { return m_playerName; }
   bool matchInProgress() const;
 
