@@ -133,6 +133,8 @@ void MainWindow::showMenu() {
   m_scoreAction->setEnabled(false);
   m_quitAction->setEnabled(false);
   m_stack->setCurrentWidget(m_menu);
+  // Enter or Space starts a match from the keyboard.
+  m_menu->newPlayerButton()->setFocus();
 }
 
 void MainWindow::showTable() {

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTest>
@@ -131,6 +132,13 @@ void MatchTest::wholeMatchByMouseAndKeys() {
   QVERIFY(w->menu().isVisible());
   QVERIFY(!w->scoreAction()->isEnabled());
   QVERIFY(!w->quitAction()->isEnabled());
+
+  // The next match starts from the keyboard alone.
+  QTest::keyClick(w->menu().newPlayerButton(), Qt::Key_Return);
+  QTRY_VERIFY(w->nameDialog()->isVisible());
+  QTest::keyClick(w->nameDialog(), Qt::Key_Return);
+  QCOMPARE(d.state().DealNumber, std::uint8_t(1));
+  QVERIFY(table.isVisible());
 }
 
 void MatchTest::refusedClicksChangeNothing() {
