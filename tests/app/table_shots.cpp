@@ -37,7 +37,7 @@ int main(int argc, char* argv[]) {
     end->showResult(QString(argv[5]).toInt(), 420, presentation::EndTitle::Master);
     QTimer::singleShot(800, [&] {
       QGuiApplication::primaryScreen()->grabWindow(0).save(out + QStringLiteral("/%1_end%2.png").arg(size).arg(argv[5]));
-      application.quit();
+      application.exit(0);
     });
     return application.exec();
   }
@@ -87,7 +87,9 @@ int main(int argc, char* argv[]) {
     if (c.scoreSheet()->isVisible() && d.phase() == game::Phase::MatchOver && due(QStringLiteral("h_sheet"))) return;
     if (d.phase() == game::Phase::MatchOver && !c.scoreSheet()->isVisible()) {
       if (due(QStringLiteral("i_end"))) return;
-      application.quit();
+      // Hand the match over first: the window asks before a match is lost.
+      QTest::mouseClick(window.table().exitButton(), Qt::LeftButton);
+      application.exit(0);
       return;
     }
     player.step(testing_app::Input::Mouse);
