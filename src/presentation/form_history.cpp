@@ -79,14 +79,19 @@ TFHistory::TFHistory(QWidget* parent, std::filesystem::path folder, int chosen)
   m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   QFont gf;
   gf.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("DejaVu Serif")});
-  gf.setPixelSize(14);
+  gf.setPixelSize(12);
   m_grid->setFont(gf);
   m_grid->setStyleSheet(QStringLiteral(
       "QTableWidget { background: white; color: black; gridline-color: #C0C0C0; }"
+      "QTableWidget::item { padding: 0px; }"
       "QTableWidget::item:selected { background: #FFCCCC; }"
       "QHeaderView::section { background: #E6E6FF; color: maroon; font-weight: bold; border: 1px solid #C0C0C0; }"));
 
-  m_ok = MakeButton(words::Text(words::ButtonOk), DialogButtonLook(false, 30), this);
+  ButtonLook look = DialogButtonLook(false, 30);
+  look.scheme = ButtonScheme::Red;
+  look.text = QColor(0xFF, 0xFF, 0x00);
+  look.hover = Qt::white;
+  m_ok = MakeButton(words::Text(words::ButtonOk), look, this);
   m_ok->setObjectName(QStringLiteral("ok"));
   QFont bf;
   bf.setFamilies({QStringLiteral("Comic Sans MS"), QStringLiteral("DejaVu Sans")});
@@ -154,11 +159,13 @@ void TFHistory::showFile() {
       m_grid->setItem(r, c, item);
     }
   }
-  static const int widths[] = {45, 65, 210, 45, 55, 55, 80};
+  // The date takes a few pixels more than its classic 65 so that the dates
+  // of fonts wider than the classic one are not cut; the player gives them.
+  static const int widths[] = {45, 72, 203, 45, 55, 55, 80};
   for (int c = 0; c < 7; ++c) m_grid->setColumnWidth(c, widths[c]);
   // The player column gives way to the scroll bar.
   if (m_grid->verticalScrollBar()->isVisible() || m_grid->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
-    m_grid->setColumnWidth(2, 190);
+    m_grid->setColumnWidth(2, 183);
   if (!rows.empty()) m_grid->scrollToBottom();
 }
 

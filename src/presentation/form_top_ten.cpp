@@ -33,6 +33,9 @@ TFormTopTen::TFormTopTen(QWidget* parent, const std::vector<std::string>& lines,
     m_scores << (line.size() > 20 ? QString::fromStdString(records::FromCp1251(line.substr(20, 6))).trimmed() : QString());
   }
   ButtonLook look = DialogButtonLook(false, 45);
+  look.scheme = ButtonScheme::Red;
+  look.text = QColor(0xFF, 0xFF, 0x00);
+  look.hover = Qt::white;
   m_ok = MakeButton(words::Text(words::ButtonOk), look, this);
   m_ok->setObjectName(QStringLiteral("ok"));
   m_ok->setGeometry(310, 647, 120, 45);
