@@ -20,6 +20,7 @@
 #include "app/menu_screen.h"
 #include "auto_player.h"
 #include "presentation/club_menu.h"
+#include "presentation/form_end_game.h"
 #include "presentation/form_history.h"
 #include "presentation/form_password.h"
 #include "presentation/form_top_ten.h"
@@ -92,6 +93,8 @@ class ClubWindowTest : public QObject {
   void abandoningRemovesTheMember();
   void modeSwitchesTheRows();
   void gifOfADeal();
+  void changingTheName();
+  void closedCycleEntersTheTopTen();
   void startRefusesABrokenClub();
 };
 
@@ -262,6 +265,67 @@ void ClubWindowTest::gifOfADeal() {
   QVERIFY(file.open(QIODevice::ReadOnly));
   QCOMPARE(file.read(6), QByteArray("GIF89a"));
   QVERIFY(f.window->club().gifFrames() >= 1);
+}
+
+namespace {
+
+void WriteClub(const std::filesystem::path& path, const records::ClubLines& lines) {
+  QFile file(QString::fromStdString(path.string()));
+  if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write the club");
+  for (const std::string& l : lines) file.write(QByteArray::fromStdString(l + "\r\n"));
+}
+
+}  // namespace
+
+void ClubWindowTest::changingTheName() {
+  Fixture f(5);
+  records::ClubLines lines = *records::ReadClub(f.club());
+  lines[0] = records::BuildMemberLine("Oleg", 2.0, 5, 30, records::EncodePassword("k"));
+  lines[1] = records::BuildMemberLine("Pavel", 1.0, 9, 10, records::EncodePassword(""));
+  records::UpdateClubChecksum(lines);
+  WriteClub(f.club(), lines);
+  f.window->club().showClubTable();
+  QVERIFY(!f.window->changeNameAction()->isEnabled());
+  QTest::mouseClick(f.window->clubMenu().row(2), Qt::LeftButton);
+  Answer(f.dialog(), {}, QString(), {});
+  QTRY_VERIFY(f.window->changeNameAction()->isEnabled());
+  f.window->changeNameAction()->trigger();
+  QVERIFY(f.dialog().isVisible());
+  QCOMPARE(f.dialog().nameEdit()->text(), QStringLiteral("Pavel"));
+  Answer(f.dialog(), QStringLiteral("Paul"), QStringLiteral("zz"), QStringLiteral("zz"));
+  QVERIFY(!f.dialog().isVisible());
+  QCOMPARE(f.window->controller().playerName(), QStringLiteral("Paul"));
+  QVERIFY(f.window->club().lastMessage().endsWith(QStringLiteral("New name:  Paul")));
+  const std::string line = *records::ReadMember(f.club(), 2);
+  QCOMPARE(QString::fromStdString(records::ParseMemberLine(line)->name), QStringLiteral("Paul"));
+  QVERIFY(records::PasswordMatches(line, "zz   "));
+  // The renamed member still leaves the club when he abandons the match.
+  f.window->controller().abandonMatch();
+  QVERIFY(records::IsEmptyMember(*records::ReadMember(f.club(), 2)));
+  QCOMPARE(QString::fromStdString(records::ParseMemberLine(*records::ReadMember(f.club(), 1))->name), QStringLiteral("Oleg"));
+}
+
+void ClubWindowTest::closedCycleEntersTheTopTen() {
+  Fixture f(6);
+  records::ClubLines lines = *records::ReadClub(f.club());
+  // Match 30 of a member with a large general score: whatever the match
+  // gives, the cycle beats the empty top ten.
+  lines[0] = records::BuildMemberLine("Rita", 0.5, 29, 900, records::EncodePassword(""));
+  records::UpdateClubChecksum(lines);
+  WriteClub(f.club(), lines);
+  f.window->club().showClubTable();
+  QTest::mouseClick(f.window->clubMenu().row(1), Qt::LeftButton);
+  Answer(f.dialog(), {}, QString(), {});
+  QVERIFY(FinishMatch(*f.window));
+  const int cycle = 900 + f.window->controller().driver().state().Score[2];
+  const records::ClubLines after = *records::ReadClub(f.club());
+  QCOMPARE(after[5], std::string("Rita                ") + QString::number(cycle).rightJustified(6).toStdString());
+  QCOMPARE(records::ParseMemberLine(after[0])->generalScore, 0);
+  QCOMPARE(records::ParseMemberLine(after[0])->matches, 30);
+  presentation::TFormEndGame* end = f.window->controller().endGameWindow();
+  QVERIFY(end && end->isVisible());
+  QCOMPARE(end->shownLines(), presentation::TFormEndGame::Lines(1, cycle, presentation::EndTitle::Master));
+  QCOMPARE(f.window->clubMenu().panel(1)->text().left(4), QStringLiteral("Rita"));
 }
 
 void ClubWindowTest::startRefusesABrokenClub() {
