@@ -21,6 +21,7 @@
 #include "records/gif_recorder.h"
 #include "records/history.h"
 #include "records/messages.h"
+#include "records/settings.h"
 #include "words/word_table.h"
 
 namespace app {
@@ -123,10 +124,23 @@ ClubSession::ClubSession(MainWindow& window, presentation::ClubMenu& menu, bool 
     emit gifSaved(path);
   });
   m_gifThread->start();
+
+  // The club's preferences as the settings file holds them.
+  records::ProgramSettings settings;
+  records::LoadSettings(m_folder / std::string(records::SettingsFileName), settings);
+  m_options.NetworkClub = settings.NetworkClub;
+  m_options.ClubTableMode = settings.ClubTableMode == 2 ? 2 : 1;
+  m_options.SaveGif = settings.SaveGif;
+  m_options.GifSource = settings.GifSource;
+  m_options.GifDelay = settings.GifDelay;
   showClubTable();
 }
 
 ClubSession::~ClubSession() {
+  // A deal left by closing the window is still written: the worker finishes
+  // what was queued before it stops.
+  if (m_recording) saveGifAnimation();
+  QMetaObject::invokeMethod(m_gifWorker, [] {}, Qt::BlockingQueuedConnection);
   m_gifThread->quit();
   m_gifThread->wait();
 }
@@ -301,7 +315,9 @@ QImage ClubSession::capture() const {
 }
 
 void ClubSession::startGifRecording() {
-  if (!m_options.SaveGif) return;
+  // Recording is for the small window only: larger pictures make files too
+  // big to be of use.
+  if (!m_options.SaveGif || m_window.windowSize() != 1) return;
   if (m_recording) saveGifAnimation();
   m_frames = 0;
   m_lastFrame = QImage();

@@ -16,9 +16,11 @@
 
 #include "app/club_session.h"
 #include "app/main_window.h"
+#include "auto_player.h"
 #include "app/menu_screen.h"
 #include "presentation/club_menu.h"
 #include "presentation/form_password.h"
+#include "presentation/form_history.h"
 #include "presentation/form_top_ten.h"
 #include "records/club.h"
 #include "records/cp1251.h"
@@ -92,6 +94,7 @@ int main(int argc, char* argv[]) {
     if (QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file}) != 0)
       QGuiApplication::primaryScreen()->grabWindow(0).save(file);
   };
+  bool playing = false;
   const std::vector<std::function<void()>> steps = {
       [&] { shot(QStringLiteral("a_menu")); },
       [&] { QTest::mouseClick(window.clubMenu().row(2), Qt::LeftButton); },
@@ -121,14 +124,40 @@ int main(int argc, char* argv[]) {
         QTest::mouseClick(window.clubMenu().historyButton(), Qt::LeftButton);
       },
       [&] { shot(QStringLiteral("f_history")); },
-      [&] { application.quit(); },
+      [&] {
+        window.club().historyWindow()->close();
+        // One deal recorded as a GIF.
+        app::ClubOptions gif = window.club().options();
+        gif.SaveGif = true;
+        gif.GifDelay = 100;
+        window.club().setOptions(gif);
+        window.askNewPlayer();
+        QTest::mouseClick(window.passwordDialog()->okButton(), Qt::LeftButton);
+        playing = true;
+      },
   };
   std::size_t next = 0;
   QTimer tick;
   tick.setInterval(700);
   QObject::connect(&tick, &QTimer::timeout, [&] {
-    if (next < steps.size()) steps[next++]();
+    if (next < steps.size()) {
+      steps[next++]();
+      return;
+    }
+    if (!window.club().savedGifs().empty()) {
+      const std::filesystem::path gif = window.club().savedGifs().front();
+      QFile::copy(QString::fromStdString(gif.string()), out + QStringLiteral("/club_g_deal1.gif"));
+      // quit() would ask the window, which asks before leaving a match.
+      QCoreApplication::exit(0);
+    }
   });
   tick.start();
+  testing_app::AutoPlayer player(window);
+  QTimer play;
+  play.setInterval(20);
+  QObject::connect(&play, &QTimer::timeout, [&] {
+    if (playing && window.controller().driver().state().DealNumber < 2) player.step(testing_app::Input::Mouse);
+  });
+  play.start();
   return application.exec();
 }
