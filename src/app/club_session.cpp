@@ -242,6 +242,8 @@ int ClubSession::recordMatch(const game::MatchState& state) {
   his.Ac = 0;
   const records::HistorySaveResult saved = records::SaveHistory(m_folder, {his}, records::LocalNow());
   if (saved.status != records::HistorySave::Ok) showMessage(words::Text(words::HistoryCantSave), true);
+  // The result sound once more, unless the end-of-cycle window plays its own.
+  if (!state.closesCycle() && score != 0) m_window.controller().playCue(score > 0 ? "WKoGood" : "WKoBads", false, {});
   // 2. The club entry; the cycle's score goes to the top ten every 30 matches.
   m_entry.score = score;
   m_entry.matchesBefore = state.MatchNumber - 1;

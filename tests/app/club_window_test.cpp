@@ -96,6 +96,7 @@ class ClubWindowTest : public QObject {
   void changingTheName();
   void closedCycleEntersTheTopTen();
   void startRefusesABrokenClub();
+  void messageRowsAreTheFileCodesTexts();
 };
 
 void ClubWindowTest::dialogMessages_data() {
@@ -364,6 +365,22 @@ void ClubWindowTest::startRefusesABrokenClub() {
   QVERIFY(!start.ok);
   QVERIFY(start.message.startsWith(QStringLiteral("Can`t find the file \"")));
   QVERIFY(start.message.endsWith(QStringLiteral("Rivlet2.net\"!")));
+}
+
+void ClubWindowTest::messageRowsAreTheFileCodesTexts() {
+  namespace text = records::text;
+  const std::pair<int, std::string_view> english[] = {
+      {words::ClubCantFindFile, text::CantFindFile},
+      {words::ClubIncorrectFile, text::IncorrectFile},
+      {words::ClubAttributesFile, text::AttributesFile},
+      {words::ClubAttributesIncorrect, text::AttributesIncorrect},
+      {words::ClubAttributesWarning, text::AttributesWarning},
+      {words::ClubDiskWriteError, text::DiskWriteError},
+      {words::HistoryCantSave, text::CantSaveHistory},
+  };
+  for (const auto& [row, expected] : english)
+    QCOMPARE(words::TextIn(row, words::English).toStdString(), std::string(expected));
+  QCOMPARE(words::TextIn(words::ClubDiskWriteError, words::Russian).toStdString(), std::string(text::DiskWriteErrorRu));
 }
 
 QTEST_MAIN(ClubWindowTest)
