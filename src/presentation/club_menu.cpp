@@ -31,6 +31,15 @@ ButtonLook NavyLook(int rh) {
   return look;
 }
 
+// The menu font, made smaller for captions of some languages that would not
+// fit between the button's end caps.
+void FitCaption(QAbstractButton* button, QFont font) {
+  const int room = button->width() - button->height();
+  while (font.pixelSize() > 8 && QFontMetrics(font).horizontalAdvance(button->text()) > room)
+    font.setPixelSize(font.pixelSize() - 1);
+  button->setFont(font);
+}
+
 }  // namespace
 
 ClubMenu::ClubMenu(QWidget* menu, QAbstractButton* newPlayer) : QObject(menu), m_menu(menu), m_newPlayer(newPlayer) {
@@ -68,6 +77,7 @@ void ClubMenu::retranslate() {
   m_topTen->setText(words::Text(words::TopTenButton));
   m_history->setText(words::Text(words::HistoryButton));
   m_mode->setText(words::Text(words::ModeButton));
+  for (QAbstractButton* b : {m_topTen, m_history, m_mode}) FitCaption(b, m_buttonFont);
   m_header->setText(words::Text(m_tableMode == 2 ? words::ClubHeaderRatings : words::ClubHeaderScores));
 }
 
@@ -94,9 +104,10 @@ void ClubMenu::setScale(const ScaleModel& scale) {
   m_topTen->setGeometry(RoundEven(40 * scale.kx), RoundEven(225 * scale.ky), bw, rh);
   m_history->setGeometry(RoundEven(40 * scale.kx), RoundEven(255 * scale.ky), bw, rh);
   m_mode->setGeometry(RoundEven(620 * scale.kx), RoundEven(255 * scale.ky), bw, rh);
+  m_buttonFont = buttonFont;
   for (QAbstractButton* b : {m_topTen, m_history, m_mode}) {
-    b->setFont(buttonFont);
     StyleButton(b, TableButtonLook(rh));
+    FitCaption(b, buttonFont);
   }
   QFont panelFont = rowFont;
   panelFont.setPixelSize(std::max(11, rowFont.pixelSize() - 1));

@@ -7,6 +7,7 @@
 // knows nothing about files.
 #pragma once
 
+#include <QFont>
 #include <QObject>
 
 #include <array>
@@ -61,6 +62,7 @@ class ClubMenu : public QObject {
   QAbstractButton* m_topTen = nullptr;
   QAbstractButton* m_history = nullptr;
   QAbstractButton* m_mode = nullptr;
+  QFont m_buttonFont;
   int m_tableMode = 1;
   std::vector<std::string> m_lines;
 };
