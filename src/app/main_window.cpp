@@ -50,7 +50,8 @@ MainWindow::MainWindow(const QString& dataFolder, const presentation::TableOptio
   m_controller->setRecordsHook([this](const game::MatchState& state) { return m_club->recordMatch(state); });
   connect(m_controller.get(), &MatchController::matchAbandoned, m_club, &ClubSession::matchAbandoned);
   connect(m_controller.get(), &MatchController::dealBegan, m_club, [this] {
-    m_changeNameAction->setEnabled(true);
+    // Renaming is for games against the computer.
+    m_changeNameAction->setEnabled(m_controller->driver().mode() == game::GameMode::Computer);
     // The first picture is taken once the new deal is on the table.
     QTimer::singleShot(0, m_club, &ClubSession::startGifRecording);
   });

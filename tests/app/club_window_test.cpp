@@ -24,6 +24,7 @@
 #include "presentation/form_history.h"
 #include "presentation/form_password.h"
 #include "presentation/form_top_ten.h"
+#include "records/atomic_file.h"
 #include "records/club.h"
 #include "records/cp1251.h"
 #include "records/history.h"
@@ -94,6 +95,7 @@ class ClubWindowTest : public QObject {
   void modeSwitchesTheRows();
   void gifOfADeal();
   void changingTheName();
+  void failedWritesAreReported();
   void closedCycleEntersTheTopTen();
   void startRefusesABrokenClub();
   void messageRowsAreTheFileCodesTexts();
@@ -304,6 +306,26 @@ void ClubWindowTest::changingTheName() {
   f.window->controller().abandonMatch();
   QVERIFY(records::IsEmptyMember(*records::ReadMember(f.club(), 2)));
   QCOMPARE(QString::fromStdString(records::ParseMemberLine(*records::ReadMember(f.club(), 1))->name), QStringLiteral("Oleg"));
+}
+
+void ClubWindowTest::failedWritesAreReported() {
+  Fixture f(8);
+  const records::ClubLines before = *records::ReadClub(f.club());
+  QTest::mouseClick(f.window->menu().newPlayerButton(), Qt::LeftButton);
+  Answer(f.dialog(), QStringLiteral("Zoe"), {}, {});
+  // Every write fails from here on, as on a full disk.
+  records::testing::SetWriteFaultHook([](records::WriteStep) { return records::testing::FaultAction::Fail; });
+  const bool finished = FinishMatch(*f.window);
+  records::testing::SetWriteFaultHook({});
+  QVERIFY(finished);
+  QCOMPARE(f.window->club().lastMessage(), QStringLiteral("Error of disk writing!"));
+  const QList<QMessageBox*> boxes = f.window->findChildren<QMessageBox*>(QStringLiteral("clubMessage"));
+  QStringList texts;
+  for (QMessageBox* box : boxes) texts << box->text();
+  QVERIFY2(texts.contains(QStringLiteral("Cann`t save history!")), qPrintable(texts.join('|')));
+  // The old club stands; no history file appeared.
+  QCOMPARE(*records::ReadClub(f.club()), before);
+  QVERIFY(records::ListHistoryFiles(f.folder()).empty());
 }
 
 void ClubWindowTest::closedCycleEntersTheTopTen() {
