@@ -87,10 +87,9 @@ class GifWorker : public QObject {
     if (frame.width() != m_recorder->width() || frame.height() != m_recorder->height()) return;
     m_recorder->addFrame(frame.constBits(), int(frame.bytesPerLine()), records::PixelFormat::Bgra8888, delayMs);
   }
-  void save(const QString& folder) {
+  void save(const QString& folder, const records::DateTime& when) {
     records::GifSaveResult result;
-    if (m_recorder && m_recorder->frameCount() > 0)
-      result = records::SaveGifAnimation(Path(folder), *m_recorder, records::LocalNow());
+    if (m_recorder && m_recorder->frameCount() > 0) result = records::SaveGifAnimation(Path(folder), *m_recorder, when);
     m_recorder.reset();
     emit saved(QString::fromStdString(result.path.string()), result.ok);
   }
@@ -137,9 +136,16 @@ ClubSession::ClubSession(MainWindow& window, presentation::ClubMenu& menu, bool 
 }
 
 ClubSession::~ClubSession() {
-  // A deal left by closing the window is still written: the worker finishes
-  // what was queued before it stops.
-  if (m_recording) saveGifAnimation();
+  // A deal still recording is written with the frames it has (the window is
+  // being torn down, so no last picture is taken); the worker finishes what
+  // was queued before it stops.
+  if (m_recording) {
+    m_recording = false;
+    const QString folder = QString::fromStdString(m_folder.string());
+    const records::DateTime now = records::LocalNow();
+    QMetaObject::invokeMethod(m_gifWorker, [worker = m_gifWorker, folder, now] { worker->save(folder, now); },
+                              Qt::QueuedConnection);
+  }
   QMetaObject::invokeMethod(m_gifWorker, [] {}, Qt::BlockingQueuedConnection);
   m_gifThread->quit();
   m_gifThread->wait();
@@ -371,7 +377,9 @@ void ClubSession::saveGifAnimation() {
   m_gifNotice->show();
   ++m_pendingSaves;
   const QString folder = QString::fromStdString(m_folder.string());
-  QMetaObject::invokeMethod(m_gifWorker, [worker = m_gifWorker, folder] { worker->save(folder); },
+  // The file is named after the moment the deal ended.
+  const records::DateTime now = records::LocalNow();
+  QMetaObject::invokeMethod(m_gifWorker, [worker = m_gifWorker, folder, now] { worker->save(folder, now); },
                             Qt::QueuedConnection);
 }
 
