@@ -293,7 +293,6 @@ void ClubSession::showMessage(const QString& text, bool error) {
 }
 
 void ClubSession::showTopTen() {
-  m_window.controller().playCue("WOpenFo", false, {});
   if (m_topTen) m_topTen->close();
   m_topTen = new presentation::TFormTopTen(&m_window, readLines(), m_options.NetworkClub);
   m_topTen->setWindowModality(Qt::WindowModal);
