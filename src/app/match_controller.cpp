@@ -103,10 +103,20 @@ QString MatchController::name(int player) const {
 }
 
 void MatchController::startMatch(const QString& playerName) {
+  // A player chosen without a club record starts from nothing.
+  startMatch(playerName, game::PlayerRecord{});
+}
+
+void MatchController::startMatch(const QString& playerName, const game::PlayerRecord& record) {
   m_playerName = playerName.trimmed().isEmpty() ? words::Text(words::DefaultPlayerName) : playerName.trimmed();
   m_computer.cancel();
-  // A player chosen without a club record starts from nothing.
-  m_driver.startMatch(game::PlayerRecord{});
+  m_driver.startMatch(record);
+}
+
+void MatchController::setPlayerName(const QString& name) {
+  m_playerName = name.trimmed();
+  m_table.setNames(this->name(1), m_playerName);
+  m_table.DrawSpeechStrip(2, m_playerName, 'y');
 }
 
 void MatchController::openScoreSheet() {
@@ -134,7 +144,7 @@ void MatchController::abandonMatch() {
     // The dialogs refuse to close without an answer; hide them directly.
     if (d && d->isVisible()) d->hide();
   }
-  m_driver.abandon();
+  if (m_driver.abandon()) emit matchAbandoned();
 }
 
 // ---------------------------------------------------------------- TableView
@@ -215,7 +225,10 @@ void MatchController::pause(int ms, game::Done done) {
   QTimer::singleShot(int(ms * m_timeFactor), this, std::move(done));
 }
 
-void MatchController::showDealResult(const game::DealResult& result) { m_table.showResult(result.p1, result.p2); }
+void MatchController::showDealResult(const game::DealResult& result) {
+  m_table.showResult(result.p1, result.p2);
+  emit dealResultShown();
+}
 
 void MatchController::matchOver() { m_scoreSheet->showMatch(m_driver.state(), m_playerName); }
 
@@ -257,15 +270,17 @@ void MatchController::askOpponentCard(const game::MatchState& state) {
   m_computer.requestCard(state);
 }
 
-void MatchController::dealStarted(game::MatchState& state) { ResetComputerMemory(state); }
+void MatchController::dealStarted(game::MatchState& state) {
+  ResetComputerMemory(state);
+  emit dealBegan();
+}
 
 void MatchController::trickDown(game::MatchState& state, int sixMode) { RecordComputerTrick(state, sixMode); }
 
 void MatchController::matchFinished(const game::MatchState& state) {
-  // The club records and the history take the result here once they exist.
+  const int place = m_recordsHook ? m_recordsHook(state) : 0;
   if (state.closesCycle()) {
     if (!m_endGame) m_endGame = new presentation::TFormEndGame(&m_window, m_options.AuxDesignDark, m_dialogScale);
-    const int place = 0;
     playCue(presentation::TFormEndGame::Cue(place), false, {});
     m_endGame->showResult(place, state.InitialScore + state.Score[2], presentation::EndTitle::Master);
   }

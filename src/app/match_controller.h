@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 #include "app/computer_player.h"
@@ -54,6 +55,13 @@ class MatchController : public QObject, public game::TableView, public game::Mat
 
   // Starts a match against the computer for a player without a club record.
   void startMatch(const QString& playerName);
+  // Starts a match for a club member or a newcomer with his record.
+  void startMatch(const QString& playerName, const game::PlayerRecord& record);
+  // The player's new name after "Change name" (shown in his speech strip).
+  void setPlayerName(const QString& name);
+  // Called at "Exit to menu" after deal 16 with the final state; returns the
+  // place of a closed cycle in the top ten (0 none) for the end-game window.
+  void setRecordsHook(std::function<int(const game::MatchState&)> hook) { m_recordsHook = std::move(hook); }
   // The popup menu's items.
   void openScoreSheet();
   void openSpeedWindow();
@@ -72,6 +80,10 @@ class MatchController : public QObject, public game::TableView, public game::Mat
   void tableShown();
   void tableLeft();
   void speedChanged(int speed);
+  // A deal's hands are dealt; its result is shown; a match was abandoned.
+  void dealBegan();
+  void dealResultShown();
+  void matchAbandoned();
 
   // game::TableView
  public:
@@ -122,6 +134,7 @@ class MatchController : public QObject, public game::TableView, public game::Mat
   unsigned m_computerGeneration = 0;
   bool m_thinking = false;
   std::vector<std::string> m_cueLog;
+  std::function<int(const game::MatchState&)> m_recordsHook;
 
   QPointer<presentation::TFormZakaz> m_bidDialog;
   QPointer<presentation::TFormZakazJ> m_sixDialog;

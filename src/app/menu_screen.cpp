@@ -45,7 +45,7 @@ void MenuScreen::setScale(const ScaleModel& scale) {
   // Without the club table "New Player" takes the middle of the menu and
   // "Exit" its usual place at the bottom.
   m_newPlayer->setGeometry(scale.Left(260, 240), scale.Top(300, 30), presentation::RoundEven(240 * scale.k), rh);
-  m_exit->setGeometry(scale.Left(330, 100), scale.Top(450, 30), presentation::RoundEven(100 * scale.k), rh);
+  m_exit->setGeometry(scale.Left(330, 100), scale.Top(465, 30), presentation::RoundEven(100 * scale.k), rh);
   for (QAbstractButton* b : {m_newPlayer, m_exit}) {
     b->setFont(font);
     presentation::StyleButton(b, presentation::TableButtonLook(rh));

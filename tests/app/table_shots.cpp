@@ -68,7 +68,7 @@ int main(int argc, char* argv[]) {
       due(QStringLiteral("a_menu"));
       return;
     }
-    if (d.phase() == game::Phase::Idle && !window.nameDialog()) {
+    if (d.phase() == game::Phase::Idle && !window.passwordDialog()->isVisible()) {
       window.askNewPlayer();
       return;
     }
