@@ -144,8 +144,8 @@ void MatchTest::wholeMatchByMouseAndKeys() {
 
   // The next match starts from the keyboard alone.
   QTest::keyClick(w->menu().newPlayerButton(), Qt::Key_Return);
-  QTRY_VERIFY(w->nameDialog()->isVisible());
-  QTest::keyClick(w->nameDialog(), Qt::Key_Return);
+  QTRY_VERIFY(w->passwordDialog() && w->passwordDialog()->isVisible());
+  QTest::keyClick(w->passwordDialog(), Qt::Key_Return);
   QCOMPARE(d.state().DealNumber, std::uint8_t(1));
   QVERIFY(table.isVisible());
 }
