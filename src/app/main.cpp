@@ -2,6 +2,7 @@
 #include <QCommandLineParser>
 #include <QMessageBox>
 
+#include "app/club_session.h"
 #include "app/data_folder.h"
 #include "app/main_window.h"
 #include "presentation/table_options.h"
@@ -26,6 +27,9 @@ int main(int argc, char* argv[]) {
   const QCommandLineOption language(QStringLiteral("language"),
                                     QStringLiteral("Language N: 0 English, 1 Russian, ..."),
                                     QStringLiteral("N"));
+  const QCommandLineOption saveGif(QStringLiteral("save-gif"),
+                                   QStringLiteral("Record every deal as an animated GIF in the folder GIFGame."));
+  parser.addOption(saveGif);
   parser.addOption(dataDir);
   parser.addOption(windowSize);
   parser.addOption(language);
@@ -58,7 +62,21 @@ int main(int argc, char* argv[]) {
     return 1;
   }
 
+  // A missing or damaged club file ends the program before any window shows.
+  const app::ClubStart club = app::PrepareClubFiles(folder, !parser.isSet(language));
+  if (!club.ok) {
+    QMessageBox::critical(nullptr, words::Text(words::ProgramTitle), club.message);
+    return 1;
+  }
+  if (!club.message.isEmpty()) QMessageBox::warning(nullptr, words::Text(words::ProgramTitle), club.message);
+
   app::MainWindow window(folder, options);
+  window.club().setWritable(club.writable);
+  if (parser.isSet(saveGif)) {
+    app::ClubOptions clubOptions = window.club().options();
+    clubOptions.SaveGif = true;
+    window.club().setOptions(clubOptions);
+  }
   window.show();
   return application.exec();
 }

@@ -5,17 +5,19 @@
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QTimer>
 
+#include "app/club_session.h"
 #include "app/duo_session.h"
 #include "app/match_controller.h"
 #include "app/menu_screen.h"
 #include "game/cards.h"
+#include "presentation/club_menu.h"
 #include "presentation/cursors.h"
 #include "presentation/sound_cues.h"
 #include "presentation/table_widget.h"
@@ -44,6 +46,21 @@ MainWindow::MainWindow(const QString& dataFolder, const presentation::TableOptio
   connect(m_controller.get(), &MatchController::tableShown, this, &MainWindow::showTable);
   connect(m_controller.get(), &MatchController::tableLeft, this, &MainWindow::showMenu);
   connect(m_controller.get(), &MatchController::speedChanged, this, [this](int speed) { m_options.FlySpeed = speed; });
+  m_clubMenu = new presentation::ClubMenu(m_menu, m_menu->newPlayerButton());
+  m_club = new ClubSession(*this, *m_clubMenu, true);
+  m_controller->setRecordsHook([this](const game::MatchState& state) {
+    // A duo match started without a club member has no club entry to update.
+    if (m_controller->driver().mode() != game::GameMode::Computer) return 0;
+    return m_club->recordMatch(state);
+  });
+  connect(m_controller.get(), &MatchController::matchAbandoned, m_club, &ClubSession::matchAbandoned);
+  connect(m_controller.get(), &MatchController::dealBegan, m_club, [this] {
+    // Renaming is for games against the computer.
+    m_changeNameAction->setEnabled(m_controller->driver().mode() == game::GameMode::Computer);
+    // The first picture is taken once the new deal is on the table.
+    QTimer::singleShot(0, m_club, &ClubSession::startGifRecording);
+  });
+  connect(m_controller.get(), &MatchController::dealResultShown, m_club, &ClubSession::saveGifAnimation);
   connect(m_menu, &MenuScreen::newPlayer, this, &MainWindow::askNewPlayer);
   connect(m_menu, &MenuScreen::exitProgram, this, &QWidget::close);
   m_duo = std::make_unique<DuoSession>(*this, *m_controller, *m_table);
@@ -69,6 +86,8 @@ MainWindow::MainWindow(const QString& dataFolder, const presentation::TableOptio
     }
   });
   m_keysAction = m_popup->addAction(QString(), this, &MainWindow::showKeyboardHelp);
+  m_changeNameAction = m_popup->addAction(QString(), m_club, &ClubSession::changeName);
+  m_changeNameAction->setEnabled(false);
   m_popup->addSeparator();
   m_quitAction = m_popup->addAction(QString(), this, &MainWindow::askLeaveTable);
   m_scoreAction->setEnabled(false);
@@ -102,6 +121,8 @@ void MainWindow::retranslate() {
                     : QStringLiteral("  (%1 x %2)").arg(client.width()).arg(client.height())));
   }
   m_quitAction->setText(words::Text(words::ExitToMenu));
+  m_changeNameAction->setText(words::Text(words::MenuChangeName));
+  m_clubMenu->retranslate();
 }
 
 void MainWindow::applyWindowSize(int size) {
@@ -122,7 +143,9 @@ void MainWindow::applyWindowSize(int size) {
   }
   m_scale = presentation::ScaleForWindowSize(m_windowSize, full);
   m_menu->setScale(m_scale);
+  m_clubMenu->setScale(m_scale);
   m_table->setScale(m_scale);
+  m_controller->setWindowScale(m_scale.k);
   m_stack->setFixedSize(m_scale.client());
   setFixedSize(m_scale.client());
   if (m_windowSize == presentation::FullScreenSize) {
@@ -135,9 +158,12 @@ void MainWindow::applyWindowSize(int size) {
 }
 
 void MainWindow::showMenu() {
+  m_changeNameAction->setEnabled(false);
   m_scoreAction->setEnabled(false);
   m_quitAction->setEnabled(false);
   m_stack->setCurrentWidget(m_menu);
+  // Enter or Space starts a match from the keyboard.
+  m_menu->newPlayerButton()->setFocus();
 }
 
 void MainWindow::showTable() {
@@ -148,22 +174,9 @@ void MainWindow::showTable() {
   m_table->setFocus();
 }
 
-void MainWindow::askNewPlayer() {
-  if (m_nameDialog && m_nameDialog->isVisible()) return;
-  m_controller->playCue("WOpenFo", false, {});
-  if (!m_nameDialog) {
-    m_nameDialog = new QInputDialog(this);
-    m_nameDialog->setInputMode(QInputDialog::TextInput);
-    connect(m_nameDialog, &QInputDialog::textValueSelected, this,
-            [this](const QString& name) { m_controller->startMatch(name); });
-  }
-  m_nameDialog->setWindowTitle(words::Text(words::NewPlayer));
-  m_nameDialog->setLabelText(words::Text(words::NamePrompt));
-  m_nameDialog->setTextValue(words::Text(words::DefaultPlayerName));
-  m_nameDialog->setOkButtonText(words::Text(words::ButtonOk));
-  m_nameDialog->setWindowModality(Qt::WindowModal);
-  m_nameDialog->open();
-}
+void MainWindow::askNewPlayer() { m_club->newPlayer(); }
+
+presentation::TFormPassword* MainWindow::passwordDialog() const { return m_club->passwordDialog(); }
 
 QMessageBox* MainWindow::ask(const QString& text) {
   if (m_question) m_question->deleteLater();

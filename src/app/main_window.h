@@ -13,19 +13,21 @@
 #include "presentation/sound_cues.h"
 #include "presentation/table_options.h"
 
-class QInputDialog;
 class QMenu;
 class QAction;
 class QMessageBox;
 class QStackedWidget;
 
 namespace presentation {
+class ClubMenu;
 class TableWidget;
+class TFormPassword;
 }  // namespace presentation
 
 namespace app {
 
 class DuoSession;
+class ClubSession;
 class MatchController;
 class MenuScreen;
 
@@ -60,7 +62,11 @@ class MainWindow : public QMainWindow {
 
   // The menu's "New Player": asks for a name, then starts the match.
   void askNewPlayer();
-  QInputDialog* nameDialog() const { return m_nameDialog; }
+  // The player dialog of the club.
+  presentation::TFormPassword* passwordDialog() const;
+  ClubSession& club() { return *m_club; }
+  presentation::ClubMenu& clubMenu() { return *m_clubMenu; }
+  QAction* changeNameAction() const { return m_changeNameAction; }
   // The popup menu's "Exit to menu" during a match (asks first).
   void askLeaveTable();
 
@@ -92,7 +98,9 @@ class MainWindow : public QMainWindow {
   QMenu* m_sizeMenu = nullptr;
   QAction* m_quitAction = nullptr;
   QMessageBox* m_question = nullptr;
-  QInputDialog* m_nameDialog = nullptr;
+  presentation::ClubMenu* m_clubMenu = nullptr;
+  ClubSession* m_club = nullptr;
+  QAction* m_changeNameAction = nullptr;
   bool m_closeConfirmed = false;
 };
 

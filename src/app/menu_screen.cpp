@@ -50,8 +50,9 @@ void MenuScreen::setScale(const ScaleModel& scale) {
   // Without the club table "New Player" takes the middle of the menu and
   // "Exit" its usual place at the bottom.
   m_newPlayer->setGeometry(scale.Left(260, 240), scale.Top(300, 30), presentation::RoundEven(240 * scale.k), rh);
-  m_exit->setGeometry(scale.Left(330, 100), scale.Top(450, 30), presentation::RoundEven(100 * scale.k), rh);
-  m_network->setGeometry(scale.Left(260, 240), scale.Top(345, 30), presentation::RoundEven(240 * scale.k), rh);
+  m_exit->setGeometry(scale.Left(330, 100), scale.Top(465, 30), presentation::RoundEven(100 * scale.k), rh);
+  // "Network game" stands to the right of "New Player", clear of the club rows.
+  m_network->setGeometry(scale.Left(530, 200), scale.Top(425, 30), presentation::RoundEven(200 * scale.k), rh);
   for (QAbstractButton* b : {m_newPlayer, m_exit, m_network}) {
     b->setFont(font);
     presentation::StyleButton(b, presentation::TableButtonLook(rh));

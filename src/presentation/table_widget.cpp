@@ -266,7 +266,9 @@ QPoint TableWidget::tableSpot(int player) const {
   const QRect r = elementRect(TableElement::Stol);
   const int w = m_cards.metrics().width;
   const int h = m_cards.metrics().height;
-  const int shift = m_scale.Scaled(14);
+  // The two cards of a trick sit diagonally, each whole in view: the
+  // opponent's up and left, the user's down and right.
+  const int shift = w / 2 + m_scale.Scaled(6);
   const int margin = m_scale.Scaled(4);
   const int cx = r.left() + r.width() / 2 - w / 2;
   if (player == 1) return {cx - shift, r.top() + margin};

@@ -16,11 +16,14 @@
 #include <QRadioButton>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
+#include "app/club_session.h"
 #include "app/duo_session.h"
 #include "app/menu_screen.h"
 #include "auto_player.h"
@@ -39,7 +42,11 @@ std::unique_ptr<app::MainWindow> MakeWindow(std::uint64_t seed) {
   options.SoundOn = false;
   options.FlyCardsOn = true;
   options.FlySpeed = 6;
-  auto window = std::make_unique<app::MainWindow>(QDir::tempPath(), options,
+  // Every window gets a data folder of its own with a new club.
+  static std::vector<std::unique_ptr<QTemporaryDir>> folders;
+  folders.push_back(std::make_unique<QTemporaryDir>());
+  app::PrepareClubFiles(folders.back()->path(), false);
+  auto window = std::make_unique<app::MainWindow>(folders.back()->path(), options,
                                                   std::make_unique<game::SeededRandom>(seed));
   window->controller().setTimeFactor(0.02);
   window->show();
@@ -211,7 +218,8 @@ void DuoWindowTest::wholeMatchBetweenTwoWindows() {
 
   // A computer match afterwards knows nothing of the network.
   QTest::mouseClick(p.host->menu().newPlayerButton(), Qt::LeftButton);
-  QTest::keyClick(p.host->nameDialog(), Qt::Key_Return);
+  QVERIFY(p.host->passwordDialog() && p.host->passwordDialog()->isVisible());
+  QTest::keyClick(p.host->passwordDialog(), Qt::Key_Return);
   QCOMPARE(hd.mode(), game::GameMode::Computer);
   QCOMPARE(p.host->table().speechText(1), words::Text(words::ComputerName));
   QVERIFY(!p.host->duo().chatBar()->isVisible());
