@@ -8,9 +8,11 @@
 #include <QScreen>
 #include <QThread>
 
+#include "app/duo_session.h"
 #include "app/main_window.h"
 #include "app/match_controller.h"
 #include "presentation/club_menu.h"
+#include "presentation/duo_fields.h"
 #include "presentation/form_history.h"
 #include "presentation/form_top_ten.h"
 #include "presentation/layout.h"
@@ -104,6 +106,7 @@ class GifWorker : public QObject {
 ClubSession::ClubSession(MainWindow& window, presentation::ClubMenu& menu, bool clubWritable)
     : QObject(&window), m_window(window), m_menu(menu), m_folder(Path(window.dataFolder())), m_writable(clubWritable) {
   m_dialog = new presentation::TFormPassword(&m_window);
+  m_dialog->setNetworkFields(new presentation::DuoFields(m_dialog));
   connect(m_dialog, &presentation::TFormPassword::chosen, this, &ClubSession::onChosen);
   connect(&m_menu, &presentation::ClubMenu::memberChosen, this, &ClubSession::chooseMember);
   connect(&m_menu, &presentation::ClubMenu::modeClicked, this, &ClubSession::switchMode);
@@ -188,6 +191,10 @@ void ClubSession::newPlayer() {
 
 void ClubSession::openDialog(int index, const std::string& line) {
   m_changingName = false;
+  // With the network club the dialog starts a network game.
+  m_dialog->setNetworkGame(m_options.NetworkClub);
+  if (m_options.NetworkClub)
+    m_dialog->networkFields()->setStored(m_window.duo().storedAddress(), m_window.duo().storedPort());
   if (index == 6) {
     const QString name = m_typedName.isEmpty() || m_typedName.size() > presentation::TFormPassword::NameLength
                              ? words::Text(words::DefaultPlayerName)
@@ -201,6 +208,7 @@ void ClubSession::openDialog(int index, const std::string& line) {
 void ClubSession::changeName() {
   if (m_dialog->isVisible() || !m_window.controller().matchInProgress()) return;
   m_changingName = true;
+  m_dialog->setNetworkGame(false);
   m_dialog->openForNewPlayer(m_window.controller().playerName());
 }
 
@@ -233,7 +241,17 @@ void ClubSession::onChosen(const presentation::PlayerChoice& choice) {
   m_entry.matchesBefore = choice.matches;
   m_entry.ratingBefore = choice.rating;
   m_entry.generalBefore = choice.generalScore;
-  m_window.controller().startMatch(choice.name, game::PlayerRecord{choice.matches, choice.generalScore, choice.rating});
+  const game::PlayerRecord record{choice.matches, choice.generalScore, choice.rating};
+  if (m_dialog->networkGame()) {
+    const presentation::DuoFields& f = *m_dialog->networkFields();
+    if (!m_window.duo().begin(f.role() == 2 ? duo::Role::Guest : duo::Role::Host, choice.name, f.address(), f.port(),
+                              record)) {
+      m_entry = records::MatchEntry{};
+      showMessage(m_window.duo().lastError(), true);
+    }
+    return;
+  }
+  m_window.controller().startMatch(choice.name, record);
 }
 
 int ClubSession::recordMatch(const game::MatchState& state) {

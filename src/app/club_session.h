@@ -103,6 +103,10 @@ class ClubSession : public QObject {
   int recordMatch(const game::MatchState& state);
   // The match was abandoned: the member leaves the club.
   void matchAbandoned();
+  // A match chosen in the player dialog is pending or on the table (a
+  // network game started elsewhere has none); forgetEntry drops it.
+  bool hasEntry() const { return !m_entry.nameField.empty(); }
+  void forgetEntry() { m_entry = records::MatchEntry{}; }
   // StartGifRecording, AddGifFrame, SaveGifAnimation.
   void startGifRecording();
   void addGifFrame();

@@ -86,9 +86,11 @@ void DuoSession::openDialog(const QString& name) {
   m_dialog->open();
 }
 
-bool DuoSession::begin(duo::Role role, const QString& name, const QString& address, const QString& port) {
+bool DuoSession::begin(duo::Role role, const QString& name, const QString& address, const QString& port,
+                       const game::PlayerRecord& record) {
   endSession();
   m_error.clear();
+  m_record = record;
   m_role = role;
   m_name = name.trimmed().isEmpty() ? words::Text(words::DefaultPlayerName) : name.trimmed();
   m_connection = new duo::Connection(this);
@@ -164,7 +166,7 @@ void DuoSession::startMatch() {
   m_hidden.newMatch();
   m_chat->clearField();
   m_chat->setChatEnabled(false);
-  m_link->startMatch({});
+  m_link->startMatch(m_record);
 }
 
 void DuoSession::endSession() {

@@ -52,7 +52,9 @@ class DuoSession : public QObject {
   // The dialog's OK once its checks passed; also the entry point for a
   // dialog of the club that carries the network fields. False when the host
   // cannot listen (the reason is in the dialog's message line).
-  bool begin(duo::Role role, const QString& name, const QString& address, const QString& port);
+  // `record` is the club member's record the match starts from.
+  bool begin(duo::Role role, const QString& name, const QString& address, const QString& port,
+             const game::PlayerRecord& record = {});
 
   // Why the last begin() failed (the port cannot be used), for a dialog's
   // message line.
@@ -92,6 +94,7 @@ class DuoSession : public QObject {
   QString m_storedAddress;
   QString m_storedPort;
   QString m_name;
+  game::PlayerRecord m_record;  // the club member's, or a newcomer's empty one
   QString m_error;
   duo::Role m_role = duo::Role::Host;
   QPointer<duo::Connection> m_connection;

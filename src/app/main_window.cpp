@@ -49,8 +49,8 @@ MainWindow::MainWindow(const QString& dataFolder, const presentation::TableOptio
   m_clubMenu = new presentation::ClubMenu(m_menu, m_menu->newPlayerButton());
   m_club = new ClubSession(*this, *m_clubMenu, true);
   m_controller->setRecordsHook([this](const game::MatchState& state) {
-    // A duo match started without a club member has no club entry to update.
-    if (m_controller->driver().mode() != game::GameMode::Computer) return 0;
+    // A duo match started without the club's player dialog has no club entry.
+    if (m_controller->driver().mode() != game::GameMode::Computer && !m_club->hasEntry()) return 0;
     return m_club->recordMatch(state);
   });
   connect(m_controller.get(), &MatchController::matchAbandoned, m_club, &ClubSession::matchAbandoned);
@@ -64,7 +64,10 @@ MainWindow::MainWindow(const QString& dataFolder, const presentation::TableOptio
   connect(m_menu, &MenuScreen::newPlayer, this, &MainWindow::askNewPlayer);
   connect(m_menu, &MenuScreen::exitProgram, this, &QWidget::close);
   m_duo = std::make_unique<DuoSession>(*this, *m_controller, *m_table);
-  connect(m_menu, &MenuScreen::networkGame, this, [this] { m_duo->openDialog(m_controller->playerName()); });
+  connect(m_menu, &MenuScreen::networkGame, this, [this] {
+    m_club->forgetEntry();
+    m_duo->openDialog(m_controller->playerName());
+  });
   connect(m_table, &presentation::TableWidget::menuRequested, this, &MainWindow::showPopup);
 
   m_popup = new QMenu(this);

@@ -1,5 +1,6 @@
-// The player dialog of a network game as long as the club's dialog does not
-// carry the network fields itself: the player's name (at most nine
+// The player dialog of the menu's "Network game", for a network game without
+// the club (the club's dialog carries the same fields while the network club
+// is in use): the player's name (at most nine
 // characters in a network game), the network fields, a message line and
 // OK / Cancel. OK runs the field checks and, when they pass, reports
 // `confirmed`; the owner then starts connecting and may put a message in the

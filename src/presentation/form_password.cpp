@@ -9,6 +9,7 @@
 
 #include "presentation/buttons.h"
 #include "presentation/cursors.h"
+#include "presentation/duo_fields.h"
 #include "records/club.h"
 #include "records/cp1251.h"
 #include "words/word_table.h"
@@ -150,6 +151,21 @@ void TFormPassword::openForNewPlayer(const QString& name) {
   m_name->selectAll();
 }
 
+void TFormPassword::setNetworkFields(DuoFields* fields) {
+  m_duo = fields;
+  m_extra->addWidget(fields);
+  connect(fields, &DuoFields::edited, m_message, &QLabel::clear);
+  setNetworkGame(m_network);
+}
+
+void TFormPassword::setNetworkGame(bool on) {
+  m_network = on && m_duo;
+  if (m_duo) m_duo->setVisible(m_network);
+  // A network game's name is at most nine characters.
+  m_name->setMaxLength(m_network ? 9 : NameLength);
+  adjustSize();
+}
+
 int TFormPassword::check(PlayerChoice& choice, QLineEdit** focus) const {
   const QString name = m_name->text().trimmed();
   if (name.isEmpty()) {
@@ -195,6 +211,13 @@ void TFormPassword::tryAccept() {
       focus->selectAll();
     }
     return;
+  }
+  if (m_network) {
+    const QString wrong = m_duo->check();
+    if (!wrong.isEmpty()) {
+      m_message->setText(wrong);
+      return;
+    }
   }
   m_message->clear();
   accept();

@@ -4,7 +4,8 @@
 // twice). Passwords show "#" for every character. Wrong input is reported in
 // the dialog's own message line and the dialog stays open; a good answer is
 // reported by `chosen` and the dialog closes. The dialog's layout ends with
-// an empty section (`extraSection`) where the network game adds its fields.
+// a section (`extraSection`) that holds the network game's fields while the
+// network club is in use.
 #pragma once
 
 #include <string>
@@ -17,6 +18,8 @@ class QLineEdit;
 class QVBoxLayout;
 
 namespace presentation {
+
+class DuoFields;
 
 // What the dialog hands back. Text fields are Windows-1251 bytes as the club
 // files keep them.
@@ -52,6 +55,13 @@ class TFormPassword : public AuxDialog {
   QAbstractButton* cancelButton() const { return m_cancel; }
   // Room below the password fields for further sections.
   QVBoxLayout* extraSection() const { return m_extra; }
+  // The network fields of a network game, placed in the extra section; shown
+  // while `on`, when the name is limited to nine characters and OK also runs
+  // the fields' checks.
+  void setNetworkFields(DuoFields* fields);
+  void setNetworkGame(bool on);
+  bool networkGame() const { return m_network; }
+  DuoFields* networkFields() const { return m_duo; }
 
   // Checks the typed fields; on success fills `choice`, otherwise returns the
   // word-table row of the message (and the field that takes the focus).
@@ -65,6 +75,8 @@ class TFormPassword : public AuxDialog {
   void tryAccept();
 
   int m_index = 6;
+  bool m_network = false;
+  DuoFields* m_duo = nullptr;
   std::string m_memberLine;
   QLabel* m_nameLabel = nullptr;
   QLabel* m_passwordLabel = nullptr;

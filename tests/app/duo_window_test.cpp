@@ -28,8 +28,11 @@
 #include "app/menu_screen.h"
 #include "auto_player.h"
 #include "presentation/chat_bar.h"
+#include "presentation/duo_fields.h"
 #include "presentation/duo_dialog.h"
+#include "presentation/form_password.h"
 #include "presentation/form_wait.h"
+#include "records/club.h"
 #include "words/word_table.h"
 
 using testing_app::AutoPlayer;
@@ -139,6 +142,7 @@ class DuoWindowTest : public QObject {
   void dialogChecksAndNoGames();
   void brokenPeerEndsTheMatch();
   void twoProgramsPlayEachOther();
+  void clubDialogStartsANetworkMatch();
 };
 
 void DuoWindowTest::wholeMatchBetweenTwoWindows() {
@@ -388,6 +392,81 @@ void DuoWindowTest::twoProgramsPlayEachOther() {
   const QJsonObject gs = g.value(QStringLiteral("match_score")).toObject();
   QCOMPARE(hs.value(QStringLiteral("1")).toInt(), gs.value(QStringLiteral("2")).toInt());
   QCOMPARE(hs.value(QStringLiteral("2")).toInt(), gs.value(QStringLiteral("1")).toInt());
+}
+
+// Fills the club's player dialog (opened by "New Player") for a network game;
+// null when it does not show the network fields.
+presentation::TFormPassword* OpenClubDialog(app::MainWindow& w, const QString& name, bool guest,
+                                            const QString& port) {
+  QTest::mouseClick(w.menu().newPlayerButton(), Qt::LeftButton);
+  presentation::TFormPassword* dialog = w.passwordDialog();
+  if (!dialog || !dialog->isVisible() || !dialog->networkGame() || !dialog->networkFields()->isVisible())
+    return nullptr;
+  dialog->nameEdit()->setText(name);
+  // The item is as wide as its group; a click hits it on its circle.
+  QRadioButton* item = dialog->networkFields()->guestItem();
+  if (guest) QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(8, item->height() / 2));
+  dialog->networkFields()->portEdit()->setText(port);
+  return dialog;
+}
+
+void DuoWindowTest::clubDialogStartsANetworkMatch() {
+  Pair p;
+  for (app::MainWindow* w : {p.host.get(), p.guest.get()}) {
+    app::ClubOptions options;
+    options.NetworkClub = true;
+    w->club().setOptions(options);
+  }
+  const QString port = QString::number(FreePort());
+  presentation::TFormPassword* hd = OpenClubDialog(*p.host, QStringLiteral("Annabellina"), false, port);
+  QVERIFY(hd);
+  // A network game's name is at most nine characters.
+  QCOMPARE(hd->nameEdit()->text(), QStringLiteral("Annabelli"));
+  hd->nameEdit()->setText(QStringLiteral("Anna"));
+  QTest::mouseClick(hd->okButton(), Qt::LeftButton);
+  QVERIFY(!hd->isVisible());
+  presentation::FormWait* hw = p.host->duo().waitWindow();
+  QVERIFY(hw && hw->isVisible());
+  QCOMPARE(hw->firstLine(), words::Text(words::WaitForPlayers));
+
+  presentation::TFormPassword* gd = OpenClubDialog(*p.guest, QStringLiteral("Boris"), true, port);
+  QVERIFY(gd);
+  QCOMPARE(gd->networkFields()->role(), 2);
+  gd->networkFields()->addressEdit()->setText(QStringLiteral("127.0.1"));
+  QTest::mouseClick(gd->okButton(), Qt::LeftButton);
+  QVERIFY(gd->isVisible());
+  QCOMPARE(gd->messageLine()->text(), words::Text(words::DuoBadAddress));
+  gd->networkFields()->addressEdit()->setText(QStringLiteral("127.0.0.1"));
+  QTest::mouseClick(gd->okButton(), Qt::LeftButton);
+  QVERIFY(!gd->isVisible());
+
+  QTRY_VERIFY(hw->okButton()->isEnabled());
+  QTest::mouseClick(hw->okButton(), Qt::LeftButton);
+  const game::MatchDriver& hdrv = p.host->controller().driver();
+  const game::MatchDriver& gdrv = p.guest->controller().driver();
+  QTRY_VERIFY(gdrv.phase() == game::Phase::Bidding);
+  QCOMPARE(hdrv.mode(), game::GameMode::DuoHost);
+  QCOMPARE(gdrv.mode(), game::GameMode::DuoGuest);
+  QCOMPARE(p.host->controller().playerName(), QStringLiteral("Anna"));
+  QCOMPARE(p.guest->controller().playerName(), QStringLiteral("Boris"));
+  QCOMPARE(p.host->duo().connection()->PeerName(), QStringLiteral("Boris"));
+  QVERIFY(PlayBoth(p, [&] { return hdrv.phase() == game::Phase::Idle && gdrv.phase() == game::Phase::Idle; }));
+
+  // Each side's network club now holds its player with one match; the club
+  // of games against the computer is untouched.
+  const std::filesystem::path folder = p.host->dataFolder().toStdString();
+  const std::optional<std::string> member = records::ReadMember(records::ClubFilePath(folder, true), 1);
+  QVERIFY(member);
+  QCOMPARE(QString::fromStdString(member->substr(0, 20)).trimmed(), QStringLiteral("Anna"));
+  const auto parsed = records::ParseMemberLine(*member);
+  QVERIFY(parsed);
+  QCOMPARE(parsed->matches, 1);
+  const std::optional<std::string> local = records::ReadMember(records::ClubFilePath(folder, false), 1);
+  QVERIFY(local && (*local)[32] == '#');
+  const std::filesystem::path guestFolder = p.guest->dataFolder().toStdString();
+  const std::optional<std::string> guestMember = records::ReadMember(records::ClubFilePath(guestFolder, true), 1);
+  QVERIFY(guestMember);
+  QCOMPARE(QString::fromStdString(guestMember->substr(0, 20)).trimmed(), QStringLiteral("Boris"));
 }
 
 QTEST_MAIN(DuoWindowTest)
