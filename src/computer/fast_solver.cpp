@@ -1,10 +1,13 @@
 // The fast solver: hands as bit sets, negamax with alpha-beta below each root
-// option (every root option itself is valued with a full window), a
-// transposition table at the start of every trick keyed by both hands, both
-// trick counts and the leader, and a cut-off from the best and worst scores
-// the remaining tricks can still give. The options examined at every node are
-// exactly the reference's (same legality, same equivalence skips), so the
-// value of every node, and hence of every root option, is the same.
+// option (every root option itself is valued with a full window), principal
+// variation windows, a transposition table at the start of every trick keyed
+// by both hands, both trick counts and the leader, and a cut-off from the best
+// and worst scores the remaining tricks can still give.
+//
+// The value of every node is the reference's: the user's options are exactly
+// the reference's (same legality, same equivalence skips), and the computer's
+// differ only by cards proven to play alike (see computerOptions), which
+// cannot change the best value of a node. Root options are all valued.
 
 #include <algorithm>
 #include <array>
@@ -21,8 +24,8 @@ namespace {
 using Mask = std::uint32_t;
 
 constexpr Mask kSix = 1u << SixBit;
-constexpr Mask kSuit[4] = {0x3Fu, 0x3Fu << 6, 0x3Fu << 12, 0x3Fu << 18};
-constexpr int kHearts = 0, kDiamonds = 1, kClubs = 2;
+constexpr int kDiamonds = 1, kClubs = 2;
+constexpr Mask kSuitMask(int s) { return 0x3Fu << (6 * s); }
 constexpr Mask kRank(int r) {
   return (1u << r) | (1u << (r + 6)) | (1u << (r + 12)) | (1u << (r + 18));
 }
@@ -40,18 +43,94 @@ struct Entry {
   std::int8_t best = -1;
 };
 
-inline int suitOf(int bit) { return bit / 6; }
+using Table64 = std::array<std::array<std::uint8_t, 64>, 64>;
 
-constexpr auto kBits = [] {
+// kSkipKept[known][held]: the held ranks of a suit that the equivalence test
+// examines. A held card is skipped when the next held card above it is
+// reached over known cards only.
+constexpr Table64 kSkipKept = [] {
+  Table64 t{};
+  for (unsigned k = 0; k < 64; ++k)
+    for (unsigned h = 0; h < 64; ++h) {
+      unsigned kept = h;
+      for (int b = 0; b < 6; ++b) {
+        if (!(h >> b & 1u)) continue;
+        for (int j = b + 1; j < 6; ++j) {
+          if (h >> j & 1u) {
+            kept &= ~(1u << b);
+            break;
+          }
+          if (!(k >> j & 1u)) break;
+        }
+      }
+      t[k][h] = static_cast<std::uint8_t>(kept);
+    }
+  return t;
+}();
+
+// kTops[theirs][mine]: the highest of each run of `mine` in a suit that no
+// card of `theirs` interrupts.
+constexpr Table64 kTops = [] {
+  Table64 t{};
+  for (unsigned theirs = 0; theirs < 64; ++theirs)
+    for (unsigned mine = 0; mine < 64; ++mine) {
+      unsigned keep = mine;
+      for (int b = 0; b < 6; ++b) {
+        if (!(mine >> b & 1u)) continue;
+        for (int j = b + 1; j < 6; ++j) {
+          if (theirs >> j & 1u) break;
+          if (mine >> j & 1u) {
+            keep &= ~(1u << b);
+            break;
+          }
+        }
+      }
+      t[theirs][mine] = static_cast<std::uint8_t>(keep);
+    }
+  return t;
+}();
+
+constexpr auto kBitCount = [] {
   std::array<std::uint8_t, 64> bits{};
   for (unsigned i = 0; i < 64; ++i) bits[i] = static_cast<std::uint8_t>(std::popcount(i));
   return bits;
 }();
+
+constexpr int suitOf(int bit) { return bit / 6; }
+
+// Who takes a trick: kFollowerWins[lead][answer] holds bit m set when the
+// answer wins with the six's declaration m (0 six of clubs, 1 greatest trump).
+constexpr auto kFollowerWins = [] {
+  std::array<std::array<std::uint8_t, 25>, 25> t{};
+  for (int x = 0; x < 25; ++x)
+    for (int y = 0; y < 25; ++y)
+      for (int mode = 0; mode < 2; ++mode) {
+        bool fw;
+        if (x == SixBit)
+          fw = mode == game::SixAsGreatestTrump ? false
+                                                : suitOf(y) == kClubs || suitOf(y) == kDiamonds;
+        else if (y == SixBit)
+          fw = mode == game::SixAsGreatestTrump;
+        else if (suitOf(x) == suitOf(y))
+          fw = y > x;
+        else
+          fw = suitOf(x) != kDiamonds && suitOf(y) == kDiamonds;
+        if (fw) t[x][y] |= static_cast<std::uint8_t>(1u << mode);
+      }
+  return t;
+}();
+
+inline bool followerWins(int x, int y, int mode) { return kFollowerWins[x][y] >> mode & 1u; }
+
 inline Mask highestBit(Mask m) { return Mask{1} << (31 - std::countl_zero(m)); }
 
+// How many of the diamonds `mine` lie above every diamond of `theirs`.
+inline int masterCount(unsigned mine, unsigned theirs) {
+  const unsigned above = theirs ? ~((1u << (32 - std::countl_zero(theirs))) - 1u) : ~0u;
+  return kBitCount[mine & above & 63u];
+}
+
 }  // namespace
-unsigned long long g_nodesByR[10];
-unsigned long long g_ttHits, g_cut;
 
 struct FastSolver::Impl {
   // The context of the stored results.
@@ -60,17 +139,13 @@ struct FastSolver::Impl {
   CardSet known = 0;
   SearchRules rules = SearchRules::Computer;
 
-  std::uint8_t keep[4][64]{};  // per suit: the held ranks that are examined
-  int points[2][17]{};         // DealPoints by side and tricks
-  // Best and worst final value for the leader by leader, its tricks, the
-  // other's tricks and the tricks left.
-  std::int16_t rangeLo[2][9][9][9]{}, rangeHi[2][9][9][9]{};
+  const std::uint8_t* skipRow[4] = {};  // kSkipKept rows of the known cards
+  int points[2][17]{};                  // DealPoints by side and tricks
 
   std::vector<Entry> table;
   int tableBits;
   std::uint32_t generation = 0;
   std::uint64_t nodes = 0;
-  unsigned history[2][26]{};  // move ordering: cut-offs by side and move
 
   explicit Impl(int bits) : table(std::size_t{1} << bits), tableBits(bits) {}
 
@@ -83,61 +158,42 @@ struct FastSolver::Impl {
     bid[1] = humanBid;
     known = knownCards;
     rules = r;
-    ++generation;
-    if (generation == 0) {
+    if (++generation == 0) {
       std::fill(table.begin(), table.end(), Entry{});
       generation = 1;
     }
     for (int s = 0; s < 2; ++s)
       for (int t = 0; t <= 16; ++t) points[s][t] = DealPoints(bid[s], t);
-    for (int me = 0; me < 2; ++me)
-      for (int tMe = 0; tMe <= 8; ++tMe)
-        for (int tOp = 0; tOp <= 8; ++tOp)
-          for (int r = 0; r <= 8; ++r) {
-            int lo = kInf, hi = -kInf;
-            for (int k = 0; k <= r; ++k) {
-              const int v = points[me][tMe + k] - points[1 - me][tOp + r - k];
-              lo = std::min(lo, v);
-              hi = std::max(hi, v);
-            }
-            rangeLo[me][tMe][tOp][r] = static_cast<std::int16_t>(lo);
-            rangeHi[me][tMe][tOp][r] = static_cast<std::int16_t>(hi);
-          }
-    // A held card is skipped when the next held card of its suit above it is
-    // reached over known cards only.
-    for (int s = 0; s < 4; ++s) {
-      const unsigned k = known >> (6 * s) & 63u;
-      for (unsigned h = 0; h < 64; ++h) {
-        unsigned kept = h;
-        for (int b = 0; b < 6; ++b) {
-          if (!(h >> b & 1u)) continue;
-          for (int j = b + 1; j < 6; ++j) {
-            if (h >> j & 1u) {
-              kept &= ~(1u << b);
-              break;
-            }
-            if (!(k >> j & 1u)) break;
-          }
-        }
-        keep[s][h] = static_cast<std::uint8_t>(kept);
-      }
-    }
+    for (int s = 0; s < 4; ++s) skipRow[s] = kSkipKept[known >> (6 * s) & 63u].data();
   }
 
-  // How many of the diamonds `mine` lie above every diamond of `theirs`.
-  static int masterCount(unsigned mine, unsigned theirs) {
-    const unsigned above = theirs ? ~((1u << (32 - std::countl_zero(theirs))) - 1u) : ~0u;
-    return kBits[mine & above & 63u];
-  }
-
+  // The options the equivalence test leaves in a hand.
   Mask keptOf(Mask h) const {
-    return Mask{keep[0][h & 63u]} | Mask{keep[1][h >> 6 & 63u]} << 6 |
-           Mask{keep[2][h >> 12 & 63u]} << 12 | Mask{keep[3][h >> 18 & 63u]} << 18 | (h & kSix);
+    return Mask{skipRow[0][h & 63u]} | Mask{skipRow[1][h >> 6 & 63u]} << 6 |
+           Mask{skipRow[2][h >> 12 & 63u]} << 12 | Mask{skipRow[3][h >> 18 & 63u]} << 18 |
+           (h & kSix);
+  }
+
+  // The computer's options below the root. Its cards of a suit with none of
+  // the user's cards between them play alike in every line to come (the user
+  // can only lose cards), and the equivalence test keeps the top card of every
+  // such run, since the cards it treats as gaps are never the user's. Once
+  // the user cannot lead the six (whose answer rule compares ranks across
+  // suits), searching only those tops leaves the value of the node unchanged.
+  Mask computerOptions(Mask mine, Mask theirs) const {
+    if (theirs & kSix) return keptOf(mine);
+    return Mask{kTops[theirs & 63u][mine & 63u]} |
+           Mask{kTops[theirs >> 6 & 63u][mine >> 6 & 63u]} << 6 |
+           Mask{kTops[theirs >> 12 & 63u][mine >> 12 & 63u]} << 12 |
+           Mask{kTops[theirs >> 18 & 63u][mine >> 18 & 63u]} << 18 | (mine & kSix);
+  }
+  Mask optionsOf(int side, Mask mine, Mask theirs) const {
+    return side == 0 ? computerOptions(mine, theirs) : keptOf(mine);
   }
 
   static Mask follow(Mask f, int suit) {
-    if (const Mask s = f & kSuit[suit]) return s | (f & kSix);
-    if (const Mask d = f & kSuit[kDiamonds]) return d | (f & kSix);
+    if (const Mask s = f & kSuitMask(suit)) return s | (f & kSix);
+    if (const Mask d = f & kSuitMask(kDiamonds)) return d | (f & kSix);
     return f;
   }
 
@@ -145,24 +201,12 @@ struct FastSolver::Impl {
   Mask legal(Mask f, int x, int mode) const {
     if (x != SixBit) return follow(f, suitOf(x));
     if (rules == SearchRules::Exact && mode == game::SixAsSix) return follow(f, kClubs);
-    if (const Mask d = f & kSuit[kDiamonds]) return highestBit(d);
+    if (const Mask d = f & kSuitMask(kDiamonds)) return highestBit(d);
     for (int r = 5; r >= 1; --r)
       if (const Mask m = f & kRank(r)) return m;
     if (rules == SearchRules::Exact)
       if (const Mask nines = f & kRank(0)) return nines;
     return follow(f, kClubs);
-  }
-
-  static bool followerWins(int x, int y, int mode) {
-    if (x == SixBit) {
-      if (mode == game::SixAsGreatestTrump) return false;
-      const int s = suitOf(y);
-      return s == kClubs || s == kDiamonds;
-    }
-    if (y == SixBit) return mode == game::SixAsGreatestTrump;
-    if (suitOf(x) == suitOf(y)) return y > x;
-    if (suitOf(x) == kDiamonds) return false;
-    return suitOf(y) == kDiamonds;
   }
 
   std::uint64_t keyOf(int leader, Mask hLeader, Mask hOther, int tLeader, int tOther) const {
@@ -195,33 +239,22 @@ struct FastSolver::Impl {
   // Value for the side `me` that leads the next trick; both hold r cards.
   int lead(int me, Mask hMe, Mask hOp, int r, int tMe, int tOp, int alpha, int beta) {
     ++nodes;
-    ++g_nodesByR[r];
     if (r == 1) return lastTrick(me, hMe, hOp, tMe, tOp);
-    // Whatever happens, the leader ends with tMe..tMe + r tricks; trumps
-    // above all of the other's take a trick whenever played, unless the six
-    // (played once) beats one of them.
-    int lo = rangeLo[me][tMe][tOp][r];
-    int hi = rangeHi[me][tMe][tOp][r];
+
+    // The leader ends with tMe + k tricks, k from sureMe to r - sureOp:
+    // trumps above all of the other's take a trick whenever played, except
+    // one that the other's six may beat.
+    const unsigned dMe = hMe >> 6 & 63u, dOp = hOp >> 6 & 63u;
+    const int sureMe = std::max(masterCount(dMe, dOp) - ((hOp & kSix) ? 1 : 0), 0);
+    const int sureOp = std::max(masterCount(dOp, dMe) - ((hMe & kSix) ? 1 : 0), 0);
+    int lo = kInf, hi = -kInf;
+    for (int k = sureMe; k <= r - sureOp; ++k) {
+      const int v = points[me][tMe + k] - points[1 - me][tOp + r - k];
+      lo = std::min(lo, v);
+      hi = std::max(hi, v);
+    }
     if (lo == hi || hi <= alpha) return hi;
     if (lo >= beta) return lo;
-    {
-      const unsigned dMe = hMe >> 6 & 63u, dOp = hOp >> 6 & 63u;
-      int sureMe = masterCount(dMe, dOp) - ((hOp & kSix) ? 1 : 0);
-      int sureOp = masterCount(dOp, dMe) - ((hMe & kSix) ? 1 : 0);
-      if (sureMe > 0 || sureOp > 0) {
-        sureMe = std::max(sureMe, 0);
-        sureOp = std::max(sureOp, 0);
-        lo = kInf;
-        hi = -kInf;
-        for (int k = sureMe; k <= r - sureOp; ++k) {
-          const int v = points[me][tMe + k] - points[1 - me][tOp + r - k];
-          lo = std::min(lo, v);
-          hi = std::max(hi, v);
-        }
-        if (lo == hi || hi <= alpha) return hi;
-        if (lo >= beta) return lo;
-      }
-    }
     // Two tricks are cheaper to search again than to look up.
     if (r == 2) return searchLeads(me, hMe, hOp, r, tMe, tOp, alpha, beta, -1).first;
 
@@ -248,49 +281,39 @@ struct FastSolver::Impl {
     return best;
   }
 
-  // Moves in the order of their history score, `first` before all.
-  int ordered(int side, Mask m, bool six, int first, int* moves) const {
-    int n = 0;
-    if (first >= 0) moves[n++] = first;
-    for (; m; m &= m - 1) {
-      const int b = std::countr_zero(m);
-      if (b != first) moves[n++] = b;
-    }
-    if (six && first != kSixAsSix) moves[n++] = kSixAsSix;
-    for (int i = first >= 0 ? 2 : 1; i < n; ++i) {
-      const int mv = moves[i];
-      const unsigned score = history[side][mv];
-      int j = i;
-      while (j > (first >= 0 ? 1 : 0) && history[side][moves[j - 1]] < score) {
-        moves[j] = moves[j - 1];
-        --j;
-      }
-      moves[j] = mv;
-    }
-    return n;
-  }
-
   // Every lead of `me`, the stored best first; returns the value and the lead.
   std::pair<int, int> searchLeads(int me, Mask hMe, Mask hOp, int r, int tMe, int tOp, int alpha,
                                   int beta, int ttMove) {
     int moves[10];
-    const int n = ordered(me, keptOf(hMe), hMe & kSix, ttMove, moves);
+    int n = 0;
+    if (ttMove >= 0) moves[n++] = ttMove;
+    for (Mask m = optionsOf(me, hMe, hOp); m;) {
+      const int b = 31 - std::countl_zero(m);
+      m ^= Mask{1} << b;
+      if (b != ttMove) moves[n++] = b;
+    }
+    if ((hMe & kSix) && ttMove != kSixAsSix) moves[n++] = kSixAsSix;
+
     int best = -kInf;
     int bestMove = -1;
     for (int i = 0; i < n; ++i) {
       const int mv = moves[i];
       const int x = mv == kSixAsSix ? SixBit : mv;
       const int mode = mv == kSixAsSix ? game::SixAsSix : game::SixAsGreatestTrump;
-      const int v =
-          -answer(1 - me, x, mode, hOp, hMe & ~(Mask{1} << x), r, tOp, tMe, -beta, -alpha);
+      const Mask rest = hMe & ~(Mask{1} << x);
+      int v;
+      if (i == 0 || beta - alpha <= 1) {
+        v = -answer(1 - me, x, mode, hOp, rest, r, tOp, tMe, -beta, -alpha);
+      } else {
+        // Later leads only have to be shown no better than the best so far.
+        v = -answer(1 - me, x, mode, hOp, rest, r, tOp, tMe, -alpha - 1, -alpha);
+        if (v > alpha && v < beta) v = -answer(1 - me, x, mode, hOp, rest, r, tOp, tMe, -beta, -v);
+      }
       if (v > best) {
         best = v;
         bestMove = mv;
         if (v > alpha) alpha = v;
-        if (alpha >= beta) {
-          history[me][mv] += r * r;
-          break;
-        }
+        if (alpha >= beta) break;
       }
     }
     return {best, bestMove};
@@ -300,32 +323,45 @@ struct FastSolver::Impl {
   // is the leader's rest.
   int answer(int fo, int x, int mode, Mask hFo, Mask hLd, int r, int tFo, int tLd, int alpha,
              int beta) {
-    int moves[10];
-    const int n = ordered(fo, legal(hFo, x, mode) & keptOf(hFo), hFo & kSix, -1, moves);
+    // The led card counts among the leader's: it splits runs like a held one.
+    Mask options = legal(hFo, x, mode) & optionsOf(fo, hFo, hLd | (Mask{1} << x));
+    const bool sixAsSix = hFo & kSix;
     int best = -kInf;
-    for (int i = 0; i < n; ++i) {
-      const int mv = moves[i];
-      const int y = mv == kSixAsSix ? SixBit : mv;
-      const int ymode = mv == kSixAsSix ? game::SixAsSix
-                        : y == SixBit   ? game::SixAsGreatestTrump
-                                        : mode;
+    bool first = true;
+    while (options || sixAsSix) {
+      int y, ymode;
+      if (options) {
+        y = std::countr_zero(options);
+        options &= options - 1;
+        ymode = y == SixBit ? game::SixAsGreatestTrump : mode;
+      } else {
+        y = SixBit;
+        ymode = game::SixAsSix;
+      }
       const bool fw = followerWins(x, y, ymode);
       const Mask rest = hFo & ~(Mask{1} << y);
       int v;
-      if (r == 1)
+      if (r == 1) {
         v = points[fo][tFo + fw] - points[1 - fo][tLd + !fw];
-      else if (fw)
-        v = lead(fo, rest, hLd, r - 1, tFo + 1, tLd, alpha, beta);
-      else
-        v = -lead(1 - fo, hLd, rest, r - 1, tLd + 1, tFo, -beta, -alpha);
+      } else {
+        auto child = [&](int a, int b) {
+          return fw ? lead(fo, rest, hLd, r - 1, tFo + 1, tLd, a, b)
+                    : -lead(1 - fo, hLd, rest, r - 1, tLd + 1, tFo, -b, -a);
+        };
+        if (first || beta - alpha <= 1) {
+          v = child(alpha, beta);
+        } else {
+          v = child(alpha, alpha + 1);
+          if (v > alpha && v < beta) v = child(v, beta);
+        }
+      }
+      first = false;
       if (v > best) {
         best = v;
         if (v > alpha) alpha = v;
-        if (alpha >= beta) {
-          history[fo][mv] += r * r;
-          break;
-        }
+        if (alpha >= beta) break;
       }
+      if (ymode == game::SixAsSix && y == SixBit) break;
     }
     return best;
   }
@@ -350,35 +386,33 @@ struct FastSolver::Impl {
     const int tC = p.computerTricks, tH = p.humanTricks;
 
     if (!p.humanLed) {
+      auto leadValue = [&](int x, int mode) {
+        return -answer(1, x, mode, h, c & ~(Mask{1} << x), slots, tH, tC, -kInf, kInf);
+      };
       const Mask kept = keptOf(c);
       for (int i = 1; i <= slots; ++i) {
         const int b = bitOfSlot[i];
-        if (!(kept >> b & 1u)) continue;
-        out.value[i] = -answer(1, b, game::SixAsGreatestTrump, h, c & ~(Mask{1} << b), slots,
-                               tH, tC, -kInf, kInf);
+        if (kept >> b & 1u) out.value[i] = leadValue(b, game::SixAsGreatestTrump);
       }
-      if (c & kSix)
-        out.value[slots + 1] =
-            -answer(1, SixBit, game::SixAsSix, h, c & ~kSix, slots, tH, tC, -kInf, kInf);
+      if (c & kSix) out.value[slots + 1] = leadValue(SixBit, game::SixAsSix);
       return out;
     }
 
     const int x = BitOfCard(p.led);
-    const bool last = slots == 1;
-    auto value = [&](int y, int ymode) {
+    auto answerValue = [&](int y, int ymode) {
       const bool fw = followerWins(x, y, ymode);
       const Mask rest = c & ~(Mask{1} << y);
-      if (last) return points[0][tC + fw] - points[1][tH + !fw];
-      if (fw) return lead(0, rest, h, slots - 1, tC + 1, tH, -kInf, kInf);
-      return -lead(1, h, rest, slots - 1, tH + 1, tC, -kInf, kInf);
+      if (slots == 1) return points[0][tC + fw] - points[1][tH + !fw];
+      return fw ? lead(0, rest, h, slots - 1, tC + 1, tH, -kInf, kInf)
+                : -lead(1, h, rest, slots - 1, tH + 1, tC, -kInf, kInf);
     };
     const Mask options = legal(c, x, p.ledMode) & keptOf(c);
     for (int i = 1; i <= slots; ++i) {
       const int y = bitOfSlot[i];
-      if (!(options >> y & 1u)) continue;
-      out.value[i] = value(y, y == SixBit ? game::SixAsGreatestTrump : p.ledMode);
+      if (options >> y & 1u)
+        out.value[i] = answerValue(y, y == SixBit ? game::SixAsGreatestTrump : p.ledMode);
     }
-    if (c & kSix) out.value[slots + 1] = value(SixBit, game::SixAsSix);
+    if (c & kSix) out.value[slots + 1] = answerValue(SixBit, game::SixAsSix);
     return out;
   }
 };
