@@ -255,8 +255,6 @@ struct FastSolver::Impl {
     }
     if (lo == hi || hi <= alpha) return hi;
     if (lo >= beta) return lo;
-    // Two tricks are cheaper to search again than to look up.
-    if (r == 2) return searchLeads(me, hMe, hOp, r, tMe, tOp, alpha, beta, -1).first;
 
     const std::uint64_t key = keyOf(me, hMe, hOp, tMe, tOp);
     Entry& e = slot(key);
