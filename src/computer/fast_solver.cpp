@@ -364,6 +364,28 @@ struct FastSolver::Impl {
     return best;
   }
 
+  // The top of the run of the computer's cards that holds `b` (see
+  // computerOptions): a root option worth exactly what its top is worth. Runs
+  // count only while the user cannot lead the six.
+  static int runTop(Mask mine, Mask theirs, int b) {
+    if (b == SixBit || (theirs & kSix)) return b;
+    int top = b;
+    for (int j = b + 1; j < (suitOf(b) + 1) * 6; ++j) {
+      if (theirs >> j & 1u) break;
+      if (mine >> j & 1u) top = j;
+    }
+    return top;
+  }
+
+  // The value already found for the option that plays card `bit`; a top lies
+  // in a later slot (the hand is sorted), so the caller values slots from the
+  // last one down.
+  static int valueOfCard(const RootValues& out, const int* bitOfSlot, int slots, int bit) {
+    for (int i = 1; i <= slots; ++i)
+      if (bitOfSlot[i] == bit) return out.value[i];
+    return Unexamined;
+  }
+
   RootValues solve(const SearchPosition& p, SearchRules r) {
     setContext(p.computerBid, p.humanBid, p.known, r);
     RootValues out;
@@ -388,9 +410,12 @@ struct FastSolver::Impl {
         return -answer(1, x, mode, h, c & ~(Mask{1} << x), slots, tH, tC, -kInf, kInf);
       };
       const Mask kept = keptOf(c);
-      for (int i = 1; i <= slots; ++i) {
+      for (int i = slots; i >= 1; --i) {
         const int b = bitOfSlot[i];
-        if (kept >> b & 1u) out.value[i] = leadValue(b, game::SixAsGreatestTrump);
+        if (!(kept >> b & 1u)) continue;
+        const int top = runTop(c, h, b);
+        const int shared = top != b ? valueOfCard(out, bitOfSlot, slots, top) : Unexamined;
+        out.value[i] = shared != Unexamined ? shared : leadValue(b, game::SixAsGreatestTrump);
       }
       if (c & kSix) out.value[slots + 1] = leadValue(SixBit, game::SixAsSix);
       return out;
@@ -405,10 +430,16 @@ struct FastSolver::Impl {
                 : -lead(1, h, rest, slots - 1, tH + 1, tC, -kInf, kInf);
     };
     const Mask options = legal(c, x, p.ledMode) & keptOf(c);
-    for (int i = 1; i <= slots; ++i) {
+    for (int i = slots; i >= 1; --i) {
       const int y = bitOfSlot[i];
-      if (options >> y & 1u)
-        out.value[i] = answerValue(y, y == SixBit ? game::SixAsGreatestTrump : p.ledMode);
+      if (!(options >> y & 1u)) continue;
+      // The led card splits runs; as a known card it may also have let the
+      // skips drop a top, which is then valued here.
+      const int top = runTop(c, h | (Mask{1} << x), y);
+      const int shared = top != y ? valueOfCard(out, bitOfSlot, slots, top) : Unexamined;
+      out.value[i] = shared != Unexamined
+                         ? shared
+                         : answerValue(y, y == SixBit ? game::SixAsGreatestTrump : p.ledMode);
     }
     if (c & kSix) out.value[slots + 1] = answerValue(SixBit, game::SixAsSix);
     return out;
