@@ -146,8 +146,15 @@ struct FastSolver::Impl {
   int tableBits;
   std::uint32_t generation = 0;
   std::uint64_t nodes = 0;
+  // Move ordering: the lead that last cut off, by side and tricks left, and
+  // the answer that last cut off, by side and led card.
+  std::int8_t killerLead[2][9];
+  std::int8_t killerAnswer[2][25];
 
-  explicit Impl(int bits) : table(std::size_t{1} << bits), tableBits(bits) {}
+  explicit Impl(int bits) : table(std::size_t{1} << bits), tableBits(bits) {
+    std::fill(&killerLead[0][0], &killerLead[0][0] + 18, std::int8_t{-1});
+    std::fill(&killerAnswer[0][0], &killerAnswer[0][0] + 50, std::int8_t{-1});
+  }
 
   void setContext(int computerBid, int humanBid, CardSet knownCards, SearchRules r) {
     if (haveContext && bid[0] == computerBid && bid[1] == humanBid && known == knownCards &&
@@ -284,13 +291,19 @@ struct FastSolver::Impl {
                                   int beta, int ttMove) {
     int moves[10];
     int n = 0;
+    const Mask options = optionsOf(me, hMe, hOp);
+    auto valid = [&](int mv) {
+      return mv == kSixAsSix ? (hMe & kSix) != 0 : mv >= 0 && (options >> mv & 1u);
+    };
     if (ttMove >= 0) moves[n++] = ttMove;
-    for (Mask m = optionsOf(me, hMe, hOp); m;) {
+    const int killer = killerLead[me][r];
+    if (killer != ttMove && valid(killer)) moves[n++] = killer;
+    for (Mask m = options; m;) {
       const int b = 31 - std::countl_zero(m);
       m ^= Mask{1} << b;
-      if (b != ttMove) moves[n++] = b;
+      if (b != ttMove && b != killer) moves[n++] = b;
     }
-    if ((hMe & kSix) && ttMove != kSixAsSix) moves[n++] = kSixAsSix;
+    if ((hMe & kSix) && ttMove != kSixAsSix && killer != kSixAsSix) moves[n++] = kSixAsSix;
 
     int best = -kInf;
     int bestMove = -1;
@@ -311,7 +324,10 @@ struct FastSolver::Impl {
         best = v;
         bestMove = mv;
         if (v > alpha) alpha = v;
-        if (alpha >= beta) break;
+        if (alpha >= beta) {
+          killerLead[me][r] = static_cast<std::int8_t>(mv);
+          break;
+        }
       }
     }
     return {best, bestMove};
@@ -322,20 +338,25 @@ struct FastSolver::Impl {
   int answer(int fo, int x, int mode, Mask hFo, Mask hLd, int r, int tFo, int tLd, int alpha,
              int beta) {
     // The led card counts among the leader's: it splits runs like a held one.
-    Mask options = legal(hFo, x, mode) & optionsOf(fo, hFo, hLd | (Mask{1} << x));
-    const bool sixAsSix = hFo & kSix;
+    const Mask options = legal(hFo, x, mode) & optionsOf(fo, hFo, hLd | (Mask{1} << x));
+    int moves[10];
+    int n = 0;
+    const int killer = killerAnswer[fo][x];
+    const bool six = hFo & kSix;
+    if (killer == kSixAsSix ? six : killer >= 0 && (options >> killer & 1u)) moves[n++] = killer;
+    for (Mask m = options; m; m &= m - 1) {
+      const int b = std::countr_zero(m);
+      if (b != killer) moves[n++] = b;
+    }
+    if (six && killer != kSixAsSix) moves[n++] = kSixAsSix;
     int best = -kInf;
-    bool first = true;
-    while (options || sixAsSix) {
-      int y, ymode;
-      if (options) {
-        y = std::countr_zero(options);
-        options &= options - 1;
-        ymode = y == SixBit ? game::SixAsGreatestTrump : mode;
-      } else {
-        y = SixBit;
-        ymode = game::SixAsSix;
-      }
+    for (int i = 0; i < n; ++i) {
+      const int mv = moves[i];
+      const int y = mv == kSixAsSix ? SixBit : mv;
+      const int ymode = mv == kSixAsSix ? game::SixAsSix
+                        : y == SixBit   ? game::SixAsGreatestTrump
+                                        : mode;
+      const bool first = i == 0;
       const bool fw = followerWins(x, y, ymode);
       const Mask rest = hFo & ~(Mask{1} << y);
       int v;
@@ -353,13 +374,14 @@ struct FastSolver::Impl {
           if (v > alpha && v < beta) v = child(v, beta);
         }
       }
-      first = false;
       if (v > best) {
         best = v;
         if (v > alpha) alpha = v;
-        if (alpha >= beta) break;
+        if (alpha >= beta) {
+          killerAnswer[fo][x] = static_cast<std::int8_t>(mv);
+          break;
+        }
       }
-      if (ymode == game::SixAsSix && y == SixBit) break;
     }
     return best;
   }
