@@ -141,6 +141,10 @@ struct FastSolver::Impl {
 
   const std::uint8_t* skipRow[4] = {};  // kSkipKept rows of the known cards
   int points[2][17]{};                  // DealPoints by side and tricks
+  int total = 0;                        // tricks of the deal
+  // The least and the most a side can end with when it takes from a to b of
+  // the deal's tricks (the other side takes the rest).
+  std::int16_t rangeLo[2][9][9]{}, rangeHi[2][9][9]{};
 
   std::vector<Entry> table;
   int tableBits;
@@ -156,11 +160,13 @@ struct FastSolver::Impl {
     std::fill(&killerAnswer[0][0], &killerAnswer[0][0] + 50, std::int8_t{-1});
   }
 
-  void setContext(int computerBid, int humanBid, CardSet knownCards, SearchRules r) {
-    if (haveContext && bid[0] == computerBid && bid[1] == humanBid && known == knownCards &&
-        rules == r)
+  void setContext(int computerBid, int humanBid, int tricks, CardSet knownCards,
+                  SearchRules r) {
+    if (haveContext && bid[0] == computerBid && bid[1] == humanBid && total == tricks &&
+        known == knownCards && rules == r)
       return;
     haveContext = true;
+    total = tricks;
     bid[0] = computerBid;
     bid[1] = humanBid;
     known = knownCards;
@@ -172,6 +178,17 @@ struct FastSolver::Impl {
     for (int s = 0; s < 2; ++s)
       for (int t = 0; t <= 16; ++t) points[s][t] = DealPoints(bid[s], t);
     for (int s = 0; s < 4; ++s) skipRow[s] = kSkipKept[known >> (6 * s) & 63u].data();
+    for (int side = 0; side < 2; ++side)
+      for (int a = 0; a <= total; ++a) {
+        int lo = kInf, hi = -kInf;
+        for (int b = a; b <= total; ++b) {
+          const int v = points[side][b] - points[1 - side][total - b];
+          lo = std::min(lo, v);
+          hi = std::max(hi, v);
+          rangeLo[side][a][b] = static_cast<std::int16_t>(lo);
+          rangeHi[side][a][b] = static_cast<std::int16_t>(hi);
+        }
+      }
   }
 
   // The options the equivalence test leaves in a hand.
@@ -254,12 +271,8 @@ struct FastSolver::Impl {
     const unsigned dMe = hMe >> 6 & 63u, dOp = hOp >> 6 & 63u;
     const int sureMe = std::max(masterCount(dMe, dOp) - ((hOp & kSix) ? 1 : 0), 0);
     const int sureOp = std::max(masterCount(dOp, dMe) - ((hMe & kSix) ? 1 : 0), 0);
-    int lo = kInf, hi = -kInf;
-    for (int k = sureMe; k <= r - sureOp; ++k) {
-      const int v = points[me][tMe + k] - points[1 - me][tOp + r - k];
-      lo = std::min(lo, v);
-      hi = std::max(hi, v);
-    }
+    const int lo = rangeLo[me][tMe + sureMe][tMe + r - sureOp];
+    const int hi = rangeHi[me][tMe + sureMe][tMe + r - sureOp];
     if (lo == hi || hi <= alpha) return hi;
     if (lo >= beta) return lo;
 
@@ -409,7 +422,11 @@ struct FastSolver::Impl {
   }
 
   RootValues solve(const SearchPosition& p, SearchRules r) {
-    setContext(p.computerBid, p.humanBid, p.known, r);
+    int slotsNow = 0;
+    while (slotsNow < game::MaxHand && !p.computer[slotsNow + 1].isEmpty()) ++slotsNow;
+    const int tricks = p.computerTricks + p.humanTricks + slotsNow;
+    if (tricks > game::MaxHand || p.computerTricks < 0 || p.humanTricks < 0) return {};
+    setContext(p.computerBid, p.humanBid, tricks, p.known, r);
     RootValues out;
     out.value.fill(Unexamined);
     out.value[0] = 0;
