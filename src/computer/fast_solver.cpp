@@ -90,12 +90,6 @@ constexpr Table64 kTops = [] {
   return t;
 }();
 
-constexpr auto kBitCount = [] {
-  std::array<std::uint8_t, 64> bits{};
-  for (unsigned i = 0; i < 64; ++i) bits[i] = static_cast<std::uint8_t>(std::popcount(i));
-  return bits;
-}();
-
 constexpr int suitOf(int bit) { return bit / 6; }
 
 // Who takes a trick: kFollowerWins[lead][answer] holds bit m set when the
@@ -124,11 +118,17 @@ inline bool followerWins(int x, int y, int mode) { return kFollowerWins[x][y] >>
 
 inline Mask highestBit(Mask m) { return Mask{1} << (31 - std::countl_zero(m)); }
 
-// How many of the diamonds `mine` lie above every diamond of `theirs`.
-inline int masterCount(unsigned mine, unsigned theirs) {
-  const unsigned above = theirs ? ~((1u << (32 - std::countl_zero(theirs))) - 1u) : ~0u;
-  return kBitCount[mine & above & 63u];
-}
+// kMasters[mine][theirs]: how many of the diamonds `mine` lie above every
+// diamond of `theirs`.
+constexpr Table64 kMasters = [] {
+  Table64 t{};
+  for (unsigned mine = 0; mine < 64; ++mine)
+    for (unsigned theirs = 0; theirs < 64; ++theirs) {
+      const unsigned above = theirs ? ~((1u << (32 - std::countl_zero(theirs))) - 1u) : ~0u;
+      t[mine][theirs] = static_cast<std::uint8_t>(std::popcount(mine & above & 63u));
+    }
+  return t;
+}();
 
 }  // namespace
 
@@ -269,8 +269,8 @@ struct FastSolver::Impl {
     // trumps above all of the other's take a trick whenever played, except
     // one that the other's six may beat.
     const unsigned dMe = hMe >> 6 & 63u, dOp = hOp >> 6 & 63u;
-    const int sureMe = std::max(masterCount(dMe, dOp) - ((hOp & kSix) ? 1 : 0), 0);
-    const int sureOp = std::max(masterCount(dOp, dMe) - ((hMe & kSix) ? 1 : 0), 0);
+    const int sureMe = std::max(kMasters[dMe][dOp] - ((hOp & kSix) ? 1 : 0), 0);
+    const int sureOp = std::max(kMasters[dOp][dMe] - ((hMe & kSix) ? 1 : 0), 0);
     const int lo = rangeLo[me][tMe + sureMe][tMe + r - sureOp];
     const int hi = rangeHi[me][tMe + sureMe][tMe + r - sureOp];
     if (lo == hi || hi <= alpha) return hi;
@@ -375,6 +375,8 @@ struct FastSolver::Impl {
       int v;
       if (r == 1) {
         v = points[fo][tFo + fw] - points[1 - fo][tLd + !fw];
+      } else if (r == 2) {
+        v = fw ? lastTrick(fo, rest, hLd, tFo + 1, tLd) : -lastTrick(1 - fo, hLd, rest, tLd + 1, tFo);
       } else {
         auto child = [&](int a, int b) {
           return fw ? lead(fo, rest, hLd, r - 1, tFo + 1, tLd, a, b)
