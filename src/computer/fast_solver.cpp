@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <memory>
 #include <vector>
 
 #include "computer/search.h"
@@ -130,6 +131,35 @@ constexpr Table64 kMasters = [] {
   return t;
 }();
 
+// The user's options in a suit by known cards, the user's cards and the
+// computer's cards of the suit: index known << 12 | theirs << 6 | mine.
+const std::array<std::uint8_t, 1 << 18>& HumanKept() {
+  static const auto table = [] {
+    auto t = std::make_unique<std::array<std::uint8_t, 1 << 18>>();
+    for (unsigned k = 0; k < 64; ++k)
+      for (unsigned theirs = 0; theirs < 64; ++theirs)
+        for (unsigned mine = 0; mine < 64; ++mine) {
+          const unsigned kept = kSkipKept[k][mine];
+          unsigned out = kept;
+          for (int u = 0; u < 6; ++u) {
+            if (!(kept >> u & 1u)) continue;
+            int v = u + 1;
+            while (v < 6 && !(mine >> v & 1u)) ++v;
+            if (v == 6 || !(kept >> v & 1u)) continue;
+            const unsigned between = ((1u << v) - 1u) & ~((2u << u) - 1u);
+            if (theirs & between) continue;
+            int w = u - 1;
+            while (w >= 0 && !(mine >> w & 1u)) --w;
+            if (w >= 0 && !(kept >> w & 1u)) continue;
+            out &= ~(1u << u);
+          }
+          (*t)[k << 12 | theirs << 6 | mine] = static_cast<std::uint8_t>(out);
+        }
+    return t;
+  }();
+  return *table;
+}
+
 }  // namespace
 
 struct FastSolver::Impl {
@@ -140,6 +170,7 @@ struct FastSolver::Impl {
   SearchRules rules = SearchRules::Computer;
 
   const std::uint8_t* skipRow[4] = {};  // kSkipKept rows of the known cards
+  const std::uint8_t* humanRow[4] = {};  // HumanKept() rows of the known cards
   int points[2][17]{};                  // DealPoints by side and tricks
   int total = 0;                        // tricks of the deal
   // The least and the most a side can end with when it takes from a to b of
@@ -177,7 +208,10 @@ struct FastSolver::Impl {
     }
     for (int s = 0; s < 2; ++s)
       for (int t = 0; t <= 16; ++t) points[s][t] = DealPoints(bid[s], t);
-    for (int s = 0; s < 4; ++s) skipRow[s] = kSkipKept[known >> (6 * s) & 63u].data();
+    for (int s = 0; s < 4; ++s) {
+      skipRow[s] = kSkipKept[known >> (6 * s) & 63u].data();
+      humanRow[s] = HumanKept().data() + ((known >> (6 * s) & 63u) << 12);
+    }
     for (int side = 0; side < 2; ++side)
       for (int a = 0; a <= total; ++a) {
         int lo = kInf, hi = -kInf;
@@ -211,8 +245,24 @@ struct FastSolver::Impl {
            Mask{kTops[theirs >> 12 & 63u][mine >> 12 & 63u]} << 12 |
            Mask{kTops[theirs >> 18 & 63u][mine >> 18 & 63u]} << 18 | (mine & kSix);
   }
+  // The user's options below the root. The equivalence test, through known
+  // cards that may be the computer's, can make two cards of the user differ
+  // in what they allow later; two neighbouring cards u < v of a suit with no
+  // computer card between them still play alike when the test keeps v and the
+  // user's next card below u (so that neither hand shape lets the test drop a
+  // card the other keeps, now or after any card leaves), and the computer
+  // cannot lead the six. Then u is not searched.
+  Mask humanOptions(Mask mine, Mask theirs) const {
+    const Mask kept = keptOf(mine);
+    if (theirs & kSix) return kept;
+    return Mask{humanRow[0][(mine & 63u) | (theirs & 63u) << 6]} |
+           Mask{humanRow[1][(mine >> 6 & 63u) | (theirs >> 6 & 63u) << 6]} << 6 |
+           Mask{humanRow[2][(mine >> 12 & 63u) | (theirs >> 12 & 63u) << 6]} << 12 |
+           Mask{humanRow[3][(mine >> 18 & 63u) | (theirs >> 18 & 63u) << 6]} << 18 |
+           (mine & kSix);
+  }
   Mask optionsOf(int side, Mask mine, Mask theirs) const {
-    return side == 0 ? computerOptions(mine, theirs) : keptOf(mine);
+    return side == 0 ? computerOptions(mine, theirs) : humanOptions(mine, theirs);
   }
 
   static Mask follow(Mask f, int suit) {
