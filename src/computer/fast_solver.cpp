@@ -160,6 +160,39 @@ const std::array<std::uint8_t, 1 << 18>& HumanKept() {
   return *table;
 }
 
+// The shape of a suit by known cards, the computer's and the user's cards:
+// index known << 12 | computer << 6 | user. It is the owners of the held
+// cards from the lowest up, and for every two of the user's cards in a row
+// whether only known cards lie between them.
+const std::array<std::uint16_t, 1 << 18>& SuitShape() {
+  static const auto table = [] {
+    auto t = std::make_unique<std::array<std::uint16_t, 1 << 18>>();
+    for (unsigned k = 0; k < 64; ++k)
+      for (unsigned comp = 0; comp < 64; ++comp)
+        for (unsigned user = 0; user < 64; ++user) {
+          if (comp & user) continue;
+          unsigned owners = 0, length = 0, flags = 0, pairs = 0;
+          int lastUser = -1;
+          for (int b = 0; b < 6; ++b) {
+            if (!((comp | user) >> b & 1u)) continue;
+            const bool mine = user >> b & 1u;
+            owners |= (mine ? 1u : 0u) << length++;
+            if (!mine) continue;
+            if (lastUser >= 0) {
+              const unsigned gap = ((1u << b) - 1u) & ~((2u << lastUser) - 1u);
+              if ((gap & k) == gap) flags |= 1u << pairs;
+              ++pairs;
+            }
+            lastUser = b;
+          }
+          (*t)[k << 12 | comp << 6 | user] =
+              static_cast<std::uint16_t>(((1u << length) | owners) | flags << 7);
+        }
+    return t;
+  }();
+  return *table;
+}
+
 }  // namespace
 
 struct FastSolver::Impl {
@@ -171,6 +204,7 @@ struct FastSolver::Impl {
 
   const std::uint8_t* skipRow[4] = {};  // kSkipKept rows of the known cards
   const std::uint8_t* humanRow[4] = {};  // HumanKept() rows of the known cards
+  const std::uint16_t* canonRow[4] = {};  // SuitShape() rows of the known cards
   int points[2][17]{};                  // DealPoints by side and tricks
   int total = 0;                        // tricks of the deal
   // The least and the most a side can end with when it takes from a to b of
@@ -211,6 +245,7 @@ struct FastSolver::Impl {
     for (int s = 0; s < 4; ++s) {
       skipRow[s] = kSkipKept[known >> (6 * s) & 63u].data();
       humanRow[s] = HumanKept().data() + ((known >> (6 * s) & 63u) << 12);
+      canonRow[s] = SuitShape().data() + ((known >> (6 * s) & 63u) << 12);
     }
     for (int side = 0; side < 2; ++side)
       for (int a = 0; a <= total; ++a) {
@@ -287,9 +322,21 @@ struct FastSolver::Impl {
     const Mask h0 = leader == 0 ? hLeader : hOther;
     const Mask h1 = leader == 0 ? hOther : hLeader;
     const int t0 = leader == 0 ? tLeader : tOther;
-    const int t1 = leader == 0 ? tOther : tLeader;
-    return std::uint64_t{h0} | std::uint64_t{h1} << 25 | std::uint64_t(leader) << 50 |
-           std::uint64_t(t0) << 51 | std::uint64_t(t1) << 56;
+    if ((h0 | h1) & kSix) {
+      const int t1 = leader == 0 ? tOther : tLeader;
+      return std::uint64_t{h0} | std::uint64_t{h1} << 25 | std::uint64_t(leader) << 50 |
+             std::uint64_t(t0) << 51 | std::uint64_t(t1) << 56;
+    }
+    // Without the six every rule compares cards only within a suit, so the
+    // position is known by the order of the cards still held in each suit
+    // (and what the equivalence test sees between the user's cards), not by
+    // which lower cards have gone.
+    std::uint64_t key = std::uint64_t{1} << 63 | std::uint64_t(leader) << 52 |
+                        std::uint64_t(t0) << 48;
+    for (int s = 0; s < 4; ++s)
+      key |= std::uint64_t{canonRow[s][(h0 >> (6 * s) & 63u) << 6 | (h1 >> (6 * s) & 63u)]}
+             << (12 * s);
+    return key;
   }
 
   Entry& slot(std::uint64_t key) {
@@ -358,6 +405,7 @@ struct FastSolver::Impl {
     auto valid = [&](int mv) {
       return mv == kSixAsSix ? (hMe & kSix) != 0 : mv >= 0 && (options >> mv & 1u);
     };
+    if (!valid(ttMove)) ttMove = -1;
     if (ttMove >= 0) moves[n++] = ttMove;
     const int killer = killerLead[me][r];
     if (killer != ttMove && valid(killer)) moves[n++] = killer;
