@@ -274,7 +274,12 @@ struct FastSolver::Impl {
   // the user cannot lead the six (whose answer rule compares ranks across
   // suits), searching only those tops leaves the value of the node unchanged.
   Mask computerOptions(Mask mine, Mask theirs) const {
-    if (theirs & kSix) return keptOf(mine);
+    // While the user holds the six, the runs of diamonds still play alike:
+    // the six's answer rule asks for the highest diamond first, and ranks
+    // across suits only from a hand without diamonds.
+    if (theirs & kSix)
+      return (keptOf(mine) & ~kSuitMask(kDiamonds)) |
+             Mask{kTops[theirs >> 6 & 63u][mine >> 6 & 63u]} << 6;
     return Mask{kTops[theirs & 63u][mine & 63u]} |
            Mask{kTops[theirs >> 6 & 63u][mine >> 6 & 63u]} << 6 |
            Mask{kTops[theirs >> 12 & 63u][mine >> 12 & 63u]} << 12 |
@@ -289,7 +294,9 @@ struct FastSolver::Impl {
   // cannot lead the six. Then u is not searched.
   Mask humanOptions(Mask mine, Mask theirs) const {
     const Mask kept = keptOf(mine);
-    if (theirs & kSix) return kept;
+    if (theirs & kSix)  // as for the computer: diamonds only
+      return (kept & ~kSuitMask(kDiamonds)) |
+             Mask{humanRow[1][(mine >> 6 & 63u) | (theirs >> 6 & 63u) << 6]} << 6;
     return Mask{humanRow[0][(mine & 63u) | (theirs & 63u) << 6]} |
            Mask{humanRow[1][(mine >> 6 & 63u) | (theirs >> 6 & 63u) << 6]} << 6 |
            Mask{humanRow[2][(mine >> 12 & 63u) | (theirs >> 12 & 63u) << 6]} << 12 |
@@ -503,7 +510,7 @@ struct FastSolver::Impl {
   // computerOptions): a root option worth exactly what its top is worth. Runs
   // count only while the user cannot lead the six.
   static int runTop(Mask mine, Mask theirs, int b) {
-    if (b == SixBit || (theirs & kSix)) return b;
+    if (b == SixBit || ((theirs & kSix) && suitOf(b) != kDiamonds)) return b;
     int top = b;
     for (int j = b + 1; j < (suitOf(b) + 1) * 6; ++j) {
       if (theirs >> j & 1u) break;
