@@ -423,6 +423,7 @@ struct FastSolver::Impl {
     }
     if ((hMe & kSix) && ttMove != kSixAsSix && killer != kSixAsSix) moves[n++] = kSixAsSix;
 
+    const Mask replies = optionsOf(1 - me, hOp, hMe);
     int best = -kInf;
     int bestMove = -1;
     for (int i = 0; i < n; ++i) {
@@ -432,11 +433,12 @@ struct FastSolver::Impl {
       const Mask rest = hMe & ~(Mask{1} << x);
       int v;
       if (i == 0 || beta - alpha <= 1) {
-        v = -answer(1 - me, x, mode, hOp, rest, r, tOp, tMe, -beta, -alpha);
+        v = -answer(1 - me, x, mode, hOp, rest, replies, r, tOp, tMe, -beta, -alpha);
       } else {
         // Later leads only have to be shown no better than the best so far.
-        v = -answer(1 - me, x, mode, hOp, rest, r, tOp, tMe, -alpha - 1, -alpha);
-        if (v > alpha && v < beta) v = -answer(1 - me, x, mode, hOp, rest, r, tOp, tMe, -beta, -v);
+        v = -answer(1 - me, x, mode, hOp, rest, replies, r, tOp, tMe, -alpha - 1, -alpha);
+        if (v > alpha && v < beta)
+          v = -answer(1 - me, x, mode, hOp, rest, replies, r, tOp, tMe, -beta, -v);
       }
       if (v > best) {
         best = v;
@@ -453,10 +455,11 @@ struct FastSolver::Impl {
 
   // Value for the follower `fo` answering `x` with one of its r cards; `hLd`
   // is the leader's rest.
-  int answer(int fo, int x, int mode, Mask hFo, Mask hLd, int r, int tFo, int tLd, int alpha,
-             int beta) {
-    // The led card counts among the leader's: it splits runs like a held one.
-    const Mask options = legal(hFo, x, mode) & optionsOf(fo, hFo, hLd | (Mask{1} << x));
+  // `replies` are the follower's options against the leader's whole hand
+  // (the led card splits runs like a held one).
+  int answer(int fo, int x, int mode, Mask hFo, Mask hLd, Mask replies, int r, int tFo, int tLd,
+             int alpha, int beta) {
+    const Mask options = legal(hFo, x, mode) & replies;
     int moves[10];
     int n = 0;
     const int killer = killerAnswer[fo][x];
@@ -553,7 +556,8 @@ struct FastSolver::Impl {
 
     if (!p.humanLed) {
       auto leadValue = [&](int x, int mode) {
-        return -answer(1, x, mode, h, c & ~(Mask{1} << x), slots, tH, tC, -kInf, kInf);
+        return -answer(1, x, mode, h, c & ~(Mask{1} << x), optionsOf(1, h, c), slots, tH, tC,
+                       -kInf, kInf);
       };
       const Mask kept = keptOf(c);
       for (int i = slots; i >= 1; --i) {
