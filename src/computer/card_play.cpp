@@ -1,5 +1,7 @@
 #include "computer/card_play.h"
 
+#include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -153,6 +155,36 @@ CardCode ChooseComputerCard(game::MatchState& s, game::RandomSource& random,
   static thread_local FastSolver fast;
   const int samples = SampleCount(c0);
   long long totals[10] = {};
+
+  // The fast path stops solving once the outcome is certain: when only one
+  // option is valued at all, or when no option can catch up with the leader
+  // in the samples left, even if every one of them scored its best and the
+  // leader its worst. The samples are still drawn, so that the random stream
+  // and the progress are those of the full search.
+  const unsigned examined = ExaminedRootOptions(position);
+  int worst = 1000, bestCase = -1000;
+  for (int k = 0; k <= c0; ++k) {
+    const int v = DealPoints(bidC, tricksC + k) - DealPoints(bidH, tricksH + c0 - k);
+    worst = std::min(worst, v);
+    bestCase = std::max(bestCase, v);
+  }
+  int decided = 0;
+  if (solver == SolverKind::Fast && std::popcount(examined) == 1)
+    decided = std::countr_zero(examined);
+  auto settle = [&](int left) {
+    int leader = 1;
+    for (int option = 2; option <= c0 + 1; ++option)
+      if (totals[option] > totals[leader]) leader = option;
+    const long long floor = totals[leader] + static_cast<long long>(left) * worst;
+    for (int option = 1; option <= c0 + 1; ++option) {
+      if (option == leader) continue;
+      const int most = (examined >> option & 1u) ? bestCase : Unexamined;
+      const long long ceiling = totals[option] + static_cast<long long>(left) * most;
+      if (option < leader ? ceiling >= floor : ceiling > floor) return 0;
+    }
+    return leader;
+  };
+
   ElapsedSeconds elapsed(wallClockSecond());
   for (int sample = 1; sample <= samples; ++sample) {
     // Draw m distinct pool positions; the hand keeps the pool's order.
@@ -165,20 +197,25 @@ CardCode ChooseComputerCard(game::MatchState& s, game::RandomSource& random,
         ++k;
       }
     }
-    position.human.fill(game::NoCard);
-    for (int p = 1, k = 0; p <= poolSize; ++p)
-      if (drawn[p]) position.human[++k] = pool[p - 1];
-
-    const RootValues values =
-        solver == SolverKind::Fast ? fast.solve(position) : ReferenceSolve(position);
-    for (int option = 1; option <= c0 + 1; ++option) totals[option] += values.value[option];
+    if (!decided) {
+      position.human.fill(game::NoCard);
+      for (int p = 1, k = 0; p <= poolSize; ++p)
+        if (drawn[p]) position.human[++k] = pool[p - 1];
+      const RootValues values =
+          solver == SolverKind::Fast ? fast.solve(position) : ReferenceSolve(position);
+      for (int option = 1; option <= c0 + 1; ++option) totals[option] += values.value[option];
+      if (solver == SolverKind::Fast) decided = settle(samples - sample);
+    }
     if (progress)
       progress(roundEvenRatio(sample * 100, samples), elapsed.update(wallClockSecond()));
   }
 
-  int best = 1;
-  for (int option = 2; option <= c0 + 1; ++option)
-    if (totals[option] > totals[best]) best = option;
+  int best = decided;
+  if (!best) {
+    best = 1;
+    for (int option = 2; option <= c0 + 1; ++option)
+      if (totals[option] > totals[best]) best = option;
+  }
 
   // 4. The proposed card, accepted when held and, as an answer, legal.
   CardCode card;

@@ -236,4 +236,19 @@ RootValues ReferenceSolve(const SearchPosition& p) {
   return out;
 }
 
+unsigned ExaminedRootOptions(const SearchPosition& p) {
+  SearchHand computer;
+  computer.slot = p.computer;
+  computer.slot[0] = game::NoCard;
+  const int c = countOf(computer);
+  bool skip[9];
+  markSkips(computer, p.known, skip);
+  unsigned options = 0;
+  for (int i = 1; i <= c; ++i)
+    if (!skip[i] && (!p.humanLed || legalInSearch(computer, p.led, computer.slot[i])))
+      options |= 1u << i;
+  if (sixSlot(computer)) options |= 1u << (c + 1);
+  return options;
+}
+
 }  // namespace computer

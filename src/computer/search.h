@@ -69,6 +69,11 @@ int DealPoints(int bid, int tricks);
 // The literal search: every legal line, no pruning but the equivalence skips.
 RootValues ReferenceSolve(const SearchPosition& position);
 
+// The root options that are valued in this position (bit i for option i).
+// They depend on the computer's hand, the known cards and the led card only,
+// not on the user's hand.
+unsigned ExaminedRootOptions(const SearchPosition& position);
+
 class FastSolver {
  public:
   explicit FastSolver(int tableBits = 15);
