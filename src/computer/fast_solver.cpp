@@ -329,21 +329,29 @@ struct FastSolver::Impl {
     const Mask h0 = leader == 0 ? hLeader : hOther;
     const Mask h1 = leader == 0 ? hOther : hLeader;
     const int t0 = leader == 0 ? tLeader : tOther;
+    auto shape = [&](int suit) {
+      return std::uint64_t{canonRow[suit][(h0 >> (6 * suit) & 63u) << 6 | (h1 >> (6 * suit) & 63u)]};
+    };
     if ((h0 | h1) & kSix) {
-      const int t1 = leader == 0 ? tOther : tLeader;
-      return std::uint64_t{h0} | std::uint64_t{h1} << 25 | std::uint64_t(leader) << 50 |
-             std::uint64_t(t0) << 51 | std::uint64_t(t1) << 56;
+      // The six's answer rule compares ranks across the plain suits, so only
+      // diamonds are known by their shape.
+      auto raw = [&](int suit) {
+        return std::uint64_t{h0 >> (6 * suit) & 63u} | std::uint64_t{h1 >> (6 * suit) & 63u} << 6;
+      };
+      return std::uint64_t{1} << 62 | std::uint64_t{(h1 & kSix) != 0} << 61 |
+             std::uint64_t(leader) << 52 | std::uint64_t(t0) << 48 | shape(kDiamonds) |
+             raw(0) << 12 | raw(2) << 24 | raw(3) << 36;
     }
     // Without the six every rule compares cards only within a suit, so the
     // position is known by the order of the cards still held in each suit
     // (and what the equivalence test sees between the user's cards), not by
-    // which lower cards have gone.
-    std::uint64_t key = std::uint64_t{1} << 63 | std::uint64_t(leader) << 52 |
-                        std::uint64_t(t0) << 48;
-    for (int s = 0; s < 4; ++s)
-      key |= std::uint64_t{canonRow[s][(h0 >> (6 * s) & 63u) << 6 | (h1 >> (6 * s) & 63u)]}
-             << (12 * s);
-    return key;
+    // which lower cards have gone; and the three plain suits are alike.
+    std::uint64_t a = shape(0), b = shape(2), c = shape(3);
+    if (a > b) std::swap(a, b);
+    if (b > c) std::swap(b, c);
+    if (a > b) std::swap(a, b);
+    return std::uint64_t{1} << 63 | std::uint64_t(leader) << 52 | std::uint64_t(t0) << 48 |
+           shape(kDiamonds) | a << 12 | b << 24 | c << 36;
   }
 
   Entry& slot(std::uint64_t key) {
