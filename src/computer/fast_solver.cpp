@@ -34,13 +34,13 @@ constexpr int kInf = 1000;
 // The six played as the six of clubs, as a move number.
 constexpr int kSixAsSix = 25;
 
-enum Bound : std::uint8_t { Exact = 1, Lower = 2, Upper = 3 };
-
+// A stored position: the value lies in lower..upper (both ends included);
+// each search narrows what earlier ones found.
 struct Entry {
   std::uint64_t key = 0;
   std::uint32_t generation = 0;
-  std::int16_t value = 0;
-  std::uint8_t bound = 0;
+  std::int16_t lower = 0;
+  std::int16_t upper = 0;
   std::int8_t best = -1;
 };
 
@@ -391,22 +391,29 @@ struct FastSolver::Impl {
     const std::uint64_t key = keyOf(me, hMe, hOp, tMe, tOp);
     Entry& e = slot(key);
     int ttMove = -1;
+    int lower = lo, upper = hi;
     if (e.generation == generation && e.key == key) {
-      if (e.bound == Exact) return e.value;
-      if (e.bound == Lower) alpha = std::max(alpha, int{e.value});
-      if (e.bound == Upper) beta = std::min(beta, int{e.value});
-      if (alpha >= beta) return e.value;
+      lower = e.lower;
+      upper = e.upper;
+      if (lower == upper || lower >= beta) return lower;
+      if (upper <= alpha) return upper;
       ttMove = e.best;
     }
-    alpha = std::max(alpha, lo - 1);
-    beta = std::min(beta, hi + 1);
+    alpha = std::max(alpha, lower - 1);
+    beta = std::min(beta, upper + 1);
     const int alpha0 = alpha;
 
     const auto [best, bestMove] = searchLeads(me, hMe, hOp, r, tMe, tOp, alpha, beta, ttMove);
+    if (best <= alpha0)
+      upper = std::min(upper, best);
+    else if (best >= beta)
+      lower = std::max(lower, best);
+    else
+      lower = upper = best;
     e.key = key;
     e.generation = generation;
-    e.value = static_cast<std::int16_t>(best);
-    e.bound = best <= alpha0 ? Upper : best >= beta ? Lower : Exact;
+    e.lower = static_cast<std::int16_t>(lower);
+    e.upper = static_cast<std::int16_t>(upper);
     e.best = static_cast<std::int8_t>(bestMove);
     return best;
   }
