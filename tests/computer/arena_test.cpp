@@ -30,6 +30,10 @@ struct Pairing {
   bool duplicate;
 };
 
+void PrintTo(const Pairing& p, std::ostream* os) {
+  *os << p.one << " against " << p.two << (p.duplicate ? ", duplicate" : "");
+}
+
 class WholeMatches : public ::testing::TestWithParam<Pairing> {};
 
 // Every engine plays whole matches in either seat without a single card the
@@ -102,7 +106,11 @@ INSTANTIATE_TEST_SUITE_P(Engines, WholeMatches,
                                            Pairing{"random", "classic", false},
                                            Pairing{"fallback", "oracle", false},
                                            Pairing{"classic", "fallback", true},
-                                           Pairing{"oracle", "random", true}));
+                                           Pairing{"oracle", "random", true}),
+                         [](const ::testing::TestParamInfo<Pairing>& info) {
+                           return std::string(info.param.one) + "_" + info.param.two +
+                                  (info.param.duplicate ? "_duplicate" : "");
+                         });
 
 TEST(Arena, SeedsMakeRunsReproducible) {
   arena::ArenaOptions o;

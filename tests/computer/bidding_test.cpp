@@ -19,6 +19,11 @@ struct BidCase {
   int bid;
 };
 
+void PrintTo(const BidCase& c, std::ostream* os) {
+  *os << c.hand << " n" << c.n << (c.second ? " after " : " first") ;
+  if (c.second) *os << c.opponentBid;
+}
+
 class BidTable : public ::testing::TestWithParam<BidCase> {};
 
 TEST_P(BidTable, ChoosesTheSpecifiedBid) {

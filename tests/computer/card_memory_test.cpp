@@ -81,6 +81,10 @@ struct Inference {
   const char* added;  // beyond the two cards of the trick
 };
 
+void PrintTo(const Inference& c, std::ostream* os) {
+  *os << c.lead << " mode " << c.mode << " answered " << c.reply;
+}
+
 class InferenceTable : public ::testing::TestWithParam<Inference> {};
 
 TEST_P(InferenceTable, TheAnswerToTheComputersLeadRulesCardsOut) {

@@ -31,6 +31,10 @@ struct LeadCase {
   int sixMode;  // -1: left alone
 };
 
+void PrintTo(const LeadCase& c, std::ostream* os) {
+  *os << c.hand << (c.tight ? " tight" : "") << " played " << c.played;
+}
+
 class LeadTable : public ::testing::TestWithParam<LeadCase> {};
 
 TEST_P(LeadTable, LeadsTheSpecifiedCard) {
@@ -64,6 +68,8 @@ struct AnswerCase {
   const char* card;
   int sixMode;
 };
+
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.hand << " to " << c.led; }
 
 class AnswerTable : public ::testing::TestWithParam<AnswerCase> {};
 
