@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 #include "computer/card_memory.h"
 #include "computer/fallback.h"
@@ -154,23 +155,24 @@ CardCode ChooseComputerCard(game::MatchState& s, game::RandomSource& random,
 
   static thread_local FastSolver fast;
   const int samples = SampleCount(c0);
-  long long totals[10] = {};
-
-  // The fast path stops solving once the outcome is certain: when only one
-  // option is valued at all, or when no option can catch up with the leader
-  // in the samples left, even if every one of them scored its best and the
-  // leader its worst. The samples are still drawn, so that the random stream
-  // and the progress are those of the full search.
+  const bool literal = solver == SolverKind::Reference;
+  // Only one option valued at all decides the move without a search.
   const unsigned examined = ExaminedRootOptions(position);
+  const bool forced = std::popcount(examined) == 1;
+  // With few samples of a big hand the fast solver narrows each option's
+  // value only as far as the choice needs (FastSolver::bestOption); with
+  // many samples of a small hand it values them all and stops once no option
+  // can catch up with the leader, even if every sample left scored it its best
+  // and the leader its worst.
+  const bool narrowing = !literal && samples <= 10;
+
+  long long totals[10] = {};
   int worst = 1000, bestCase = -1000;
   for (int k = 0; k <= c0; ++k) {
     const int v = DealPoints(bidC, tricksC + k) - DealPoints(bidH, tricksH + c0 - k);
     worst = std::min(worst, v);
     bestCase = std::max(bestCase, v);
   }
-  int decided = 0;
-  if (solver == SolverKind::Fast && std::popcount(examined) == 1)
-    decided = std::countr_zero(examined);
   auto settle = [&](int left) {
     int leader = 1;
     for (int option = 2; option <= c0 + 1; ++option)
@@ -184,7 +186,11 @@ CardCode ChooseComputerCard(game::MatchState& s, game::RandomSource& random,
     }
     return leader;
   };
+  int decided = !literal && forced ? std::countr_zero(examined) : 0;
 
+  // The samples are drawn in full even when the choice is already made, so
+  // that the random stream and the progress are those of the full search.
+  std::vector<SearchPosition> drawnSamples;
   ElapsedSeconds elapsed(wallClockSecond());
   for (int sample = 1; sample <= samples; ++sample) {
     // Draw m distinct pool positions; the hand keeps the pool's order.
@@ -201,16 +207,20 @@ CardCode ChooseComputerCard(game::MatchState& s, game::RandomSource& random,
       position.human.fill(game::NoCard);
       for (int p = 1, k = 0; p <= poolSize; ++p)
         if (drawn[p]) position.human[++k] = pool[p - 1];
-      const RootValues values =
-          solver == SolverKind::Fast ? fast.solve(position) : ReferenceSolve(position);
-      for (int option = 1; option <= c0 + 1; ++option) totals[option] += values.value[option];
-      if (solver == SolverKind::Fast) decided = settle(samples - sample);
+      if (narrowing) {
+        drawnSamples.push_back(position);
+      } else {
+        const RootValues values = literal ? ReferenceSolve(position) : fast.solve(position);
+        for (int option = 1; option <= c0 + 1; ++option) totals[option] += values.value[option];
+        if (!literal) decided = settle(samples - sample);
+      }
     }
     if (progress)
       progress(roundEvenRatio(sample * 100, samples), elapsed.update(wallClockSecond()));
   }
 
   int best = decided;
+  if (!best && narrowing) best = fast.bestOption(drawnSamples);
   if (!best) {
     best = 1;
     for (int option = 2; option <= c0 + 1; ++option)

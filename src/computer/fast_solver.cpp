@@ -525,8 +525,8 @@ struct FastSolver::Impl {
   }
 
   // The top of the run of the computer's cards that holds `b` (see
-  // computerOptions): a root option worth exactly what its top is worth. Runs
-  // count only while the user cannot lead the six.
+  // computerOptions). Runs count only while the user cannot lead the six,
+  // except in diamonds.
   static int runTop(Mask mine, Mask theirs, int b) {
     if (b == SixBit || ((theirs & kSix) && suitOf(b) != kDiamonds)) return b;
     int top = b;
@@ -537,77 +537,205 @@ struct FastSolver::Impl {
     return top;
   }
 
-  // The value already found for the option that plays card `bit`; a top lies
-  // in a later slot (the hand is sorted), so the caller values slots from the
-  // last one down.
-  static int valueOfCard(const RootValues& out, const int* bitOfSlot, int slots, int bit) {
+  // The root of one sample, ready to value its options with any window.
+  struct Root {
+    Mask c = 0, h = 0;
+    int slots = 0;
+    int bit[10] = {};  // option -> the card it plays
+    int tC = 0, tH = 0, total = 0;
+    bool humanLed = false;
+    int x = 0, ledMode = 0;
+    Mask replies = 0;       // the user's options against the whole hand (leading)
+    unsigned examined = 0;  // bit i: option i is valued
+    // An option worth exactly what a later option of the same run is worth.
+    int link[10] = {};
+    int bids[2] = {};
+    CardSet known = 0;
+    SearchRules rules = SearchRules::Computer;
+  };
+
+  bool prepare(const SearchPosition& p, SearchRules r, Root& root) {
+    int slots = 0;
+    while (slots < game::MaxHand && !p.computer[slots + 1].isEmpty()) ++slots;
+    root.total = p.computerTricks + p.humanTricks + slots;
+    if (root.total > game::MaxHand || p.computerTricks < 0 || p.humanTricks < 0) return false;
+    root.bids[0] = p.computerBid;
+    root.bids[1] = p.humanBid;
+    root.known = p.known;
+    root.rules = r;
+    enter(root);
+    root.slots = slots;
+    for (int i = 1; i <= slots; ++i) {
+      root.bit[i] = BitOfCard(p.computer[i]);
+      root.c |= Mask{1} << root.bit[i];
+    }
+    root.bit[slots + 1] = SixBit;
+    for (int i = 1; i <= game::MaxHand && !p.human[i].isEmpty(); ++i)
+      root.h |= Mask{1} << BitOfCard(p.human[i]);
+    root.tC = p.computerTricks;
+    root.tH = p.humanTricks;
+    root.humanLed = p.humanLed;
+    Mask options;
+    Mask theirs = root.h;
+    if (p.humanLed) {
+      root.x = BitOfCard(p.led);
+      root.ledMode = p.ledMode;
+      options = legal(root.c, root.x, p.ledMode) & keptOf(root.c);
+      // The led card splits runs; as a known card it may also have let the
+      // skips drop a top, whose run is then valued card by card.
+      theirs |= Mask{1} << root.x;
+    } else {
+      options = keptOf(root.c);
+      root.replies = optionsOf(1, root.h, root.c);
+    }
     for (int i = 1; i <= slots; ++i)
-      if (bitOfSlot[i] == bit) return out.value[i];
-    return Unexamined;
+      if (options >> root.bit[i] & 1u) root.examined |= 1u << i;
+    if (root.c & kSix) root.examined |= 1u << (slots + 1);
+    for (int i = 1; i <= slots + 1; ++i) {
+      root.link[i] = i;
+      if (i > slots) continue;
+      const int top = runTop(root.c, theirs, root.bit[i]);
+      for (int j = i + 1; j <= slots; ++j)
+        if (root.bit[j] == top && (root.examined >> j & 1u)) root.link[i] = j;
+    }
+    return true;
+  }
+
+  void enter(const Root& root) {
+    setContext(root.bids[0], root.bids[1], root.total, root.known, root.rules);
+  }
+
+  // The value of a valued option with a window (fail-soft, as lead()).
+  int optionValue(const Root& root, int option, int alpha, int beta) {
+    const int slots = root.slots;
+    if (!root.humanLed) {
+      const int x = root.bit[option];
+      const int mode = option > slots ? game::SixAsSix : game::SixAsGreatestTrump;
+      return -answer(1, x, mode, root.h, root.c & ~(Mask{1} << x), root.replies, slots, root.tH,
+                     root.tC, -beta, -alpha);
+    }
+    const int y = root.bit[option];
+    const int ymode = option > slots ? game::SixAsSix
+                      : y == SixBit  ? game::SixAsGreatestTrump
+                                     : root.ledMode;
+    const bool fw = followerWins(root.x, y, ymode);
+    const Mask rest = root.c & ~(Mask{1} << y);
+    if (slots == 1) return points[0][root.tC + fw] - points[1][root.tH + !fw];
+    return fw ? lead(0, rest, root.h, slots - 1, root.tC + 1, root.tH, alpha, beta)
+              : -lead(1, root.h, rest, slots - 1, root.tH + 1, root.tC, -beta, -alpha);
   }
 
   RootValues solve(const SearchPosition& p, SearchRules r) {
-    int slotsNow = 0;
-    while (slotsNow < game::MaxHand && !p.computer[slotsNow + 1].isEmpty()) ++slotsNow;
-    const int tricks = p.computerTricks + p.humanTricks + slotsNow;
-    if (tricks > game::MaxHand || p.computerTricks < 0 || p.humanTricks < 0) return {};
-    setContext(p.computerBid, p.humanBid, tricks, p.known, r);
+    Root root;
+    if (!prepare(p, r, root)) return {};
     RootValues out;
     out.value.fill(Unexamined);
     out.value[0] = 0;
-
-    Mask c = 0, h = 0;
-    int slots = 0;
-    int bitOfSlot[9] = {};
-    for (int i = 1; i <= game::MaxHand && !p.computer[i].isEmpty(); ++i) {
-      bitOfSlot[i] = BitOfCard(p.computer[i]);
-      c |= Mask{1} << bitOfSlot[i];
-      slots = i;
+    out.options = root.slots + 1;
+    // Tops lie in later slots, so they are valued first.
+    for (int i = root.slots + 1; i >= 1; --i) {
+      if (!(root.examined >> i & 1u)) continue;
+      out.value[i] = root.link[i] != i ? out.value[root.link[i]]
+                                       : optionValue(root, i, -kInf, kInf);
     }
-    for (int i = 1; i <= game::MaxHand && !p.human[i].isEmpty(); ++i)
-      h |= Mask{1} << BitOfCard(p.human[i]);
-    out.options = slots + 1;
-    const int tC = p.computerTricks, tH = p.humanTricks;
-
-    if (!p.humanLed) {
-      auto leadValue = [&](int x, int mode) {
-        return -answer(1, x, mode, h, c & ~(Mask{1} << x), optionsOf(1, h, c), slots, tH, tC,
-                       -kInf, kInf);
-      };
-      const Mask kept = keptOf(c);
-      for (int i = slots; i >= 1; --i) {
-        const int b = bitOfSlot[i];
-        if (!(kept >> b & 1u)) continue;
-        const int top = runTop(c, h, b);
-        const int shared = top != b ? valueOfCard(out, bitOfSlot, slots, top) : Unexamined;
-        out.value[i] = shared != Unexamined ? shared : leadValue(b, game::SixAsGreatestTrump);
-      }
-      if (c & kSix) out.value[slots + 1] = leadValue(SixBit, game::SixAsSix);
-      return out;
-    }
-
-    const int x = BitOfCard(p.led);
-    auto answerValue = [&](int y, int ymode) {
-      const bool fw = followerWins(x, y, ymode);
-      const Mask rest = c & ~(Mask{1} << y);
-      if (slots == 1) return points[0][tC + fw] - points[1][tH + !fw];
-      return fw ? lead(0, rest, h, slots - 1, tC + 1, tH, -kInf, kInf)
-                : -lead(1, h, rest, slots - 1, tH + 1, tC, -kInf, kInf);
-    };
-    const Mask options = legal(c, x, p.ledMode) & keptOf(c);
-    for (int i = slots; i >= 1; --i) {
-      const int y = bitOfSlot[i];
-      if (!(options >> y & 1u)) continue;
-      // The led card splits runs; as a known card it may also have let the
-      // skips drop a top, which is then valued here.
-      const int top = runTop(c, h | (Mask{1} << x), y);
-      const int shared = top != y ? valueOfCard(out, bitOfSlot, slots, top) : Unexamined;
-      out.value[i] = shared != Unexamined
-                         ? shared
-                         : answerValue(y, y == SixBit ? game::SixAsGreatestTrump : p.ledMode);
-    }
-    if (c & kSix) out.value[slots + 1] = answerValue(SixBit, game::SixAsSix);
     return out;
+  }
+
+  // The option with the largest total over the samples, ties to the smallest
+  // option, as summing solve() over them would choose; but an option's value
+  // in a sample is only narrowed as far as the choice needs. Each value is
+  // one of the few scores the remaining tricks allow, and null-window tests
+  // halve that set; the choice is certain when the chosen option's total is
+  // bound to beat every other's (equal to those after it is enough).
+  int bestOption(const std::vector<SearchPosition>& samples, SearchRules r) {
+    const int count = static_cast<int>(samples.size());
+    if (count == 0) return 0;
+    std::vector<Root> roots(count);
+    for (int s = 0; s < count; ++s)
+      if (!prepare(samples[s], r, roots[s])) return 0;
+    const int options = roots[0].slots + 1;
+
+    // The scores the deal can end with, as seen from the root.
+    const Root& r0 = roots[0];
+    enter(r0);
+    int values[10];
+    int nValues = 0;
+    for (int k = 0; k <= r0.slots; ++k)
+      values[nValues++] = points[0][r0.tC + k] - points[1][r0.tH + r0.slots - k];
+    std::sort(values, values + nValues);
+    nValues = static_cast<int>(std::unique(values, values + nValues) - values);
+
+    // lo/hi index the possible values; an option not valued is -200.
+    struct Range {
+      std::int8_t lo, hi;
+    };
+    std::vector<Range> range(static_cast<std::size_t>(count) * 10);
+    auto at = [&](int s, int i) -> Range& { return range[static_cast<std::size_t>(s) * 10 + i]; };
+    for (int s = 0; s < count; ++s)
+      for (int i = 1; i <= options; ++i) at(s, i) = {0, static_cast<std::int8_t>(nValues - 1)};
+    auto valued = [&](int s, int i) { return (roots[s].examined >> i & 1u) != 0; };
+    auto rep = [&](int s, int i) { return roots[s].link[i]; };
+    auto lower = [&](int s, int i) {
+      return valued(s, i) ? values[at(s, rep(s, i)).lo] : Unexamined;
+    };
+    auto upper = [&](int s, int i) {
+      return valued(s, i) ? values[at(s, rep(s, i)).hi] : Unexamined;
+    };
+
+    for (;;) {
+      // The likeliest choice by the middle of every range.
+      int choice = 1;
+      long long bestGuess = 0;
+      for (int i = 1; i <= options; ++i) {
+        long long guess = 0;
+        for (int s = 0; s < count; ++s) guess += lower(s, i) + upper(s, i);
+        if (i == 1 || guess > bestGuess) {
+          bestGuess = guess;
+          choice = i;
+        }
+      }
+      // The rival it is least sure to beat.
+      int rival = 0;
+      long long rivalMargin = 0;
+      for (int o = 1; o <= options; ++o) {
+        if (o == choice) continue;
+        long long margin = 0;
+        for (int s = 0; s < count; ++s)
+          if (rep(s, o) != rep(s, choice) || !valued(s, o))
+            margin += lower(s, choice) - upper(s, o);
+        const bool sure = o < choice ? margin > 0 : margin >= 0;
+        if (!sure && (rival == 0 || margin < rivalMargin)) {
+          rival = o;
+          rivalMargin = margin;
+        }
+      }
+      if (rival == 0) return choice;
+
+      // Narrow the widest range that keeps the two apart.
+      int bestS = -1, bestI = 0, width = -1;
+      for (int s = 0; s < count; ++s) {
+        if (rep(s, rival) == rep(s, choice) && valued(s, rival)) continue;
+        for (int i : {choice, rival}) {
+          if (!valued(s, i)) continue;
+          const int w = upper(s, i) - lower(s, i);
+          if (w > width) {
+            width = w;
+            bestS = s;
+            bestI = rep(s, i);
+          }
+        }
+      }
+      if (width <= 0) return choice;  // every range exact: cannot happen
+      Range& rg = at(bestS, bestI);
+      const int probe = values[(rg.lo + rg.hi + 1) / 2];
+      enter(roots[bestS]);
+      const int v = optionValue(roots[bestS], bestI, probe - 1, probe);
+      if (v >= probe) {
+        while (values[rg.lo] < v) ++rg.lo;
+      } else {
+        while (values[rg.hi] > v) --rg.hi;
+      }
+    }
   }
 };
 
@@ -616,6 +744,10 @@ FastSolver::~FastSolver() = default;
 
 RootValues FastSolver::solve(const SearchPosition& position, SearchRules rules) {
   return m_impl->solve(position, rules);
+}
+
+int FastSolver::bestOption(const std::vector<SearchPosition>& samples, SearchRules rules) {
+  return m_impl->bestOption(samples, rules);
 }
 
 std::uint64_t FastSolver::nodes() const { return m_impl->nodes; }

@@ -25,6 +25,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "game/cards.h"
 
@@ -84,6 +85,12 @@ class FastSolver {
   // Stored results are reused as long as the bids, the known cards and the
   // rules stay the same (the samples of one decision).
   RootValues solve(const SearchPosition& position, SearchRules rules = SearchRules::Computer);
+  // The option with the largest sum of values over the samples (all of one
+  // decision: same computer hand, bids, tricks and known cards), the smallest
+  // one on a tie: what summing solve() over them gives, found by searching
+  // each option only as far as the choice needs. 0 for no sample.
+  int bestOption(const std::vector<SearchPosition>& samples,
+                 SearchRules rules = SearchRules::Computer);
   // Lead positions searched since construction (a work measure for tests).
   std::uint64_t nodes() const;
 

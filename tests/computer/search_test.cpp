@@ -199,6 +199,32 @@ TEST(Search, FastEqualsReferenceOnRandomPositions) {
   EXPECT_GT(compared, 8000);
 }
 
+// The option chosen by narrowing values only as far as needed is the one
+// the summed exact values choose, ties included.
+TEST(Search, BestOptionMatchesTheSummedValues) {
+  Generator gen(99);
+  FastSolver fast, exact;
+  int decisions = 0;
+  for (int c = 1; c <= 8; ++c) {
+    for (int d = 0; d < (c >= 7 ? 40 : 300); ++d) {
+      const int samples = 1 + gen.below(c >= 7 ? 6 : 12);
+      const std::vector<SearchPosition> ps = gen.decision(c, d % 2 == 1, samples);
+      long long totals[10] = {};
+      for (const SearchPosition& p : ps) {
+        const RootValues v = exact.solve(p);
+        for (int i = 1; i <= v.options; ++i) totals[i] += v.value[i];
+      }
+      int best = 1;
+      for (int i = 2; i <= c + 1; ++i)
+        if (totals[i] > totals[best]) best = i;
+      ASSERT_EQ(fast.bestOption(ps), best) << describe(ps[0]) << ", " << samples << " samples";
+      ++decisions;
+    }
+  }
+  EXPECT_EQ(decisions, 6 * 300 + 2 * 40);
+  EXPECT_EQ(fast.bestOption({}), 0);
+}
+
 TEST(Search, ExactRulesFollowTheTable) {
   FastSolver fast;
   // The user leads the six as the six of clubs: under the table's rules the
