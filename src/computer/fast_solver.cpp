@@ -711,23 +711,38 @@ struct FastSolver::Impl {
       }
       if (rival == 0) return choice;
 
-      // Narrow the widest range that keeps the two apart.
-      int bestS = -1, bestI = 0, width = -1;
-      for (int s = 0; s < count; ++s) {
+      // First settle the chosen option's value in every sample where the two
+      // differ, then ask of the rival only whether it beats that value.
+      int bestS = -1, bestI = 0, width = 0, probe = 0;
+      for (int s = 0; s < count && bestS < 0; ++s) {
         if (rep(s, rival) == rep(s, choice) && valued(s, rival)) continue;
-        for (int i : {choice, rival}) {
-          if (!valued(s, i)) continue;
-          const int w = upper(s, i) - lower(s, i);
+        if (valued(s, choice) && upper(s, choice) > lower(s, choice)) {
+          bestS = s;
+          bestI = rep(s, choice);
+          const Range& rg = at(bestS, bestI);
+          probe = values[(rg.lo + rg.hi + 1) / 2];
+        }
+      }
+      if (bestS < 0) {
+        for (int s = 0; s < count; ++s) {
+          if (rep(s, rival) == rep(s, choice) && valued(s, rival)) continue;
+          if (!valued(s, rival)) continue;
+          const int w = upper(s, rival) - lower(s, rival);
           if (w > width) {
             width = w;
             bestS = s;
-            bestI = rep(s, i);
           }
         }
+        if (bestS < 0) return choice;  // every range exact: cannot happen
+        // Does the rival beat the chosen option's value? Its least possible
+        // value above that one is the test.
+        bestI = rep(bestS, rival);
+        const Range& rg = at(bestS, bestI);
+        int k = rg.lo + 1;
+        while (k < rg.hi && values[k] <= lower(bestS, choice)) ++k;
+        probe = values[k];
       }
-      if (width <= 0) return choice;  // every range exact: cannot happen
       Range& rg = at(bestS, bestI);
-      const int probe = values[(rg.lo + rg.hi + 1) / 2];
       enter(roots[bestS]);
       const int v = optionValue(roots[bestS], bestI, probe - 1, probe);
       if (v >= probe) {
