@@ -744,6 +744,29 @@ struct FastSolver::Impl {
       }
       Range& rg = at(bestS, bestI);
       enter(roots[bestS]);
+      if (bestI == rep(bestS, choice) && rg.hi - rg.lo >= 2) {
+        // The chosen option's value in another sample is a likely guess: a
+        // window around it settles the value at once when it is right.
+        int guess = 0;
+        bool have = false;
+        for (int s = 0; s < count && !have; ++s)
+          if (s != bestS && valued(s, choice) && upper(s, choice) == lower(s, choice)) {
+            guess = lower(s, choice);
+            have = guess > values[rg.lo] && guess < values[rg.hi];
+          }
+        if (have) {
+          const int v = optionValue(roots[bestS], bestI, guess - 1, guess + 1);
+          if (v > guess - 1 && v < guess + 1) {
+            const int k = static_cast<int>(std::lower_bound(values, values + nValues, v) - values);
+            rg = {static_cast<std::int8_t>(k), static_cast<std::int8_t>(k)};
+          } else if (v >= guess + 1) {
+            while (values[rg.lo] < v) ++rg.lo;
+          } else {
+            while (values[rg.hi] > v) --rg.hi;
+          }
+          continue;
+        }
+      }
       const int v = optionValue(roots[bestS], bestI, probe - 1, probe);
       if (v >= probe) {
         while (values[rg.lo] < v) ++rg.lo;
