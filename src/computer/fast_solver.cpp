@@ -658,7 +658,7 @@ struct FastSolver::Impl {
     // The scores the deal can end with, as seen from the root.
     const Root& r0 = roots[0];
     enter(r0);
-    int values[10];
+    int values[16];  // room beyond the nine scores keeps std::sort in bounds
     int nValues = 0;
     for (int k = 0; k <= r0.slots; ++k)
       values[nValues++] = points[0][r0.tC + k] - points[1][r0.tH + r0.slots - k];
@@ -711,63 +711,45 @@ struct FastSolver::Impl {
       }
       if (rival == 0) return choice;
 
-      // First settle the chosen option's value in every sample where the two
-      // differ, then ask of the rival only whether it beats that value.
-      int bestS = -1, bestI = 0, width = 0, probe = 0;
-      for (int s = 0; s < count && bestS < 0; ++s) {
-        if (rep(s, rival) == rep(s, choice) && valued(s, rival)) continue;
-        if (valued(s, choice) && upper(s, choice) > lower(s, choice)) {
+      auto apart = [&](int s) { return rep(s, rival) != rep(s, choice) || !valued(s, rival); };
+      auto indexOf = [&](int v) {
+        return static_cast<std::int8_t>(std::lower_bound(values, values + nValues, v) - values);
+      };
+
+      // First the chosen option's value, exactly, in every sample where the
+      // two differ: one search with the window of its range costs less than
+      // halving the range step by step.
+      bool searched = false;
+      for (int s = 0; s < count && !searched; ++s) {
+        if (!apart(s) || !valued(s, choice)) continue;
+        Range& rg = at(s, rep(s, choice));
+        if (rg.lo == rg.hi) continue;
+        enter(roots[s]);
+        const int v =
+            optionValue(roots[s], rep(s, choice), values[rg.lo] - 1, values[rg.hi] + 1);
+        rg.lo = rg.hi = indexOf(v);
+        searched = true;
+      }
+      if (searched) continue;
+
+      // Then, where the rival's range is widest, only whether it beats that
+      // value: its least possible value above the chosen one's is the test.
+      int bestS = -1, width = 0;
+      for (int s = 0; s < count; ++s) {
+        if (!apart(s) || !valued(s, rival)) continue;
+        const int w = upper(s, rival) - lower(s, rival);
+        if (w > width) {
+          width = w;
           bestS = s;
-          bestI = rep(s, choice);
-          const Range& rg = at(bestS, bestI);
-          probe = values[(rg.lo + rg.hi + 1) / 2];
         }
       }
-      if (bestS < 0) {
-        for (int s = 0; s < count; ++s) {
-          if (rep(s, rival) == rep(s, choice) && valued(s, rival)) continue;
-          if (!valued(s, rival)) continue;
-          const int w = upper(s, rival) - lower(s, rival);
-          if (w > width) {
-            width = w;
-            bestS = s;
-          }
-        }
-        if (bestS < 0) return choice;  // every range exact: cannot happen
-        // Does the rival beat the chosen option's value? Its least possible
-        // value above that one is the test.
-        bestI = rep(bestS, rival);
-        const Range& rg = at(bestS, bestI);
-        int k = rg.lo + 1;
-        while (k < rg.hi && values[k] <= lower(bestS, choice)) ++k;
-        probe = values[k];
-      }
-      Range& rg = at(bestS, bestI);
+      if (bestS < 0) return choice;  // every range exact: cannot happen
+      Range& rg = at(bestS, rep(bestS, rival));
+      int k = rg.lo + 1;
+      while (k < rg.hi && values[k] <= lower(bestS, choice)) ++k;
+      const int probe = values[k];
       enter(roots[bestS]);
-      if (bestI == rep(bestS, choice) && rg.hi - rg.lo >= 2) {
-        // The chosen option's value in another sample is a likely guess: a
-        // window around it settles the value at once when it is right.
-        int guess = 0;
-        bool have = false;
-        for (int s = 0; s < count && !have; ++s)
-          if (s != bestS && valued(s, choice) && upper(s, choice) == lower(s, choice)) {
-            guess = lower(s, choice);
-            have = guess > values[rg.lo] && guess < values[rg.hi];
-          }
-        if (have) {
-          const int v = optionValue(roots[bestS], bestI, guess - 1, guess + 1);
-          if (v > guess - 1 && v < guess + 1) {
-            const int k = static_cast<int>(std::lower_bound(values, values + nValues, v) - values);
-            rg = {static_cast<std::int8_t>(k), static_cast<std::int8_t>(k)};
-          } else if (v >= guess + 1) {
-            while (values[rg.lo] < v) ++rg.lo;
-          } else {
-            while (values[rg.hi] > v) --rg.hi;
-          }
-          continue;
-        }
-      }
-      const int v = optionValue(roots[bestS], bestI, probe - 1, probe);
+      const int v = optionValue(roots[bestS], rep(bestS, rival), probe - 1, probe);
       if (v >= probe) {
         while (values[rg.lo] < v) ++rg.lo;
       } else {
