@@ -1,13 +1,16 @@
-// The fast solver: hands as bit sets, negamax with alpha-beta below each root
-// option (every root option itself is valued with a full window), principal
-// variation windows, a transposition table at the start of every trick keyed
-// by both hands, both trick counts and the leader, and a cut-off from the best
-// and worst scores the remaining tricks can still give.
+// The fast solver: hands as bit sets, negamax with alpha-beta and principal
+// variation windows, a transposition table at the start of every trick that
+// keeps both bounds of a position (keyed without the six by the shape of each
+// suit, so that positions differing only in which low cards have gone meet),
+// killer moves, and a cut-off from the best and worst scores the remaining
+// tricks can still give (trumps above all of the other's are sure tricks).
 //
-// The value of every node is the reference's: the user's options are exactly
-// the reference's (same legality, same equivalence skips), and the computer's
-// differ only by cards proven to play alike (see computerOptions), which
-// cannot change the best value of a node. Root options are all valued.
+// The value of every node is the reference's. The options searched at a node
+// are the reference's (same legality, same equivalence skips), less cards
+// proven to play exactly like another option searched there (see
+// computerOptions and humanOptions): such a card cannot change the best value
+// of the node. solve() values every root option; bestOption() values options
+// only as far as the choice among them needs.
 
 #include <algorithm>
 #include <array>

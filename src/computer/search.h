@@ -14,8 +14,8 @@
 // (which stops at the ten), and of two cards of a suit held in a row, or with
 // only known cards between them, only the higher is examined. Both solvers
 // apply exactly these rules; `ReferenceSolve` does it literally and slowly,
-// `FastSolver` with alpha-beta and a transposition table, and both return the
-// same values for every position.
+// `FastSolver` with alpha-beta, a transposition table and further cards
+// proven to play alike, and both return the same values for every position.
 //
 // Hands here are in a fixed card order: the computer's as sorted for display,
 // the user's sampled hand in the deck order of the unseen pool. Not
