@@ -247,6 +247,11 @@ ArenaResult RunArena(const ArenaOptions& o) {
   for (int e = 1; e <= 2; ++e) {
     result.score[e] = MeanInterval(scores[e]);
     result.decisionMs[e] = median(times[e]);
+    if (!times[e].empty()) {
+      std::sort(times[e].begin(), times[e].end());
+      result.decisionP95[e] = times[e][times[e].size() * 95 / 100];
+      result.decisionMax[e] = times[e].back();
+    }
   }
   if (o.duplicate) result.diff = MeanInterval(diffs);
   return result;
@@ -274,7 +279,8 @@ void PrintSummary(std::ostream& out, const ArenaOptions& o, const ArenaResult& r
   for (int e = 1; e <= 2; ++e)
     out << "engine " << e << " " << names[e] << ": mean match score " << number(r.score[e].mean)
         << " (95% CI " << number(r.score[e].lo) << " .. " << number(r.score[e].hi)
-        << "), median card decision " << number(r.decisionMs[e]) << " ms\n";
+        << "), card decision median " << number(r.decisionMs[e]) << " ms, 95th percentile "
+        << number(r.decisionP95[e]) << " ms, slowest " << number(r.decisionMax[e]) << " ms\n";
   if (o.duplicate)
     out << "duplicate: " << r.pairs << " pairs, " << names[1] << " minus " << names[2]
         << " per match " << number(r.diff.mean) << " (95% CI " << number(r.diff.lo) << " .. "

@@ -57,6 +57,8 @@ struct ArenaResult {
   int pairs = 0;
   Interval score[3];         // by engine 1, 2: mean match score
   double decisionMs[3] = {};  // by engine: median processor time per card
+  double decisionP95[3] = {};  // ... its 95th percentile
+  double decisionMax[3] = {};  // ... and the slowest decision
   Interval diff;             // duplicate: engine 1 minus engine 2 per pair
   long long cards = 0;       // cards played, every one checked legal
   std::string error;         // set when an engine broke the rules
