@@ -1,20 +1,104 @@
-// The program's main window. It owns the match driver and wires the table,
-// the menus and the records together.
+// The program's main window: the main menu and the game table in one window
+// of the chosen size. It owns the match controller (and through it the match
+// driver), the popup menu, and asks before a running match is left or the
+// window is closed.
 #pragma once
 
 #include <QMainWindow>
 
+#include <memory>
+
+#include "game/cards.h"
+#include "presentation/layout.h"
+#include "presentation/sound_cues.h"
+#include "presentation/table_options.h"
+
+class QMenu;
+class QAction;
+class QMessageBox;
+class QStackedWidget;
+
+namespace presentation {
+class ClubMenu;
+class TableWidget;
+class TFormPassword;
+}  // namespace presentation
+
 namespace app {
+
+class ClubSession;
+class MatchController;
+class MenuScreen;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
-  explicit MainWindow(const QString& dataFolder, QWidget* parent = nullptr);
+  // `random` and `cues` default to the clock-seeded shuffle and the program's
+  // sound cues; tests pass their own.
+  explicit MainWindow(const QString& dataFolder, const presentation::TableOptions& options = {},
+                      std::unique_ptr<game::RandomSource> random = nullptr,
+                      std::unique_ptr<presentation::CuePlayer> cues = nullptr, QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   const QString& dataFolder() const { return m_dataFolder; }
+  MatchController& controller() { return *m_controller; }
+  presentation::TableWidget& table() { return *m_table; }
+  MenuScreen& menu() { return *m_menu; }
+  QMenu* popupMenu() const { return m_popup; }
+  QAction* scoreAction() const { return m_scoreAction; }
+  QAction* quitAction() const { return m_quitAction; }
+  QAction* speedAction() const { return m_speedAction; }
+  // The question asked before leaving or closing during a match (null when
+  // none is open).
+  QMessageBox* openQuestion() const { return m_question; }
+
+  // ApplyWindowSize: 1..5; sizes the screen cannot show fall back to the
+  // largest one it can.
+  void applyWindowSize(int size);
+  int windowSize() const { return m_windowSize; }
+  const presentation::ScaleModel& scale() const { return m_scale; }
+
+  // The menu's "New Player": asks for a name, then starts the match.
+  void askNewPlayer();
+  // The player dialog of the club.
+  presentation::TFormPassword* passwordDialog() const;
+  ClubSession& club() { return *m_club; }
+  presentation::ClubMenu& clubMenu() { return *m_clubMenu; }
+  QAction* changeNameAction() const { return m_changeNameAction; }
+  // The popup menu's "Exit to menu" during a match (asks first).
+  void askLeaveTable();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
+  void showMenu();
+  void showTable();
+  void retranslate();
+  void showPopup(QPoint globalPos);
+  void showKeyboardHelp();
+  QMessageBox* ask(const QString& text);
+
   QString m_dataFolder;
+  presentation::TableOptions m_options;
+  presentation::ScaleModel m_scale;
+  int m_windowSize = 1;
+  QStackedWidget* m_stack = nullptr;
+  MenuScreen* m_menu = nullptr;
+  presentation::TableWidget* m_table = nullptr;
+  std::unique_ptr<MatchController> m_controller;
+  QMenu* m_popup = nullptr;
+  QAction* m_scoreAction = nullptr;
+  QAction* m_speedAction = nullptr;
+  QAction* m_keysAction = nullptr;
+  QMenu* m_sizeMenu = nullptr;
+  QAction* m_quitAction = nullptr;
+  QMessageBox* m_question = nullptr;
+  presentation::ClubMenu* m_clubMenu = nullptr;
+  ClubSession* m_club = nullptr;
+  QAction* m_changeNameAction = nullptr;
+  bool m_closeConfirmed = false;
 };
 
 }  // namespace app

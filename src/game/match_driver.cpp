@@ -4,7 +4,23 @@ namespace game {
 
 namespace {
 constexpr int kBidPauseMs = 400;
+
+bool Refused(Verdict v) { return v != Verdict::Accepted && v != Verdict::Queued; }
+
+// A hand as dealt: slots 1..n hold deck cards with their rank values, the
+// rest are empty.
+bool DealtHandValid(const Hand& h, int n) {
+  for (int i = 1; i <= MaxHand; ++i) {
+    const CardCode c = h.card[i];
+    if (i <= n) {
+      if (DeckNumber(c) == 0 || h.rank[i] != RankValue(c)) return false;
+    } else if (!c.isEmpty() || c.suit != ch::Empty || h.rank[i] != EmptyRank) {
+      return false;
+    }
+  }
+  return true;
 }
+}  // namespace
 
 MatchDriver::MatchDriver(TableView& view, MatchSides& sides, RandomSource& random)
     : m_view(view), m_sides(sides), m_random(random) {}
@@ -43,6 +59,18 @@ bool MatchDriver::opponentMayBeQueued(int player) const {
   return player == 1 && m_busy && m_state.PlayActive;
 }
 
+Verdict MatchDriver::queueOpponent(std::function<Verdict()> op) {
+  m_queue.push_back([this, op = std::move(op)] {
+    const Verdict v = op();
+    if (Refused(v) && m_peer && isDuo()) m_peer->peerRefused(v);
+  });
+  return Verdict::Queued;
+}
+
+bool MatchDriver::dealDoubleInDark() const {
+  return isDuo() ? m_dealDoubleInDark : m_rules.DoubleInDark;
+}
+
 // ---------------------------------------------------------------- match start
 
 Verdict MatchDriver::startMatch(const PlayerRecord& record) {
@@ -55,7 +83,58 @@ Verdict MatchDriver::startMatch(const PlayerRecord& record) {
   m_state.InitialScore = record.generalScore;
   m_state.Rating = record.rating;
   m_state.DealNumber = 1;
-  startDeal(true);
+  if (m_mode == GameMode::DuoGuest)
+    waitForFirstDeal();
+  else
+    startDeal(true);
+  return Verdict::Accepted;
+}
+
+// The guest's table before the host's first deal: everything of a deal start
+// but the cards, names and bidding.
+void MatchDriver::waitForFirstDeal() {
+  MatchState& s = m_state;
+  m_view.showTable();
+  s.Bid = {0, NoBid, NoBid};
+  s.Tricks = {0, 0, 0};
+  s.LeadCard = s.AnswerCard = NoCard;
+  s.PlayActive = true;
+  s.AwaitingNextDeal = true;
+  m_phase = Phase::AwaitingNextDeal;
+  m_view.drawPanels();
+  m_actionEnabled = m_exitEnabled = false;
+  m_view.setActionButton(ActionCaption::Ok, true, false);
+  m_view.setExitButton(true, false);
+  m_view.waitForHostDeal();
+}
+
+Verdict MatchDriver::receiveDeal(const Hand& ownHand, const Hand& peerHand,
+                                 bool doubleInDark) {
+  if (m_mode != GameMode::DuoGuest) return Verdict::NotNow;
+  if (opponentMayBeQueued(1))
+    return queueOpponent([=, this] { return receiveDeal(ownHand, peerHand, doubleInDark); });
+  MatchState& s = m_state;
+  if (m_busy || !s.PlayActive || m_phase != Phase::AwaitingNextDeal || !s.AwaitingNextDeal)
+    return Verdict::NotNow;
+  const int n = s.cards();
+  if (!DealtHandValid(ownHand, n) || !DealtHandValid(peerHand, n)) return Verdict::BadValue;
+  std::array<bool, DeckSize + 1> seen{};
+  for (const Hand* h : {&ownHand, &peerHand})
+    for (int i = 1; i <= n; ++i) {
+      const int number = DeckNumber(h->card[i]);
+      if (seen[number]) return Verdict::BadValue;
+      seen[number] = true;
+    }
+
+  s.hand[1] = peerHand;
+  s.hand[2] = ownHand;
+  s.hand[1].count = s.hand[2].count = static_cast<std::uint8_t>(n);
+  // The host's option rules this table and stays the guest's setting.
+  m_rules.DoubleInDark = doubleInDark;
+  m_dealDoubleInDark = doubleInDark;
+  s.AwaitingNextDeal = false;
+  m_view.clearTable();
+  startDeal(false);
   return Verdict::Accepted;
 }
 
@@ -66,6 +145,11 @@ void MatchDriver::startDeal(bool /*newMatch*/) {
   if (m_mode == GameMode::Computer || m_mode == GameMode::DuoHost) {
     ShuffleDeck(s.deck, m_random);
     DealCards(s.deck, s.DealNumber, s.hand[1], s.hand[2]);
+    if (m_mode == GameMode::DuoHost) {
+      m_dealDoubleInDark = m_rules.DoubleInDark;
+      // The guest must see the cards in the order dealt, before sorting.
+      if (m_peer) m_peer->sendDeal(s.hand[1], s.hand[2], m_dealDoubleInDark);
+    }
   }
   SortHand(s.hand[1]);
   SortHand(s.hand[2]);
@@ -109,15 +193,29 @@ void MatchDriver::runBidding() {
     s.TurnMarker = Turn::co;
     s.TrickLeader = 1;
     m_awaitedBidder = 1;
-    m_sides.askOpponentBid(s, false);
+    if (isDuo())
+      m_view.speech(1, Speech::Thinking);  // the peer's "z1" is awaited
+    else
+      m_sides.askOpponentBid(s, false);
   }
 }
 
 Verdict MatchDriver::bid(int player, int value) {
-  if (opponentMayBeQueued(player)) {
-    m_queue.push_back([this, player, value] { bid(player, value); });
-    return Verdict::Queued;
-  }
+  if (opponentMayBeQueued(player))
+    return queueOpponent([this, player, value] { return bid(player, value); });
+  return bidNow(player, value);
+}
+
+Verdict MatchDriver::peerBid(bool first, int value) {
+  if (!isDuo()) return Verdict::NotNow;
+  if (opponentMayBeQueued(1))
+    return queueOpponent([=, this] { return peerBid(first, value); });
+  // "z1" only from the first bidder, "z2" only in answer to the user's bid.
+  if (first != (m_state.Bid[2] == NoBid)) return Verdict::NotNow;
+  return bidNow(1, value);
+}
+
+Verdict MatchDriver::bidNow(int player, int value) {
   if (m_busy || m_phase != Phase::Bidding || player != m_awaitedBidder)
     return Verdict::NotNow;
   if (!BidAllowed(m_state.DealNumber, value)) return Verdict::BadValue;
@@ -125,12 +223,24 @@ Verdict MatchDriver::bid(int player, int value) {
   m_state.Bid[player] = static_cast<std::uint8_t>(value);
   const bool first = m_state.Bid[3 - player] == NoBid;
   m_awaitedBidder = first ? 3 - player : 0;
+  if (player == 2 && isDuo() && m_peer) m_peer->sendBid(first, value);
   announceBid(player, [this, player, first] {
+    // In a duo game the user's part of the bidding ends with the user's own
+    // bid, and a blind hand is shown at once; against the computer both bids
+    // come first.
+    if (player == 2 && isDuo() && m_state.DarkHidden) {
+      m_state.DarkHidden = false;
+      m_view.drawHand(2, true);
+    }
     if (first) {
-      if (player == 2)
-        m_sides.askOpponentBid(m_state, true);
-      else
+      if (player == 2) {
+        if (isDuo())
+          m_view.speech(1, Speech::Thinking);  // the peer's "z2" is awaited
+        else
+          m_sides.askOpponentBid(m_state, true);
+      } else {
         m_sides.askUserBid(m_state.cards(), m_state.DarkHidden);
+      }
       return;
     }
     if (m_state.TurnMarker == Turn::me) {
@@ -214,10 +324,8 @@ Verdict MatchDriver::declareSix(int mode) {
 
 Verdict MatchDriver::playCard(int player, CardCode card, int sixMode) {
   if (player != 1) return Verdict::NotNow;  // the user's cards come by clickCard
-  if (opponentMayBeQueued(player)) {
-    m_queue.push_back([this, card, sixMode] { playCard(1, card, sixMode); });
-    return Verdict::Queued;
-  }
+  if (opponentMayBeQueued(player))
+    return queueOpponent([this, card, sixMode] { return playCard(1, card, sixMode); });
   MatchState& s = m_state;
   if (!s.PlayActive || playerToPlay() != 1) return Verdict::NotNow;
   if (!s.hand[1].holds(card)) return Verdict::NotInHand;
@@ -238,6 +346,7 @@ void MatchDriver::playCardNow(int player, CardCode card, int sixMode) {
   }
   s.HumanMayPlay = false;  // until the next step says otherwise
   if (card.isSix()) s.SixMode = static_cast<std::uint8_t>(sixMode);
+  if (player == 2 && isDuo() && m_peer) m_peer->sendCard(card, s.SixMode);
 
   const int leader = TurnPlayer(s.TurnMarker);
   if (player == leader) {
@@ -284,12 +393,15 @@ void MatchDriver::afterCardDown(int player) {
     m_view.drawPanels();
     s.HumanMayPlay = s.ComputerToPlay = false;
     m_phase = Phase::TrickComplete;
-    m_actionEnabled = true;
-    m_view.setActionButton(ActionCaption::Ok, true, true);
+    // In a duo game the leader of the trick collects it: the user who just
+    // answered the peer's lead waits for the peer's collect.
+    m_actionEnabled = !(isDuo() && player == 2);
+    m_view.setActionButton(ActionCaption::Ok, true, m_actionEnabled);
   }
 }
 
 void MatchDriver::askOpponentIfDue() {
+  if (isDuo()) return;  // the peer's card comes by itself
   if (m_busy || m_opponentAsked || !m_state.PlayActive || playerToPlay() != 1) return;
   m_opponentAsked = true;
   m_sides.askOpponentCard(m_state);
@@ -300,7 +412,7 @@ void MatchDriver::askOpponentIfDue() {
 Verdict MatchDriver::actionButton() {
   if (m_busy || !m_actionEnabled) return Verdict::NotNow;
   if (m_state.TrickComplete) {
-    collectTrick();
+    collectTrick(true);
     return Verdict::Accepted;
   }
   if (m_state.AwaitingNextDeal &&
@@ -313,10 +425,22 @@ Verdict MatchDriver::actionButton() {
   return Verdict::NotNow;
 }
 
-void MatchDriver::collectTrick() {
+Verdict MatchDriver::peerCollect() {
+  if (!isDuo()) return Verdict::NotNow;
+  if (opponentMayBeQueued(1)) return queueOpponent([this] { return peerCollect(); });
+  // Only the trick the peer led is the peer's to collect.
+  if (m_busy || m_phase != Phase::TrickComplete || !m_state.TrickComplete ||
+      m_state.TrickLeader != 1)
+    return Verdict::NotNow;
+  collectTrick(false);
+  return Verdict::Accepted;
+}
+
+void MatchDriver::collectTrick(bool localInitiated) {
   MatchState& s = m_state;
   m_actionEnabled = false;
   m_view.setActionButton(ActionCaption::Ok, true, false);
+  if (localInitiated && isDuo() && m_peer) m_peer->sendCollect();
   m_view.speech(1, Speech::Name);
   m_view.speech(2, Speech::Name);
   const int winner = TurnPlayer(s.TurnMarker);
@@ -345,7 +469,7 @@ void MatchDriver::endDeal() {
     m_view.drawHand(1, true);
     m_view.drawHand(2, true);
   }
-  const DealResult result = ScoreDeal(s, m_rules.DoubleInDark);
+  const DealResult result = ScoreDeal(s, dealDoubleInDark());
   s.DealOver = false;
   m_view.showDealResult(result);
   m_view.drawPanels();

@@ -13,7 +13,11 @@
 //
 // The driver asks for decisions through MatchSides (the user's bid and six
 // declaration, the opponent's bid and card) and is answered later by calling
-// the operations. Single-threaded: call it from one thread only.
+// the operations. In a duo game the opponent is the other program: its
+// decisions arrive as messages (peerBid, playCard(1, ...), peerCollect,
+// receiveDeal) and the local user's moves go out through a PeerLink; the
+// driver then never asks MatchSides for the opponent's bid or card.
+// Single-threaded: call it from one thread only.
 #pragma once
 
 #include <deque>
@@ -71,6 +75,9 @@ class TableView {
   virtual void showDealResult(const DealResult& result) = 0;
   // Bidding is over and play begins (recording of the deal starts here).
   virtual void dealReady() {}
+  // A duo guest has joined and waits for the host's first deal: the table
+  // shows "waiting for the server" over player 1's hand.
+  virtual void waitForHostDeal() {}
   // Deal 16 has been scored: the score sheet opens.
   virtual void matchOver() = 0;
   // Back to the main menu.
@@ -119,6 +126,28 @@ enum class Verdict {
   BadValue,   // a bid or a six declaration out of range
 };
 
+// What a duo game tells the other program. The driver calls it right after
+// the local change was accepted; delivery, encoding and errors are the
+// implementation's concern (it must not call back into the driver from these
+// calls, except peerRefused).
+class PeerLink {
+ public:
+  virtual ~PeerLink() = default;
+  // Host: the deal just made, both hands in the order dealt (before sorting):
+  // `peerHand` is hand 1 (the guest's cards), `ownHand` hand 2.
+  virtual void sendDeal(const Hand& peerHand, const Hand& ownHand, bool doubleInDark) = 0;
+  // The user's bid; `first` when the user bids first in this deal.
+  virtual void sendBid(bool first, int value) = 0;
+  // The user's card; `sixMode` matters only for the six of clubs.
+  virtual void sendCard(CardCode card, int sixMode) = 0;
+  // The user collected the trick.
+  virtual void sendCollect() = 0;
+  // A peer message that waited for a running effect did not fit the table
+  // when its turn came. The peer is broken; the implementation ends the match
+  // (it may call abandon() from here).
+  virtual void peerRefused(Verdict why) = 0;
+};
+
 enum class Phase {
   Idle,            // no match on the table
   Bidding,
@@ -135,6 +164,9 @@ class MatchDriver {
 
   void setMode(GameMode mode) { m_mode = mode; }
   GameMode mode() const { return m_mode; }
+  bool isDuo() const { return m_mode == GameMode::DuoHost || m_mode == GameMode::DuoGuest; }
+  // The other program of a duo game; not owned. Null in the computer mode.
+  void setPeer(PeerLink* peer) { m_peer = peer; }
   // May change at any time; read at the next scoring or end of a deal.
   void setRules(const RuleOptions& rules) { m_rules = rules; }
   const RuleOptions& rules() const { return m_rules; }
@@ -153,7 +185,8 @@ class MatchDriver {
   // (the computer's search) notice they belong to a finished deal.
   unsigned generation() const { return m_generation; }
 
-  // Starts a new match for the chosen player and its first deal.
+  // Starts a new match for the chosen player and its first deal. A duo guest
+  // deals nothing: it shows the table and waits for the host's first deal.
   Verdict startMatch(const PlayerRecord& record);
   // A bid of player 1 or 2.
   Verdict bid(int player, int value);
@@ -174,25 +207,50 @@ class MatchDriver {
   Verdict exitButton();
   // The user confirmed leaving the table during a match. Returns whether a
   // match was in progress (its records are then dropped by the caller).
+  // Safe to call from inside a PeerLink or MatchSides callback.
   bool abandon();
+
+  // Duo game, messages of the other program. Each checks that the message
+  // fits the table right now (or queues it behind a running effect) and
+  // refuses it otherwise; a refused message means a broken peer.
+  //
+  // Guest: the host's deal, hands in the order dealt. Accepted only while
+  // waiting for a deal and when both hands hold exactly this deal's number of
+  // distinct cards with their rank values. The host's DoubleInDark comes with
+  // it and is kept.
+  Verdict receiveDeal(const Hand& ownHand, const Hand& peerHand, bool doubleInDark);
+  // The peer's bid; `first` for "z1" (the peer bids first), clear for "z2".
+  Verdict peerBid(bool first, int value);
+  // The peer collected the trick it led.
+  Verdict peerCollect();
+  // The DoubleInDark value that scores the current deal: in a duo game the
+  // one sent with the deal, so that a change during the deal cannot make the
+  // two tables score apart.
+  bool dealDoubleInDark() const;
 
  private:
   void startDeal(bool newMatch);
+  void waitForFirstDeal();
   void runBidding();
+  Verdict bidNow(int player, int value);
   void announceBid(int player, Done next);
   void finishBidding();
   void playCardNow(int player, CardCode card, int sixMode);
   void afterCardDown(int player);
-  void collectTrick();
+  void collectTrick(bool localInitiated);
   void endDeal();
   void askOpponentIfDue();
   Done then(std::function<void()> next);
   void runQueue();
   bool opponentMayBeQueued(int player) const;
+  // Queues an opponent's operation behind the running effect; a refusal when
+  // it finally runs is reported to the peer.
+  Verdict queueOpponent(std::function<Verdict()> op);
 
   TableView& m_view;
   MatchSides& m_sides;
   RandomSource& m_random;
+  PeerLink* m_peer = nullptr;
   GameMode m_mode = GameMode::Computer;
   RuleOptions m_rules;
   MatchState m_state;
@@ -203,6 +261,7 @@ class MatchDriver {
   bool m_opponentAsked = false;
   int m_awaitedBidder = 0;
   CardCode m_pendingSix = NoCard;
+  bool m_dealDoubleInDark = false;
   unsigned m_generation = 0;
   std::deque<std::function<void()>> m_queue;
 };

@@ -1,0 +1,348 @@
+#include "app/match_controller.h"
+
+#include <QAbstractButton>
+
+#include <algorithm>
+#include <QCursor>
+#include <QDate>
+#include <QTimer>
+
+#include "game/rules.h"
+#include "presentation/firework.h"
+#include "presentation/form_count.h"
+#include "presentation/form_end_game.h"
+#include "presentation/form_speed.h"
+#include "presentation/form_zakaz.h"
+#include "presentation/form_zakaz_j.h"
+#include "presentation/table_widget.h"
+#include "words/word_table.h"
+
+namespace app {
+
+using game::Verdict;
+
+MatchController::MatchController(presentation::TableWidget& table, QWidget& window,
+                                 std::unique_ptr<game::RandomSource> random,
+                                 std::unique_ptr<presentation::CuePlayer> cues, QObject* parent)
+    : QObject(parent),
+      m_table(table),
+      m_window(window),
+      m_random(std::move(random)),
+      m_cues(std::move(cues)),
+      m_driver(*this, *this, *m_random) {
+  m_driver.setMode(game::GameMode::Computer);
+  connect(&m_table, &presentation::TableWidget::cardClicked, this, &MatchController::onCardClicked);
+  connect(&m_table, &presentation::TableWidget::keyActivated, this, &MatchController::onKey);
+  connect(m_table.actionButton(), &QAbstractButton::clicked, this, [this] {
+    salute();
+    m_driver.actionButton();
+  });
+  connect(m_table.exitButton(), &QAbstractButton::clicked, this, [this] {
+    salute();
+    m_driver.exitButton();
+  });
+  m_table.setPlayableTest([this](int slot) { return m_driver.userMayPlay(slot); });
+
+  connect(&m_computer, &Computer::bidChosen, this, &MatchController::onComputerBid);
+  connect(&m_computer, &Computer::cardChosen, this, &MatchController::onComputerCard);
+  connect(&m_computer, &Computer::progress, this, &MatchController::onComputerProgress);
+
+  createDialogs();
+  setOptions(m_options);
+}
+
+MatchController::~MatchController() { m_computer.cancel(); }
+
+void MatchController::createDialogs() {
+  delete m_bidDialog;
+  delete m_sixDialog;
+  delete m_scoreSheet;
+  m_bidDialog = new presentation::TFormZakaz(&m_window, m_options.AuxDesignDark, m_dialogScale);
+  m_sixDialog = new presentation::TFormZakazJ(&m_window, m_options.AuxDesignDark, m_dialogScale);
+  m_scoreSheet = new presentation::TFormCount(&m_window, m_options.AuxDesignDark, m_dialogScale);
+  connect(m_bidDialog, &presentation::TFormZakaz::bidChosen, this, [this](int bid) { m_driver.bid(2, bid); });
+  connect(m_sixDialog, &presentation::TFormZakazJ::sixChosen, this,
+          [this](int mode) { m_driver.declareSix(mode); });
+}
+
+void MatchController::setWindowScale(double k) {
+  // The dialogs grow with the window, but less: at the largest windows they
+  // would otherwise hide the table.
+  const double scale = std::clamp(k, 1.0, 1.5);
+  if (scale == m_dialogScale) return;
+  m_dialogScale = scale;
+  // A dialog that waits for an answer stays as it is; the new size comes
+  // with the next window change.
+  const bool busy = (m_bidDialog && m_bidDialog->isVisible()) || (m_sixDialog && m_sixDialog->isVisible()) ||
+                    (m_scoreSheet && m_scoreSheet->isVisible());
+  if (busy) return;
+  createDialogs();
+  // The windows made on demand are made again at the new size.
+  if (m_speedWindow && !m_speedWindow->isVisible()) delete m_speedWindow;
+  if (m_endGame && !m_endGame->isVisible()) delete m_endGame;
+}
+
+bool MatchController::matchInProgress() const {
+  return m_driver.phase() != game::Phase::Idle && m_driver.state().PlayActive;
+}
+
+void MatchController::setOptions(const presentation::TableOptions& options) {
+  m_options = options;
+  m_table.setFlights(options.FlyCardsOn, options.FlySpeed);
+  m_cues->setSoundOn(options.SoundOn);
+  m_driver.setRules({options.DoubleInDark, options.ShowCardsAtEnd});
+}
+
+void MatchController::setTimeFactor(double factor) {
+  m_timeFactor = factor;
+  m_table.setTimeFactor(factor);
+}
+
+QString MatchController::name(int player) const {
+  return player == 1 ? words::Text(words::ComputerName) : m_playerName;
+}
+
+void MatchController::startMatch(const QString& playerName) {
+  // A player chosen without a club record starts from nothing.
+  startMatch(playerName, game::PlayerRecord{});
+}
+
+void MatchController::startMatch(const QString& playerName, const game::PlayerRecord& record) {
+  m_playerName = playerName.trimmed().isEmpty() ? words::Text(words::DefaultPlayerName) : playerName.trimmed();
+  m_computer.cancel();
+  m_driver.startMatch(record);
+}
+
+void MatchController::setPlayerName(const QString& name) {
+  m_playerName = name.trimmed();
+  m_table.setNames(this->name(1), m_playerName);
+  m_table.DrawSpeechStrip(2, m_playerName, 'y');
+}
+
+void MatchController::openScoreSheet() {
+  if (m_driver.phase() == game::Phase::Idle) return;
+  m_scoreSheet->showMatch(m_driver.state(), m_playerName);
+}
+
+void MatchController::openSpeedWindow() {
+  if (!m_speedWindow) {
+    m_speedWindow = new presentation::TFormSpeed(&m_window, m_options.AuxDesignDark, m_dialogScale);
+    connect(m_speedWindow, &presentation::TFormSpeed::speedChanged, this, [this](int speed) {
+      m_options.FlySpeed = speed;
+      m_table.setFlights(m_options.FlyCardsOn, speed);
+      emit speedChanged(speed);
+    });
+  }
+  playCue("WOpenFo", false, {});
+  m_speedWindow->showSpeed(m_options.FlySpeed);
+}
+
+void MatchController::abandonMatch() {
+  m_computer.cancel();
+  m_thinking = false;
+  for (QDialog* d : std::initializer_list<QDialog*>{m_bidDialog, m_sixDialog, m_scoreSheet}) {
+    // The dialogs refuse to close without an answer; hide them directly.
+    if (d && d->isVisible()) d->hide();
+  }
+  if (m_driver.abandon()) emit matchAbandoned();
+}
+
+// ---------------------------------------------------------------- TableView
+
+void MatchController::showTable() {
+  m_table.cards().setBackIndex(
+      presentation::CardImages::ChooseBackForDeal(QDate::currentDate(), m_options.BackFixed));
+  m_table.setNames(name(1), name(2));
+  m_table.LayoutTable();
+  m_table.setFocus();
+  emit tableShown();
+}
+
+void MatchController::drawHand(int player, bool open) {
+  const game::Hand& hand = m_driver.state().hand[player];
+  std::vector<game::CardCode> cards;
+  for (int slot = 1; slot <= hand.count; ++slot) cards.push_back(hand.card[slot]);
+  m_table.setHand(player, cards, open);
+}
+
+void MatchController::drawPanels() {
+  const game::MatchState& s = m_driver.state();
+  for (int p = 1; p <= 2; ++p) m_table.setPanel(p, s.Bid[p], s.Tricks[p], s.Score[p]);
+  const int deal = std::min<int>(s.DealNumber, game::DealsPerMatch);
+  const QString hint = words::Text(words::BadgeGame) + QStringLiteral(": ") + QString::number(s.MatchNumber) +
+                       QStringLiteral(" / ") + QString::number(game::CycleLength);
+  m_table.setDealBadge(deal, game::CardsForDeal(deal), hint);
+}
+
+void MatchController::speech(int player, game::Speech what, int value) {
+  switch (what) {
+    case game::Speech::Clear: m_table.DrawSpeechStrip(player, {}, 'b'); break;
+    case game::Speech::Name: m_table.DrawSpeechStrip(player, name(player), 'y'); break;
+    case game::Speech::Bid:
+      m_table.DrawSpeechStrip(player, words::Text(words::SpeechITake) + QString::number(value), 'b');
+      break;
+    case game::Speech::Thinking: m_table.DrawSpeechStrip(player, words::Text(words::SpeechThinking), 'b'); break;
+    case game::Speech::GreatestTrump:
+      m_table.DrawSpeechStrip(player, words::Text(words::SpeechGreatestTrump), 'b');
+      break;
+    case game::Speech::SixOfClubs:
+      m_table.DrawSpeechStrip(player, words::Text(words::SpeechSixOfClubs), 'b');
+      break;
+  }
+}
+
+void MatchController::setActionButton(game::ActionCaption caption, bool visible, bool enabled) {
+  QAbstractButton* b = m_table.actionButton();
+  m_table.setButtonText(b, words::Text(caption == game::ActionCaption::Ok ? words::ButtonOk : words::ButtonNextRound));
+  b->setVisible(visible);
+  b->setEnabled(enabled);
+}
+
+void MatchController::setExitButton(bool visible, bool enabled) {
+  QAbstractButton* b = m_table.exitButton();
+  m_table.setButtonText(b, words::Text(words::ExitToMenu));
+  b->setVisible(visible);
+  b->setEnabled(enabled);
+}
+
+void MatchController::playCue(std::string_view cue, bool wait, game::Done done) {
+  m_cueLog.emplace_back(cue);
+  m_cues->play(cue, wait, std::move(done));
+}
+
+void MatchController::putCard(int player, game::CardCode card, int fromSlot, game::Done done) {
+  m_table.putCard(player, card, fromSlot, std::move(done));
+}
+
+void MatchController::collectTrick(int winner, game::Done done) { m_table.collectTrick(winner, std::move(done)); }
+
+void MatchController::clearTable() {
+  m_table.clearTableCards();
+  m_table.clearResult();
+}
+
+void MatchController::pause(int ms, game::Done done) {
+  QTimer::singleShot(int(ms * m_timeFactor), this, std::move(done));
+}
+
+void MatchController::showDealResult(const game::DealResult& result) {
+  m_table.showResult(result.p1, result.p2);
+  emit dealResultShown();
+}
+
+void MatchController::matchOver() { m_scoreSheet->showMatch(m_driver.state(), m_playerName); }
+
+void MatchController::leaveTable() {
+  m_computer.cancel();
+  m_thinking = false;
+  m_table.setBusy(false);
+  m_table.HideTable();
+  emit tableLeft();
+}
+
+// ---------------------------------------------------------------- MatchSides
+
+void MatchController::askUserBid(int cards, bool) {
+  m_bidDialog->ask(cards, m_driver.state().DealNumber);
+}
+
+void MatchController::askOpponentBid(const game::MatchState& state, bool bidsSecond) {
+  m_computerGeneration = m_driver.generation();
+  // The dark deal is bid blind: the computer takes 3 without looking.
+  if (state.DealNumber == game::DarkDeal) {
+    const unsigned generation = m_computerGeneration;
+    QTimer::singleShot(0, this, [this, generation] {
+      if (generation == m_driver.generation()) m_driver.bid(1, 3);
+    });
+    return;
+  }
+  m_computer.requestBid(state, bidsSecond);
+}
+
+void MatchController::askUserSixMode() { m_sixDialog->ask(); }
+
+void MatchController::askOpponentCard(const game::MatchState& state) {
+  m_computerGeneration = m_driver.generation();
+  m_thinking = true;
+  m_table.DrawSpeechStrip(1, words::Text(words::SpeechSearching), 'b');
+  m_table.setProgress(0, 0);
+  m_table.setBusy(true);
+  m_computer.requestCard(state);
+}
+
+void MatchController::dealStarted(game::MatchState& state) {
+  ResetComputerMemory(state);
+  emit dealBegan();
+}
+
+void MatchController::trickDown(game::MatchState& state, int sixMode) { RecordComputerTrick(state, sixMode); }
+
+void MatchController::matchFinished(const game::MatchState& state) {
+  const int place = m_recordsHook ? m_recordsHook(state) : 0;
+  if (state.closesCycle()) {
+    if (!m_endGame) m_endGame = new presentation::TFormEndGame(&m_window, m_options.AuxDesignDark, m_dialogScale);
+    playCue(presentation::TFormEndGame::Cue(place), false, {});
+    m_endGame->showResult(place, state.InitialScore + state.Score[2], presentation::EndTitle::Master);
+  }
+}
+
+// ---------------------------------------------------------------- input
+
+void MatchController::salute() {
+  if (!m_options.SaluteButtons) return;
+  presentation::Firework::Burst(&m_window, m_window.mapFromGlobal(QCursor::pos()));
+}
+
+void MatchController::onCardClicked(int slot) {
+  if (m_options.SaluteCards)
+    presentation::Firework::Burst(&m_window, m_window.mapFromGlobal(QCursor::pos()));
+  m_driver.clickCard(slot);
+}
+
+void MatchController::onKey(int slot, bool enter) {
+  const bool userToPlay = m_driver.playerToPlay() == 2 && m_driver.state().HumanMayPlay && !m_driver.busy();
+  if (slot > 0 && userToPlay) {
+    m_driver.clickCard(slot);
+    return;
+  }
+  if (!enter) return;
+  if (m_driver.actionEnabled()) {
+    m_driver.actionButton();
+  } else if (m_driver.exitEnabled()) {
+    m_driver.exitButton();
+  }
+}
+
+void MatchController::onComputerBid(int bid) {
+  if (m_computerGeneration != m_driver.generation()) return;
+  const Verdict verdict = m_driver.bid(1, bid);
+  // Never leave the bidding hanging on a bid out of range.
+  if (verdict == Verdict::BadValue) m_driver.bid(1, 0);
+}
+
+void MatchController::onComputerCard(game::CardCode card, int sixMode) {
+  if (!m_thinking || m_computerGeneration != m_driver.generation()) return;
+  m_thinking = false;
+  m_table.setProgress(-1, 0);
+  m_table.setBusy(false);
+  m_table.DrawSpeechStrip(1, name(1), 'y');
+  const Verdict verdict = m_driver.playCard(1, card, sixMode);
+  if (verdict == Verdict::Accepted || verdict == Verdict::Queued) return;
+  // A card the table refuses would leave the match waiting for ever: play
+  // the first card the rules allow instead.
+  qWarning("computer card %s refused; playing the first legal card", card.utf8().c_str());
+  const game::MatchState& s = m_driver.state();
+  for (int slot = 1; slot <= s.hand[1].count; ++slot) {
+    const game::CardCode c = s.hand[1].card[slot];
+    if (s.LeadCard.isEmpty() || game::CheckAnswer(s.hand[1], s.LeadCard, s.SixMode, c) == game::AnswerLegal) {
+      m_driver.playCard(1, c, game::SixAsGreatestTrump);
+      return;
+    }
+  }
+}
+
+void MatchController::onComputerProgress(int percent, int seconds) {
+  if (m_thinking) m_table.setProgress(percent, seconds);
+}
+
+}  // namespace app

@@ -1,0 +1,146 @@
+// Wires the match driver to the window: it is the driver's TableView (what
+// the table shows and plays) and its MatchSides (the user's answers through
+// the bid and six dialogs, the computer's through its asynchronous player).
+// User input from the table and its buttons goes straight to the driver's
+// operations; the driver alone decides what is allowed. Nothing here blocks:
+// dialogs are opened with open() and answer through signals, sounds and
+// flights call back when they end.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+#include "app/computer_player.h"
+#include "game/match_driver.h"
+#include "presentation/form_count.h"
+#include "presentation/form_end_game.h"
+#include "presentation/form_speed.h"
+#include "presentation/form_zakaz.h"
+#include "presentation/form_zakaz_j.h"
+#include "presentation/sound_cues.h"
+#include "presentation/table_options.h"
+
+namespace presentation {
+class TableWidget;
+}  // namespace presentation
+
+namespace app {
+
+using Computer = PlaceholderComputer;
+
+class MatchController : public QObject, public game::TableView, public game::MatchSides {
+  Q_OBJECT
+ public:
+  MatchController(presentation::TableWidget& table, QWidget& window,
+                  std::unique_ptr<game::RandomSource> random,
+                  std::unique_ptr<presentation::CuePlayer> cues, QObject* parent = nullptr);
+  ~MatchController() override;
+
+  game::MatchDriver& driver() { return m_driver; }
+  const game::MatchDriver& driver() const { return m_driver; }
+  presentation::TableWidget& table() { return m_table; }
+  Computer& computer() { return m_computer; }
+  const QString& playerName() const { return m_playerName; }
+  bool matchInProgress() const;
+
+  void setOptions(const presentation::TableOptions& options);
+  const presentation::TableOptions& options() const { return m_options; }
+  // The window's scale k: the dialogs follow it.
+  void setWindowScale(double k);
+  // Stretches every flight and pause (tests use a small factor).
+  void setTimeFactor(double factor);
+
+  // Starts a match against the computer for a player without a club record.
+  void startMatch(const QString& playerName);
+  // Starts a match for a club member or a newcomer with his record.
+  void startMatch(const QString& playerName, const game::PlayerRecord& record);
+  // The player's new name after "Change name" (shown in his speech strip).
+  void setPlayerName(const QString& name);
+  // Called at "Exit to menu" after deal 16 with the final state; returns the
+  // place of a closed cycle in the top ten (0 none) for the end-game window.
+  void setRecordsHook(std::function<int(const game::MatchState&)> hook) { m_recordsHook = std::move(hook); }
+  // The popup menu's items.
+  void openScoreSheet();
+  void openSpeedWindow();
+  // The user confirmed leaving the table during a match.
+  void abandonMatch();
+
+  presentation::TFormZakaz* bidDialog() const { return m_bidDialog; }
+  presentation::TFormZakazJ* sixDialog() const { return m_sixDialog; }
+  presentation::TFormCount* scoreSheet() const { return m_scoreSheet; }
+  presentation::TFormSpeed* speedWindow() const { return m_speedWindow; }
+  presentation::TFormEndGame* endGameWindow() const { return m_endGame; }
+  // Cues asked for, in order (for tests and diagnostics).
+  const std::vector<std::string>& cueLog() const { return m_cueLog; }
+
+ signals:
+  void tableShown();
+  void tableLeft();
+  void speedChanged(int speed);
+  // A deal's hands are dealt; its result is shown; a match was abandoned.
+  void dealBegan();
+  void dealResultShown();
+  void matchAbandoned();
+
+  // game::TableView
+ public:
+  void showTable() override;
+  void drawHand(int player, bool open) override;
+  void drawPanels() override;
+  void speech(int player, game::Speech what, int value) override;
+  void setActionButton(game::ActionCaption caption, bool visible, bool enabled) override;
+  void setExitButton(bool visible, bool enabled) override;
+  void playCue(std::string_view cue, bool wait, game::Done done) override;
+  void putCard(int player, game::CardCode card, int fromSlot, game::Done done) override;
+  void collectTrick(int winner, game::Done done) override;
+  void clearTable() override;
+  void pause(int ms, game::Done done) override;
+  void showDealResult(const game::DealResult& result) override;
+  void matchOver() override;
+  void leaveTable() override;
+
+  // game::MatchSides
+  void askUserBid(int cards, bool dark) override;
+  void askOpponentBid(const game::MatchState& state, bool bidsSecond) override;
+  void askUserSixMode() override;
+  void askOpponentCard(const game::MatchState& state) override;
+  void dealStarted(game::MatchState& state) override;
+  void trickDown(game::MatchState& state, int sixMode) override;
+  void matchFinished(const game::MatchState& state) override;
+
+ private:
+  void onCardClicked(int slot);
+  void onKey(int slot, bool enter);
+  void onComputerBid(int bid);
+  void onComputerCard(game::CardCode card, int sixMode);
+  void onComputerProgress(int percent, int seconds);
+  void salute();
+  void createDialogs();
+  QString name(int player) const;
+
+  presentation::TableWidget& m_table;
+  QWidget& m_window;
+  std::unique_ptr<game::RandomSource> m_random;
+  std::unique_ptr<presentation::CuePlayer> m_cues;
+  Computer m_computer;
+  game::MatchDriver m_driver;
+  presentation::TableOptions m_options;
+  double m_timeFactor = 1.0;
+  double m_dialogScale = 1.0;
+  QString m_playerName;
+  unsigned m_computerGeneration = 0;
+  bool m_thinking = false;
+  std::vector<std::string> m_cueLog;
+  std::function<int(const game::MatchState&)> m_recordsHook;
+
+  QPointer<presentation::TFormZakaz> m_bidDialog;
+  QPointer<presentation::TFormZakazJ> m_sixDialog;
+  QPointer<presentation::TFormCount> m_scoreSheet;
+  QPointer<presentation::TFormSpeed> m_speedWindow;
+  QPointer<presentation::TFormEndGame> m_endGame;
+};
+
+}  // namespace app

@@ -1,0 +1,115 @@
+#include "app/menu_screen.h"
+
+#include <QAbstractButton>
+#include <QPainter>
+#include <QRadialGradient>
+
+#include "presentation/buttons.h"
+#include "presentation/cursors.h"
+#include "presentation/drawing.h"
+#include "words/word_table.h"
+
+namespace app {
+
+using presentation::ScaleModel;
+
+MenuScreen::MenuScreen(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  presentation::ButtonLook navy;
+  navy.scheme = presentation::ButtonScheme::Navy;
+  navy.text = QColor(0x00, 0xFF, 0xFF);
+  m_newPlayer = presentation::MakeButton(QString(), navy, this);
+  m_exit = presentation::MakeButton(QString(), presentation::TableButtonLook(30), this);
+  m_newPlayer->setObjectName(QStringLiteral("newPlayer"));
+  m_exit->setObjectName(QStringLiteral("exit"));
+  for (QAbstractButton* b : {m_newPlayer, m_exit}) b->setCursor(presentation::Cursors::get(presentation::CursorKind::Hand));
+  connect(m_newPlayer, &QAbstractButton::clicked, this, &MenuScreen::newPlayer);
+  connect(m_exit, &QAbstractButton::clicked, this, &MenuScreen::exitProgram);
+  retranslate();
+  setScale(presentation::ScaleForWindowSize(1, {}));
+}
+
+void MenuScreen::retranslate() {
+  m_newPlayer->setText(words::Text(words::NewPlayer));
+  m_exit->setText(words::Text(words::ExitButton));
+}
+
+void MenuScreen::setScale(const ScaleModel& scale) {
+  m_scale = scale;
+  setFixedSize(scale.client());
+  const int rh = presentation::RoundEven(30 * scale.k);
+  QFont font;
+  font.setFamilies({QStringLiteral("Comic Sans MS"), QStringLiteral("DejaVu Sans")});
+  font.setBold(true);
+  font.setPixelSize(presentation::RoundEven(20 * scale.k * (scale.k > 1.0 ? 0.9 : 1.0)));
+  // Without the club table "New Player" takes the middle of the menu and
+  // "Exit" its usual place at the bottom.
+  m_newPlayer->setGeometry(scale.Left(260, 240), scale.Top(300, 30), presentation::RoundEven(240 * scale.k), rh);
+  m_exit->setGeometry(scale.Left(330, 100), scale.Top(465, 30), presentation::RoundEven(100 * scale.k), rh);
+  for (QAbstractButton* b : {m_newPlayer, m_exit}) {
+    b->setFont(font);
+    presentation::StyleButton(b, presentation::TableButtonLook(rh));
+  }
+  presentation::ButtonLook navy = presentation::TableButtonLook(rh);
+  navy.scheme = presentation::ButtonScheme::Navy;
+  navy.text = QColor(0x00, 0xFF, 0xFF);
+  presentation::StyleButton(m_newPlayer, navy);
+
+  const QSize size = scale.client();
+  QPixmap picture(scale.k > 1.0 ? QStringLiteral(":/art/FonG_large.png") : QStringLiteral(":/art/FonG_small.png"));
+  m_background = QPixmap(size);
+  QPainter p(&m_background);
+  if (!picture.isNull()) {
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawPixmap(QRect(QPoint(0, 0), size), picture);
+  } else {
+    QRadialGradient cloth(size.width() / 2.0, size.height() / 2.0, std::max(size.width(), size.height()) * 0.7);
+    cloth.setColorAt(0, QColor(0, 140, 40));
+    cloth.setColorAt(1, QColor(0, 70, 20));
+    p.fillRect(m_background.rect(), cloth);
+  }
+  update();
+}
+
+void MenuScreen::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.drawPixmap(0, 0, m_background);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  // The title in the start screen's rotating colours, one letter at a time.
+  static const QColor colours[] = {QColor(0x80, 0, 0), QColor(0, 0, 0xFF), QColor(0xFF, 0xFF, 0), QColor(0, 0x80, 0),
+                                   QColor(0xFF, 0, 0), QColor(0, 0, 0x80), QColor(0xFF, 0x80, 0x40),
+                                   QColor(0, 0xFF, 0xFF), QColor(0x80, 0, 0x80), QColor(0, 0xFF, 0)};
+  const QString title = words::Text(words::ProgramTitleUpper);
+  QFont font;
+  font.setFamilies({QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
+  font.setBold(true);
+  font.setPixelSize(m_scale.Scaled(64));
+  p.setFont(font);
+  const QFontMetrics fm(font);
+  int x = (width() - fm.horizontalAdvance(title)) / 2;
+  const int y = m_scale.Top(90, 80);
+  for (int i = 0; i < title.size(); ++i) {
+    const QString letter = title.mid(i, 1);
+    presentation::ShadowText(p, letter, x, x, presentation::Align::Left, colours[i % 10], y);
+    x += fm.horizontalAdvance(letter);
+  }
+  // The program's logo on both sides of the title.
+  static const QPixmap logo(QStringLiteral(":/art/table/Logo.png"));
+  if (!logo.isNull()) {
+    const int size = m_scale.Scaled(64);
+    const int titleWidth = fm.horizontalAdvance(title);
+    const int top = y + (fm.height() - size) / 2;
+    const int gap = m_scale.Scaled(24);
+    const QPixmap scaled = logo.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    p.drawPixmap((width() - titleWidth) / 2 - gap - size, top, scaled);
+    p.drawPixmap((width() + titleWidth) / 2 + gap, top, scaled);
+  }
+  QFont sub = font;
+  sub.setPixelSize(m_scale.Scaled(28));
+  p.setFont(sub);
+  presentation::ShadowText(p, words::Text(words::ProgramTitle), 0, width(), presentation::Align::Centre,
+                           QColor(0xC8, 0xAF, 0x32), y + fm.height() + m_scale.Scaled(6));
+}
+
+}  // namespace app

@@ -1,0 +1,342 @@
+#include "duo/codec.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <array>
+
+#include "game/rules.h"
+
+namespace duo {
+
+namespace {
+
+constexpr std::uint8_t kMarkGreatest = 0xC8;  // И
+constexpr std::uint8_t kMarkSix = 0xCB;       // Л
+constexpr char kCollect[] = "xslit";
+constexpr char kAbort[] = "abort";
+constexpr int kMaxPrintable = 60;
+
+std::uint8_t At(QByteArrayView b, qsizetype i) { return static_cast<std::uint8_t>(b[i]); }
+
+std::optional<game::CardCode> CardAt(QByteArrayView b, qsizetype pos) {
+  return game::CardCode::fromBytes(std::string_view(b.data() + pos, 2));
+}
+
+bool StartsWith(QByteArrayView b, QByteArrayView prefix) {
+  return b.size() >= prefix.size() && b.first(prefix.size()) == prefix;
+}
+
+bool IsRankByte(std::uint8_t r) {
+  using namespace game::ch;
+  return r == Nine || r == Ten || r == Jack || r == Queen || r == King || r == Ace || r == Six;
+}
+
+bool HasControlBytes(QByteArrayView b) {
+  for (char c : b)
+    if (static_cast<std::uint8_t>(c) < 0x20 || c == 0x7F) return true;
+  return false;
+}
+
+// Checks the bytes of a deal message that are present (at most 50); with
+// `out` and all 50 bytes, also fills the hands. `why` tells what is wrong.
+bool CheckDeal(QByteArrayView b, DealHands* out, QString* why) {
+  auto fail = [why](const char* reason) {
+    if (why) *why = QString::fromLatin1(reason);
+    return false;
+  };
+  const qsizetype size = b.size();
+  if (size > DealLength) return fail("deal message too long");
+  if (size >= 1 && b[0] != 'b') return fail("not a deal message");
+
+  std::array<game::CardCode, 16> cards{};
+  std::array<bool, game::DeckSize + 1> seen{};
+  int count[2] = {0, 0};
+  bool ended[2] = {false, false};
+  for (int k = 0; k < 16; ++k) {
+    const qsizetype pos = 1 + 2 * k;
+    if (pos >= size) break;
+    const int hand = k / 8;
+    if (pos + 1 >= size) {  // only the rank byte of this card has come
+      const std::uint8_t r = At(b, pos);
+      if (r != game::ch::Empty && (!IsRankByte(r) || ended[hand]))
+        return fail("deal message holds an unknown card");
+      break;
+    }
+    const auto card = CardAt(b, pos);
+    if (!card) return fail("deal message holds an unknown card");
+    if (card->isEmpty()) {
+      ended[hand] = true;
+    } else {
+      if (ended[hand]) return fail("deal message has a card after an empty slot");
+      const int number = game::DeckNumber(*card);
+      if (seen[number]) return fail("deal message holds a card twice");
+      seen[number] = true;
+      ++count[hand];
+    }
+    cards[k] = *card;
+  }
+  if (size >= 17) {
+    const int n = count[0];
+    if (n == 0) return fail("deal message deals no cards");
+    if (count[1] > n || (size >= 33 && count[1] != n))
+      return fail("deal message gives the hands different numbers of cards");
+  }
+  for (int k = 0; k < 16; ++k) {
+    const qsizetype pos = 33 + k;
+    if (pos >= size) break;
+    const std::uint8_t r = At(b, pos);
+    const int value = game::RankValue(cards[k]);
+    const std::uint8_t expected =
+        value == game::EmptyRank ? game::ch::Empty : static_cast<std::uint8_t>('0' + value);
+    if (r != expected) return fail("deal message has a wrong rank digit");
+  }
+  if (size == DealLength) {
+    const std::uint8_t mark = At(b, 49);
+    if (mark != kMarkGreatest && mark != kMarkSix)
+      return fail("deal message ends with neither И nor Л");
+    if (out) {
+      for (int h = 0; h < 2; ++h) {
+        game::Hand& hand = h == 0 ? out->guestHand : out->hostHand;
+        hand.clear();
+        for (int i = 1; i <= game::MaxHand; ++i) {
+          hand.card[i] = cards[h * 8 + i - 1];
+          hand.rank[i] = static_cast<std::uint8_t>(game::RankValue(hand.card[i]));
+        }
+        hand.count = static_cast<std::uint8_t>(count[h]);
+      }
+      out->doubleInDark = mark == kMarkGreatest;
+    }
+  }
+  return true;
+}
+
+// A name after a handshake prefix: 1..20 bytes of text.
+Message NameMessage(Kind kind, QByteArrayView name) {
+  if (name.isEmpty()) return Message::malformed(QStringLiteral("handshake without a name"));
+  if (name.size() > MaxNameBytes) return Message::malformed(QStringLiteral("name too long"));
+  if (HasControlBytes(name)) return Message::malformed(QStringLiteral("name with control characters"));
+  Message m;
+  m.kind = kind;
+  m.text = FromWire(name);
+  return m;
+}
+
+QByteArray Cut(QByteArray bytes, int limit) {
+  if (bytes.size() > limit) bytes.truncate(limit);
+  return bytes;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- factories
+
+Message Message::hello(const QString& name) {
+  Message m;
+  m.kind = Kind::Hello;
+  m.text = name;
+  return m;
+}
+
+Message Message::welcome(const QString& name) {
+  Message m;
+  m.kind = Kind::Welcome;
+  m.text = name;
+  return m;
+}
+
+Message Message::dealOf(const game::Hand& guestHand, const game::Hand& hostHand,
+                        bool doubleInDark) {
+  Message m;
+  m.kind = Kind::Deal;
+  m.deal = {guestHand, hostHand, doubleInDark};
+  return m;
+}
+
+Message Message::bidOf(bool first, int value) {
+  Message m;
+  m.kind = Kind::Bid;
+  m.firstBid = first;
+  m.bid = value;
+  return m;
+}
+
+Message Message::cardOf(game::CardCode card, int sixMode) {
+  Message m;
+  m.kind = Kind::Card;
+  m.card = card;
+  m.sixMode = sixMode;
+  return m;
+}
+
+Message Message::collect() {
+  Message m;
+  m.kind = Kind::Collect;
+  return m;
+}
+
+Message Message::chat(const QString& line) {
+  Message m;
+  m.kind = Kind::Chat;
+  m.text = line;
+  return m;
+}
+
+Message Message::abort() {
+  Message m;
+  m.kind = Kind::Abort;
+  return m;
+}
+
+Message Message::malformed(const QString& why) {
+  Message m;
+  m.kind = Kind::Malformed;
+  m.text = why;
+  return m;
+}
+
+bool Message::hasFixedLength() const {
+  return kind == Kind::Deal || kind == Kind::Bid || kind == Kind::Card ||
+         kind == Kind::Collect || kind == Kind::Abort;
+}
+
+// ---------------------------------------------------------------- encoding
+
+QByteArray Encode(const Message& m) {
+  switch (m.kind) {
+    case Kind::Hello:
+      return QByteArray(HelloPrefix) + Cut(ToWire(m.text), MaxNameBytes);
+    case Kind::Welcome:
+      return QByteArray(WelcomePrefix) + Cut(ToWire(m.text), MaxNameBytes);
+    case Kind::Deal: {
+      QByteArray out("b");
+      const game::Hand* hands[2] = {&m.deal.guestHand, &m.deal.hostHand};
+      for (const game::Hand* h : hands)
+        for (int i = 1; i <= game::MaxHand; ++i) out += QByteArray::fromStdString(h->card[i].bytes());
+      for (const game::Hand* h : hands)
+        for (int i = 1; i <= game::MaxHand; ++i) {
+          const int value = game::RankValue(h->card[i]);
+          out += value == game::EmptyRank ? '#' : static_cast<char>('0' + value);
+        }
+      out += static_cast<char>(m.deal.doubleInDark ? kMarkGreatest : kMarkSix);
+      return out;
+    }
+    case Kind::Bid:
+      return QByteArray(m.firstBid ? "z1" : "z2") + static_cast<char>('0' + m.bid);
+    case Kind::Card: {
+      QByteArray out("h");
+      out += QByteArray::fromStdString(m.card.bytes());
+      if (m.card.isSix())
+        out += static_cast<char>(m.sixMode == game::SixAsGreatestTrump ? kMarkGreatest : kMarkSix);
+      else
+        out += '#';
+      return out;
+    }
+    case Kind::Collect:
+      return kCollect;
+    case Kind::Chat:
+      return "s" + Cut(ToWire(m.text), MaxChatBytes);
+    case Kind::Abort:
+      return kAbort;
+    case Kind::Malformed:
+      break;
+  }
+  return {};
+}
+
+// ---------------------------------------------------------------- decoding
+
+Message Decode(QByteArrayView f) {
+  if (f.isEmpty()) return Message::malformed(QStringLiteral("empty message"));
+  switch (f[0]) {
+    case 'b': {
+      if (f.size() != DealLength) return Message::malformed(QStringLiteral("deal message of wrong length"));
+      Message m;
+      QString why;
+      if (!CheckDeal(f, &m.deal, &why)) return Message::malformed(why);
+      m.kind = Kind::Deal;
+      return m;
+    }
+    case 'z':
+      if (StartsWith(f, HelloPrefix)) return NameMessage(Kind::Hello, f.sliced(sizeof(HelloPrefix) - 1));
+      if (f.size() == 3 && (f[1] == '1' || f[1] == '2')) {
+        if (f[2] < '0' || f[2] > '0' + game::MaxHand)
+          return Message::malformed(QStringLiteral("bid that is not a digit 0..8"));
+        return Message::bidOf(f[1] == '1', f[2] - '0');
+      }
+      break;
+    case 'c':
+      if (StartsWith(f, WelcomePrefix)) return NameMessage(Kind::Welcome, f.sliced(sizeof(WelcomePrefix) - 1));
+      break;
+    case 'h': {
+      if (f.size() != 4) return Message::malformed(QStringLiteral("card message of wrong length"));
+      const auto card = CardAt(f, 1);
+      if (!card || card->isEmpty()) return Message::malformed(QStringLiteral("card message with an unknown card"));
+      const std::uint8_t mark = At(f, 3);
+      if (card->isSix()) {
+        if (mark == kMarkGreatest) return Message::cardOf(*card, game::SixAsGreatestTrump);
+        if (mark == kMarkSix) return Message::cardOf(*card, game::SixAsSix);
+        return Message::malformed(QStringLiteral("six of clubs without its declaration"));
+      }
+      if (mark != game::ch::Empty) return Message::malformed(QStringLiteral("card message with a wrong marker"));
+      return Message::cardOf(*card, game::SixAsSix);
+    }
+    case 'x':
+      if (f == QByteArrayView(kCollect)) return Message::collect();
+      break;
+    case 'a':
+      if (f == QByteArrayView(kAbort)) return Message::abort();
+      break;
+    case 's': {
+      const QByteArrayView line = f.sliced(1);
+      if (line.size() > MaxChatBytes) return Message::malformed(QStringLiteral("chat line too long"));
+      QString text = FromWire(line);
+      // A line is one line: control characters cannot be typed into the field.
+      for (QChar& c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = u' ';
+      return Message::chat(text);
+    }
+    default:
+      break;
+  }
+  return Message::malformed(QStringLiteral("unknown message"));
+}
+
+bool IsDeal(QByteArrayView bytes) {
+  return bytes.size() == DealLength && CheckDeal(bytes, nullptr, nullptr);
+}
+
+bool MayStartDeal(QByteArrayView bytes) {
+  return bytes.size() <= DealLength && CheckDeal(bytes, nullptr, nullptr);
+}
+
+// ---------------------------------------------------------------- text
+
+// Opening a converter is not free; a single-byte code page keeps no state
+// between calls, but reset it anyway.
+QByteArray ToWire(const QString& text) {
+  thread_local QStringEncoder encoder("windows-1251");
+  encoder.resetState();
+  return encoder.encode(text);
+}
+
+QString FromWire(QByteArrayView bytes) {
+  thread_local QStringDecoder decoder("windows-1251");
+  decoder.resetState();
+  return decoder.decode(bytes);
+}
+
+QString Printable(QByteArrayView bytes) {
+  const bool cut = bytes.size() > kMaxPrintable;
+  const QString text = FromWire(cut ? bytes.first(kMaxPrintable) : bytes);
+  QString out;
+  for (QChar c : text) {
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+      out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+    else
+      out += c;
+  }
+  if (cut) out += QStringLiteral("... (%1 bytes)").arg(bytes.size());
+  return out;
+}
+
+}  // namespace duo

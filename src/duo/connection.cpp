@@ -1,0 +1,353 @@
+#include "duo/connection.h"
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <algorithm>
+
+#include "duo/message_stream.h"
+
+namespace duo {
+
+namespace {
+
+constexpr int kKeepIdleS = 10;
+constexpr int kKeepIntervalS = 5;
+constexpr int kKeepProbes = 3;
+constexpr int kUserTimeoutMs = 30000;
+
+}  // namespace
+
+void ConfigureSocket(QAbstractSocket* socket) {
+  socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+  socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+  const qintptr fd = socket->socketDescriptor();
+  if (fd < 0) return;
+  // Qt only switches keep-alive on; the system defaults (two hours) would
+  // never notice a peer whose machine vanished during a match.
+  const int idle = kKeepIdleS, interval = kKeepIntervalS, probes = kKeepProbes;
+  const unsigned timeout = kUserTimeoutMs;
+  ::setsockopt(static_cast<int>(fd), IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+  ::setsockopt(static_cast<int>(fd), IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+  ::setsockopt(static_cast<int>(fd), IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+  // Keep-alive is silent while our own data waits unacknowledged; this
+  // bounds that case too.
+  ::setsockopt(static_cast<int>(fd), IPPROTO_TCP, TCP_USER_TIMEOUT, &timeout, sizeof timeout);
+}
+
+struct Connection::Channel {
+  QAbstractSocket* socket = nullptr;
+  MessageStream stream;
+  QTimer quiet;
+  QTimer hold;
+  QList<QPair<QByteArray, bool>> held;  // bytes, variable length
+  bool dead = false;
+};
+
+Connection::Connection(QObject* parent) : QObject(parent) {
+  qRegisterMetaType<duo::Message>();
+}
+
+Connection::~Connection() { closeAll(true); }
+
+// ---------------------------------------------------------------- channels
+
+Connection::Channel* Connection::adoptSocket(QAbstractSocket* socket) {
+  auto owned = std::make_unique<Channel>();
+  Channel* ch = owned.get();
+  m_channels.push_back(std::move(owned));
+  ch->socket = socket;
+  socket->setParent(this);
+  ch->quiet.setSingleShot(true);
+  ch->quiet.setInterval(QuietMs);
+  ch->hold.setSingleShot(true);
+  ch->hold.setInterval(HoldAfterVariableMs);
+  connect(&ch->quiet, &QTimer::timeout, this, [this, ch] { onQuiet(ch); });
+  connect(&ch->hold, &QTimer::timeout, this, [this, ch] { flushHeld(ch); });
+  connect(socket, &QAbstractSocket::readyRead, this, [this, ch] { onRead(ch); });
+  connect(socket, &QAbstractSocket::disconnected, this, [this, ch] { onGone(ch); });
+  connect(socket, &QAbstractSocket::errorOccurred, this, [this, ch](QAbstractSocket::SocketError) {
+    // Errors after the peer closed arrive together with `disconnected`.
+    if (ch->socket->state() == QAbstractSocket::ConnectedState &&
+        ch->socket->error() == QAbstractSocket::RemoteHostClosedError)
+      return;
+    onGone(ch);
+  });
+  return ch;
+}
+
+// Stops all traffic of a channel. Its socket is closed after what was
+// written has left; the Channel itself is freed later, as it may be in use
+// further up the stack.
+void Connection::dropChannel(Channel* ch) {
+  if (ch->dead) return;
+  ch->dead = true;
+  ch->quiet.stop();
+  ch->hold.stop();
+  if (ch == m_peer) m_peer = nullptr;
+  QAbstractSocket* socket = ch->socket;
+  socket->disconnect(this);
+  socket->setParent(nullptr);
+  if (socket->state() == QAbstractSocket::ConnectedState)
+    for (const auto& [bytes, variable] : ch->held) socket->write(bytes);
+  ch->held.clear();
+  socket->flush();
+  if (socket->state() == QAbstractSocket::UnconnectedState) {
+    socket->deleteLater();
+  } else {
+    connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+    // A peer that never answers the goodbye is not waited for long.
+    QTimer::singleShot(5000, socket, [socket] { socket->abort(); socket->deleteLater(); });
+    socket->disconnectFromHost();
+  }
+  QTimer::singleShot(0, this, [this] {
+    std::erase_if(m_channels, [](const auto& c) { return c->dead; });
+  });
+}
+
+void Connection::closeAll(bool abrupt) {
+  for (auto& ch : m_channels) {
+    if (ch->dead) continue;
+    if (abrupt) {
+      // Still deliver what was written: only our buffer is dropped.
+      ch->socket->flush();
+      ch->socket->disconnect(this);
+      ch->socket->abort();
+    }
+    dropChannel(ch.get());
+  }
+  if (m_server) {
+    m_server->close();
+    m_server->deleteLater();
+    m_server = nullptr;
+  }
+}
+
+// ---------------------------------------------------------------- roles
+
+bool Connection::host(quint16 port) {
+  closeAll(false);
+  m_role = Role::Host;
+  m_connectFailed = m_connected = m_lostReported = false;
+  m_peerName.clear();
+  m_server = new QTcpServer(this);
+  if (!m_server->listen(QHostAddress::Any, port)) {
+    m_error = m_server->errorString();
+    m_server->deleteLater();
+    m_server = nullptr;
+    m_connectState = 0;
+    return false;
+  }
+  connect(m_server, &QTcpServer::newConnection, this, [this] {
+    while (m_server && m_server->hasPendingConnections()) {
+      QTcpSocket* socket = m_server->nextPendingConnection();
+      if (m_connectState != 1) {
+        socket->abort();
+        socket->deleteLater();
+        continue;
+      }
+      ConfigureSocket(socket);
+      adoptSocket(socket);
+    }
+  });
+  m_connectState = 1;
+  return true;
+}
+
+quint16 Connection::serverPort() const { return m_server ? m_server->serverPort() : 0; }
+
+void Connection::join(const QString& address, quint16 port) {
+  closeAll(false);
+  m_role = Role::Guest;
+  m_connected = m_lostReported = false;
+  m_peerName.clear();
+  m_connectState = 1;
+  // Set from the start and cleared by the handshake: the waiting window
+  // reports "no games" for as long as no host has answered.
+  m_connectFailed = true;
+  auto* socket = new QTcpSocket(this);
+  Channel* ch = adoptSocket(socket);
+  connect(socket, &QAbstractSocket::connected, this, [this, ch] {
+    if (ch->dead) return;
+    ConfigureSocket(ch->socket);
+    write(ch, Encode(Message::hello(m_ownName)), true);
+  });
+  // Numbers that are no address fail like a host that is not there, without
+  // asking a name server about them; real names (for tools) are looked up.
+  const bool numeric = !address.isEmpty() &&
+      std::all_of(address.begin(), address.end(), [](QChar c) { return c.isDigit() || c == u'.'; });
+  if (numeric && QHostAddress(address).isNull()) {
+    QTimer::singleShot(0, socket, [this, socket] {
+      for (auto& c : m_channels)
+        if (c->socket == socket && !c->dead) onGone(c.get());
+    });
+    return;
+  }
+  socket->connectToHost(address, port);
+}
+
+void Connection::accept() {
+  if (m_role == Role::Host && m_connectState >= 2 && m_peer) m_connected = true;
+}
+
+void Connection::setPlaying() {
+  if (m_connectState == 2) m_connectState = 3;
+}
+
+void Connection::cancel() {
+  closeAll(false);
+  m_connectState = 0;
+  m_connected = false;
+}
+
+void Connection::close() {
+  closeAll(false);
+  m_connectState = 0;
+}
+
+void Connection::dropAbruptly() {
+  closeAll(true);
+  m_connectState = 0;
+}
+
+void Connection::failJoin() {
+  m_connectFailed = true;
+  for (auto& ch : m_channels) dropChannel(ch.get());
+  emit joinFailed();
+}
+
+// ---------------------------------------------------------------- reading
+
+void Connection::onRead(Channel* ch) {
+  if (ch->dead) return;
+  QList<QByteArray> frames;
+  ch->stream.feed(ch->socket->readAll(), frames);
+  handleFrames(ch, frames);
+  if (ch->dead) return;
+  if (ch->stream.waitingForQuiet())
+    ch->quiet.start();
+  else
+    ch->quiet.stop();
+}
+
+void Connection::onQuiet(Channel* ch) {
+  if (ch->dead) return;
+  QList<QByteArray> frames;
+  ch->stream.quiet(frames);
+  handleFrames(ch, frames);
+}
+
+void Connection::handleFrames(Channel* ch, const QList<QByteArray>& frames) {
+  for (const QByteArray& frame : frames) {
+    if (ch->dead) return;
+    handleFrame(ch, frame);
+  }
+}
+
+void Connection::handleFrame(Channel* ch, const QByteArray& frame) {
+  const Message m = Decode(frame);
+  if (ch != m_peer) {
+    // Handshake. A candidate that is not our game is dropped; the host keeps
+    // listening for the real guest.
+    if (m_role == Role::Host) {
+      if (m.kind == Kind::Hello)
+        makePeer(ch, m.text);
+      else
+        dropChannel(ch);
+    } else if (m.kind == Kind::Welcome) {
+      makePeer(ch, m.text);
+    } else {
+      failJoin();
+    }
+    return;
+  }
+  switch (m.kind) {
+    case Kind::Malformed:
+      emit protocolError(QStringLiteral("%1: \"%2\"").arg(m.text, Printable(frame)));
+      return;
+    case Kind::Hello:
+    case Kind::Welcome:
+      emit protocolError(QStringLiteral("handshake repeated: \"%1\"").arg(Printable(frame)));
+      return;
+    default:
+      emit messageReceived(m);
+  }
+}
+
+void Connection::makePeer(Channel* ch, const QString& name) {
+  m_peer = ch;
+  m_peerName = name;
+  m_connectState = 2;
+  if (m_role == Role::Host) {
+    // One guest per match: nobody else may join from now on.
+    for (auto& other : m_channels)
+      if (other.get() != ch) dropChannel(other.get());
+    if (m_server) {
+      m_server->close();
+      m_server->deleteLater();
+      m_server = nullptr;
+    }
+    write(ch, Encode(Message::welcome(m_ownName)), true);
+  } else {
+    m_connectFailed = false;
+    m_connected = true;
+  }
+  emit peerJoined();
+}
+
+void Connection::onGone(Channel* ch) {
+  if (ch->dead) return;
+  if (ch == m_peer) {
+    // What arrived before the goodbye still counts.
+    QList<QByteArray> frames;
+    ch->stream.feed(ch->socket->readAll(), frames);
+    ch->stream.quiet(frames);
+    handleFrames(ch, frames);
+    if (ch->dead) return;
+    dropChannel(ch);
+    m_connectState = 0;
+    if (!m_lostReported) {
+      m_lostReported = true;
+      m_peerName = QStringLiteral("No");
+      emit lost();
+    }
+    return;
+  }
+  if (m_role == Role::Guest && m_connectState == 1)
+    failJoin();
+  else
+    dropChannel(ch);
+}
+
+// ---------------------------------------------------------------- writing
+
+void Connection::send(const Message& m) {
+  if (!m_peer || m_peer->dead || m_connectState < 2) return;
+  const QByteArray bytes = Encode(m);
+  const bool variable = !m.hasFixedLength();
+  Channel* ch = m_peer;
+  if (!ch->held.isEmpty() || (ch->hold.isActive() && m.kind != Kind::Deal))
+    ch->held.append({bytes, variable});
+  else
+    write(ch, bytes, variable);
+}
+
+void Connection::write(Channel* ch, const QByteArray& bytes, bool variable) {
+  ch->socket->write(bytes);
+  if (variable) ch->hold.start();
+}
+
+void Connection::flushHeld(Channel* ch) {
+  while (!ch->dead && !ch->held.isEmpty()) {
+    const auto [bytes, variable] = ch->held.takeFirst();
+    write(ch, bytes, variable);
+    if (variable) return;
+  }
+}
+
+}  // namespace duo

@@ -1,0 +1,306 @@
+#include "presentation/button/zel_cards_button.h"
+
+#include <QEnterEvent>
+#include <QFontMetrics>
+#include <QHash>
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace presentation {
+
+QImage RecolouredSkin(const QString& resource, TColorSB scheme, int kLight, bool nata) {
+  static QHash<QString, QImage> cache;
+  const QString key = QStringLiteral("%1|%2|%3|%4")
+                          .arg(resource)
+                          .arg(static_cast<int>(scheme))
+                          .arg(kLight)
+                          .arg(nata ? 1 : 0);
+  auto it = cache.constFind(key);
+  if (it != cache.constEnd()) return *it;
+
+  QImage img(resource);
+  if (!img.isNull()) {
+    img = img.convertToFormat(QImage::Format_ARGB32);
+    if (scheme != TColorSB::DRed || kLight != 0) {
+      for (int y = 0; y < img.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) line[x] = RecolourPixel(line[x], scheme, kLight, nata);
+      }
+    }
+    img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  }
+  cache.insert(key, img);
+  return img;
+}
+
+void SetNataOfButtons(QWidget* window, bool nata) {
+  if (!window) return;
+  if (auto* self = qobject_cast<TZelCardsButton*>(window)) self->setNata(nata);
+  const auto buttons = window->findChildren<TZelCardsButton*>();
+  for (TZelCardsButton* b : buttons) b->setNata(nata);
+}
+
+TZelCardsButton::TZelCardsButton(QWidget* parent) : QAbstractButton(parent) { init(); }
+
+TZelCardsButton::TZelCardsButton(const QString& text, QWidget* parent) : QAbstractButton(parent) {
+  setText(text);
+  init();
+}
+
+void TZelCardsButton::init() {
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_Hover);
+  // The skin's rounded ends show what lies under the button.
+  setAttribute(Qt::WA_NoSystemBackground);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  resize(100, 30);
+}
+
+void TZelCardsButton::setColorSB(TColorSB scheme) {
+  m_colorSB = scheme;
+  update();
+}
+
+void TZelCardsButton::setColorMouse(const QColor& colour) {
+  m_colorMouse = colour;
+  update();
+}
+
+void TZelCardsButton::setLightFont(bool on) {
+  m_lightFont = on;
+  update();
+}
+
+void TZelCardsButton::setGrayDis(bool on) {
+  m_grayDis = on;
+  update();
+}
+
+void TZelCardsButton::setHeightSB(THeightSB height) {
+  m_heightSB = height;
+  const int px = height == THeightSB::D30 ? 30 : height == THeightSB::D45 ? 45 : 60;
+  resize(width(), px);
+  updateGeometry();
+  update();
+}
+
+void TZelCardsButton::setKLightSB(int percent) {
+  m_kLight = qBound(0, percent, 100);
+  update();
+}
+
+void TZelCardsButton::setKontur(bool on) {
+  m_kontur = on;
+  update();
+}
+
+void TZelCardsButton::setSmooth(bool on) {
+  m_smooth = on;
+  update();
+}
+
+void TZelCardsButton::setNata(bool on) {
+  m_nata = on;
+  update();
+}
+
+void TZelCardsButton::setFontColor(const QColor& colour) {
+  m_fontColor = colour;
+  update();
+}
+
+void TZelCardsButton::setGlyph(const QPixmap& glyph) {
+  m_glyph = glyph;
+  updateGeometry();
+  update();
+}
+
+void TZelCardsButton::setGlyphLayout(GlyphLayout layout) {
+  m_glyphLayout = layout;
+  update();
+}
+
+void TZelCardsButton::setMargin(int margin) {
+  m_margin = margin;
+  update();
+}
+
+QSize TZelCardsButton::sizeHint() const {
+  const int h = m_heightSB == THeightSB::D30 ? 30 : m_heightSB == THeightSB::D45 ? 45 : 60;
+  const QFontMetrics fm(font());
+  int w = fm.horizontalAdvance(text()) + 2 * SkinCapWidth(h) + 16;
+  if (!m_glyph.isNull()) w += m_glyph.width() + 12;
+  return QSize(qMax(100, w), h);
+}
+
+QSize TZelCardsButton::minimumSizeHint() const {
+  const QSize s = sizeHint();
+  return QSize(qMin(s.width(), 2 * SkinCapWidth(s.height()) + 4), s.height());
+}
+
+int TZelCardsButton::standardGap(int h30, int h45, int h60) const {
+  switch (height()) {
+    case 30: return h30;
+    case 45: return h45;
+    case 60: return h60;
+    default: return -1;
+  }
+}
+
+void TZelCardsButton::paintSkin(QPainter& p) const {
+  const int w = width(), h = height();
+  if (w < 4 || h < 4) return;
+  const int capW = SkinCapWidth(h);
+  const int base = SkinCapBase(h);
+  const bool standard = IsStandardHeight(h);
+  const int skinH = h - 1;
+
+  auto drawCap = [&](char part, const QRect& target) {
+    const QImage img = RecolouredSkin(SkinResource(h, m_nata, part), m_colorSB, m_kLight, m_nata);
+    if (img.isNull() || target.width() <= 0) return;
+    if (standard) {
+      p.drawImage(target, img);
+    } else if (m_smooth) {
+      p.drawImage(target.topLeft(),
+                  img.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    } else {
+      p.drawImage(target, img);
+    }
+  };
+  drawCap('L', QRect(0, 0, capW, skinH));
+  drawCap('R', QRect(w - capW - 1, 0, capW, skinH));
+
+  if (!standard || m_colorSB == TColorSB::DCards || m_nata) {
+    const QImage mid = RecolouredSkin(SkinResource(h, m_nata, '2'), m_colorSB, m_kLight, m_nata);
+    const QRect target(capW, 0, w - 2 * capW, skinH);
+    if (!mid.isNull() && target.width() > 0) {
+      p.save();
+      // Only a change of height needs filtering; a sideways stretch of the
+      // identical columns is exact without it.
+      p.setRenderHint(QPainter::SmoothPixmapTransform, m_smooth && mid.height() != skinH);
+      p.drawImage(target, mid);
+      p.restore();
+    }
+  } else {
+    // The classic middle at a standard height: one table colour per line.
+    const std::vector<QRgb>& table = ButtonGradient(h);
+    const int lineWidth = w - 2 * base - 1;
+    if (lineWidth > 0) {
+      for (int y = 0; y < skinH && y < static_cast<int>(table.size()); ++y)
+        p.fillRect(QRect(base, y, lineWidth, 1),
+                   QColor::fromRgb(RecolourPixel(table[y], m_colorSB, m_kLight, false)));
+    }
+  }
+}
+
+void TZelCardsButton::paintGlyph(QPainter& p) const {
+  if (m_glyph.isNull()) return;
+  const int w = width(), h = height();
+  const qreal dpr = m_glyph.devicePixelRatio();
+  const int gw = qRound(m_glyph.width() / dpr), gh = qRound(m_glyph.height() / dpr);
+  const int gap = IsStandardHeight(h) ? standardGap(15, 18, 20)
+                                      : RoundRatio(16LL * SkinCapWidth(h), 10);
+  const int y = RoundRatio(static_cast<long long>(h - gh - 1), 2);
+  switch (m_glyphLayout) {
+    case GlyphLayout::Left: p.drawPixmap(gap, y, m_glyph); break;
+    case GlyphLayout::Right: p.drawPixmap(w - gw - gap, y, m_glyph); break;
+    case GlyphLayout::Bottom:
+      p.drawPixmap(RoundRatio(static_cast<long long>(w - gw), 2), qMax(0, h - 1 - gh - 2), m_glyph);
+      break;
+  }
+}
+
+QRect TZelCardsButton::textRect(bool pressed) const {
+  QRect r(0, 0, width(), height() + (m_nata ? 1 : 0));
+  if (m_margin != -1) {
+    const int gw = m_glyph.isNull() ? 0 : qRound(m_glyph.width() / m_glyph.devicePixelRatio());
+    const int gap = IsStandardHeight(height()) ? standardGap(25, 28, 30) : SkinCapWidth(height()) + 10;
+    if (m_glyphLayout == GlyphLayout::Right)
+      r.setRight(r.right() - gw - gap);
+    else
+      r.setLeft(r.left() + gw + gap);
+  }
+  if (pressed) r.translate(1, 1);
+  return r;
+}
+
+QColor TZelCardsButton::textColour() const {
+  if (!isEnabled() && m_grayDis) return QColor(0xC0, 0xC0, 0xC0);
+  if (m_mouseInside && m_lightFont && isEnabled()) return m_colorMouse;
+  return m_fontColor;
+}
+
+void TZelCardsButton::paintEvent(QPaintEvent*) {
+  const bool pressed = isDown();
+  DrawState state;
+  if (pressed) state |= DrawFlag::Pressed;
+  if (!isEnabled()) state |= DrawFlag::Disabled;
+  if (hasFocus()) state |= DrawFlag::Focused;
+
+  // Skin and glyph go to one off-screen picture, copied in one step so that a
+  // pressed button moves as a whole.
+  QImage face(size(), QImage::Format_ARGB32_Premultiplied);
+  face.fill(Qt::transparent);
+  {
+    QPainter fp(&face);
+    paintSkin(fp);
+    paintGlyph(fp);
+  }
+
+  QPainter p(this);
+  p.drawImage(pressed ? QPoint(1, 1) : QPoint(0, 0), face);
+
+  int align = Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic;
+  if (m_margin == -1) align |= Qt::AlignHCenter;
+  else align |= (m_glyphLayout == GlyphLayout::Right ? Qt::AlignRight : Qt::AlignLeft);
+  p.setFont(font());
+  p.setPen(textColour());
+  p.drawText(textRect(pressed), align, text());
+
+  emit drawButton(&p, rect(), state);
+
+  if (hasFocus() && m_kontur) {
+    const int w = width(), h = height();
+    p.setRenderHint(QPainter::Antialiasing);
+    if (m_nata) {
+      const FocusDots dots = NataFocusDots(h);
+      const double y = (h - 1 - dots.diameter) / 2.0;
+      p.setPen(Qt::NoPen);
+      p.setBrush(NataFocusColour(m_colorSB));
+      p.drawEllipse(QRectF(dots.inset, y, dots.diameter, dots.diameter));
+      p.drawEllipse(QRectF(w - dots.inset - dots.diameter, y, dots.diameter, dots.diameter));
+    } else {
+      const FocusFrame f = ClassicFocusFrame(w, h);
+      p.setPen(QPen(ClassicFocusColour(m_colorSB), 1));
+      p.setBrush(Qt::NoBrush);
+      const QRectF r(f.dx + 0.5, f.dy + 0.5, w - 2 * f.dx - 1, h - 1 - 2 * f.dy);
+      p.drawRoundedRect(r, f.corner / 2.0, f.corner / 2.0);
+    }
+  }
+}
+
+void TZelCardsButton::enterEvent(QEnterEvent* event) {
+  m_mouseInside = true;
+  update();
+  emit mouseEntered();
+  QAbstractButton::enterEvent(event);
+}
+
+void TZelCardsButton::leaveEvent(QEvent* event) {
+  m_mouseInside = false;
+  update();
+  emit mouseLeft();
+  QAbstractButton::leaveEvent(event);
+}
+
+void TZelCardsButton::keyPressEvent(QKeyEvent* event) {
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if (!event->isAutoRepeat()) animateClick();
+    event->accept();
+    return;
+  }
+  QAbstractButton::keyPressEvent(event);
+}
+
+}  // namespace presentation

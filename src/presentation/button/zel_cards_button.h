@@ -1,0 +1,136 @@
+// TZelCardsButton: the skinned push button used by nearly every window.
+//
+// It paints itself from small glossy red skin pictures (left cap, right cap,
+// middle) of the program's resources, recoloured at paint time into one of
+// eight colour schemes and optionally lightened towards white. The skin set
+// follows the height (29, 44 or 59 pixel pictures); at the three standard
+// heights 30, 45 and 60 the classic middle is drawn line by line from fixed
+// gradient tables instead of being stretched. `Nata` switches to the new skin
+// family. The text may change colour under the mouse, a disabled button may
+// grey its text, the focused button shows a focus mark, and the whole face
+// moves one pixel right and down while pressed.
+//
+// It is an ordinary QAbstractButton: clicked() is raised by the mouse, by
+// Space and by Enter/Return while it has the keyboard focus. A double click
+// counts as a click. Painting goes to an off-screen image first and is copied
+// in one step. Recoloured skins are cached per scheme and lightening for the
+// whole program (GUI thread only).
+#pragma once
+
+#include "presentation/button/skin_colours.h"
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QFlags>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+
+
+namespace presentation {
+
+class TZelCardsButton : public QAbstractButton {
+  Q_OBJECT
+
+ public:
+  enum class GlyphLayout { Left, Right, Bottom };
+  enum class DrawFlag { Pressed = 1, Disabled = 2, Focused = 4 };
+  Q_DECLARE_FLAGS(DrawState, DrawFlag)
+
+  explicit TZelCardsButton(QWidget* parent = nullptr);
+  explicit TZelCardsButton(const QString& text, QWidget* parent = nullptr);
+
+  TColorSB colorSB() const { return m_colorSB; }
+  void setColorSB(TColorSB scheme);
+  // Text colour while the mouse is over the button; used only with lightFont.
+  QColor colorMouse() const { return m_colorMouse; }
+  void setColorMouse(const QColor& colour);
+  bool lightFont() const { return m_lightFont; }
+  void setLightFont(bool on);
+  // Silver text while disabled (on by default so a disabled button reads as
+  // one); off keeps the text colour.
+  bool grayDis() const { return m_grayDis; }
+  void setGrayDis(bool on);
+  THeightSB heightSB() const { return m_heightSB; }
+  // Sets the standard height 30, 45 or 60 and repaints.
+  void setHeightSB(THeightSB height);
+  // Lightening of all skin colours towards white, percent 0..100.
+  int kLightSB() const { return m_kLight; }
+  void setKLightSB(int percent);
+  // Whether the focus mark is drawn.
+  bool kontur() const { return m_kontur; }
+  void setKontur(bool on);
+  // Smooth (bilinear) resampling of the caps at non-standard heights.
+  bool smooth() const { return m_smooth; }
+  void setSmooth(bool on);
+  // The new skin family.
+  bool nata() const { return m_nata; }
+  void setNata(bool on);
+  // Text colour (white by default, to read well on the skins).
+  QColor fontColor() const { return m_fontColor; }
+  void setFontColor(const QColor& colour);
+
+  // Optional picture beside or below the text, drawn with its transparency.
+  QPixmap glyph() const { return m_glyph; }
+  void setGlyph(const QPixmap& glyph);
+  GlyphLayout glyphLayout() const { return m_glyphLayout; }
+  void setGlyphLayout(GlyphLayout layout);
+  // -1 (default) centres the text; any other value puts it after the glyph.
+  int margin() const { return m_margin; }
+  void setMargin(int margin);
+
+  bool isMouseInside() const { return m_mouseInside; }
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+
+ signals:
+  // Raised after the standard painting, on the button's own painter.
+  void drawButton(QPainter* painter, const QRect& rect,
+                  presentation::TZelCardsButton::DrawState state);
+  void mouseEntered();
+  void mouseLeft();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void init();
+  void paintSkin(QPainter& p) const;
+  void paintGlyph(QPainter& p) const;
+  QRect textRect(bool pressed) const;
+  QColor textColour() const;
+  int standardGap(int h30, int h45, int h60) const;
+
+  TColorSB m_colorSB = TColorSB::DRed;
+  QColor m_colorMouse = QColor(0xFF, 0xFF, 0x00);
+  bool m_lightFont = false;
+  bool m_grayDis = true;
+  THeightSB m_heightSB = THeightSB::D30;
+  int m_kLight = 0;
+  bool m_kontur = true;
+  bool m_smooth = true;
+  bool m_nata = false;
+  QColor m_fontColor = QColor(0xFF, 0xFF, 0xFF);
+  QPixmap m_glyph;
+  GlyphLayout m_glyphLayout = GlyphLayout::Left;
+  int m_margin = -1;
+  bool m_mouseInside = false;
+};
+
+// Switches every skinned button inside `window` (the window itself included
+// when it is one) to the new or the classic skin family at once, as the
+// "new buttons" setting does.
+void SetNataOfButtons(QWidget* window, bool nata);
+
+// One skin picture recoloured for a scheme and lightening; cached. Null when
+// the resource is missing.
+QImage RecolouredSkin(const QString& resource, TColorSB scheme, int kLight, bool nata);
+
+}  // namespace presentation
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(presentation::TZelCardsButton::DrawState)

@@ -1,0 +1,58 @@
+#include "presentation/buttons.h"
+
+#include "presentation/button/zel_cards_button.h"
+
+#include <algorithm>
+
+namespace presentation {
+
+namespace {
+
+TColorSB Scheme(ButtonScheme scheme) { return static_cast<TColorSB>(static_cast<int>(scheme)); }
+
+}  // namespace
+
+QAbstractButton* MakeButton(const QString& text, const ButtonLook& look, QWidget* parent) {
+  auto* button = new TZelCardsButton(text, parent);
+  QFont font = button->font();
+  font.setBold(true);
+  font.setPixelSize(std::max(12, look.height / 2));
+  button->setFont(font);
+  StyleButton(button, look);
+  return button;
+}
+
+void StyleButton(QAbstractButton* button, const ButtonLook& look) {
+  auto* skinned = qobject_cast<TZelCardsButton*>(button);
+  if (!skinned) return;
+  skinned->setColorSB(Scheme(look.scheme));
+  skinned->setFontColor(look.text);
+  skinned->setColorMouse(look.hover);
+  skinned->setLightFont(true);
+  if (look.height == 30 || look.height == 45 || look.height == 60)
+    skinned->setHeightSB(look.height == 30 ? THeightSB::D30 : look.height == 45 ? THeightSB::D45 : THeightSB::D60);
+  skinned->setMinimumHeight(look.height);
+}
+
+ButtonLook TableButtonLook(int height) {
+  ButtonLook look;
+  look.scheme = ButtonScheme::Red;
+  look.text = Qt::white;
+  look.height = height;
+  return look;
+}
+
+ButtonLook DialogButtonLook(bool dark, int height) {
+  ButtonLook look;
+  look.height = height;
+  if (dark) {
+    look.scheme = ButtonScheme::Cards;
+    look.text = QColor(0xC8, 0xAF, 0x32);
+  } else {
+    look.scheme = ButtonScheme::Navy;
+    look.text = QColor(0x00, 0xFF, 0xFF);
+  }
+  return look;
+}
+
+}  // namespace presentation

@@ -1,0 +1,59 @@
+// The card faces and backs at the current card size, ready to draw. Faces
+// and backs come from the program's resources (":/art/cards/{small,large}/NN.png"
+// by deck number, ":/art/backs/{small,large}/N.png" by weekday); a picture
+// that is missing is drawn here instead, so the table always has cards.
+//
+// Small mode (scale below 1.3): the 69×94 picture inside a 71×96 frame with a
+// black outline. Large modes: the large picture resampled to the card size
+// with rounded corners of radius round(8k). Owned by the table; GUI thread.
+#pragma once
+
+#include <QDate>
+#include <QPixmap>
+
+#include <array>
+
+#include "game/cards.h"
+#include "presentation/layout.h"
+
+namespace presentation {
+
+inline constexpr int BackCount = 7;
+
+class CardImages {
+ public:
+  CardImages();
+
+  // Rebuilds every picture for a new scale.
+  void setScale(double k);
+  const CardMetrics& metrics() const { return m_metrics; }
+
+  // The back of the deal: today's weekday (Monday 1 .. Sunday 7), or 7 when
+  // one back is always used.
+  static int ChooseBackForDeal(const QDate& today, bool backFixed);
+  void setBackIndex(int index);
+  int backIndex() const { return m_backIndex; }
+
+  // Pictures of the card size with transparent corners; the empty card
+  // ("##") gives a null pixmap.
+  const QPixmap& face(game::CardCode card) const;
+  const QPixmap& back() const;
+
+  // Whether the resources held the pictures (false: drawn stand-ins).
+  bool facesFromResources() const { return m_facesFromResources; }
+
+ private:
+  QPixmap framed(const QImage& picture) const;
+  QPixmap drawnFace(game::CardCode card) const;
+  QPixmap drawnBack(int index) const;
+
+  double m_k = 1.0;
+  CardMetrics m_metrics;
+  std::array<QPixmap, game::DeckSize + 1> m_faces;  // by deck number
+  std::array<QPixmap, BackCount + 1> m_backs;       // 1..7
+  int m_backIndex = 1;
+  bool m_facesFromResources = false;
+  QPixmap m_none;
+};
+
+}  // namespace presentation

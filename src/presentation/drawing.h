@@ -1,0 +1,46 @@
+// Small drawing helpers shared by the table and the dialogs.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+
+#include <optional>
+
+class QPainter;
+class QRect;
+
+namespace presentation {
+
+enum class Align { Left, Centre, Right };
+
+// Text once in the colour with every channel halved, one pixel right and
+// down, then in the colour: a soft shadow that reads on any background.
+// Centre centres between x1 and x2, Right aligns the right edge to x2, Left
+// starts at x1; y is the top of the text.
+void ShadowText(QPainter& p, const QString& text, int x1, int x2, Align align,
+                const QColor& colour, int y);
+// Left edge of a text centred between x1 and x2: x1 + round((x2 - x1 - width)/2).
+int CentredText(int x1, int x2, int textWidth);
+// Left edge of a text that ends at x.
+int RightText(int x, int textWidth);
+
+// A silver panel with a white outer outline and a black lower-right double
+// edge, and an inner outline 5 pixels in with the light and dark sides
+// swapped, so that the inner panel looks sunk.
+void BevelFrame(QPainter& p, const QRect& r);
+
+// Bilinear resampling of an RGB or RGBA picture (alpha resampled too).
+// Pictures or targets smaller than 2 pixels are returned unchanged; other
+// pixel formats give no picture and the error text
+// "Only COLOR_RGBALPHA and COLOR_RGB formats are supported".
+std::optional<QImage> ResizePng(const QImage& picture, int w, int h, QString* error = nullptr);
+
+// The title recolouring variants 2..7 (1 leaves the picture as it is).
+QRgb Recolour(QRgb pixel, int variant);
+QImage Recolour(const QImage& picture, int variant);
+
+// A vertical band between two colours, one column at a time.
+void GradientBand(QPainter& p, const QRect& r, const QColor& left, const QColor& right);
+
+}  // namespace presentation

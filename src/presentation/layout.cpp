@@ -1,0 +1,155 @@
+#include "presentation/layout.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+
+namespace presentation {
+
+int RoundEven(double x) {
+  // Written out rather than std::nearbyint, which follows a global rounding
+  // mode that a library could have changed.
+  const double floor = std::floor(x);
+  const double diff = x - floor;
+  double r;
+  if (diff > 0.5)
+    r = floor + 1.0;
+  else if (diff < 0.5)
+    r = floor;
+  else
+    r = std::fmod(floor, 2.0) == 0.0 ? floor : floor + 1.0;
+  return static_cast<int>(r);
+}
+
+int ScaleModel::Left(double x, double w) const {
+  return RoundEven((kx - k) * w / 2.0) + RoundEven(kx * x);
+}
+
+int ScaleModel::Top(double y, double h) const {
+  return RoundEven((ky - k) * h / 2.0) + RoundEven(ky * y);
+}
+
+int ScaleModel::Scaled(double v) const { return RoundEven(k * v); }
+
+QRect ScaleModel::Place(int left, int top, int right, int bottom) const {
+  const int w = right - left;
+  const int h = bottom - top;
+  return {Left(left, w), Top(top, h), Scaled(w), Scaled(h)};
+}
+
+QRect ScaleModel::Place(const QRect& design) const {
+  return Place(design.left(), design.top(), design.right() + 1, design.bottom() + 1);
+}
+
+QSize ClientSizeFor(int windowSize) {
+  switch (windowSize) {
+    case 3: return {990, 650};
+    case 4: return {1290, 850};
+    case 5: return {1520, 1000};
+    default: return {DesignFrameWidth, DesignFrameHeight};
+  }
+}
+
+ScaleModel ScaleForWindowSize(int windowSize, QSize fullScreenClient) {
+  ScaleModel m;
+  if (windowSize == FullScreenSize && fullScreenClient.width() > 0 && fullScreenClient.height() > 0) {
+    m.DesignWidth = fullScreenClient.width();
+    m.DesignHeight = fullScreenClient.height();
+    m.kx = double(m.DesignWidth) / DesignFrameWidth;
+    m.ky = double(m.DesignHeight) / DesignFrameHeight;
+    m.k = std::min(m.kx, m.ky);
+    return m;
+  }
+  static constexpr double factor[] = {1.0, 1.0, 1.0, 1.3, 1.7, 2.0};
+  const int size = (windowSize >= 1 && windowSize <= WindowSizeCount && windowSize != FullScreenSize)
+                       ? windowSize
+                       : 1;
+  const QSize client = ClientSizeFor(size);
+  m.DesignWidth = client.width();
+  m.DesignHeight = client.height();
+  m.kx = m.ky = m.k = factor[size];
+  return m;
+}
+
+bool WindowSizeFits(int windowSize, QSize screen) {
+  switch (windowSize) {
+    case 1:
+    case 2: return true;
+    case 3: return screen.width() >= 990 && screen.height() >= 670;
+    case 4: return screen.width() >= 1290 && screen.height() >= 870;
+    case 5: return screen.width() >= 1520 && screen.height() >= 1020;
+    default: return false;
+  }
+}
+
+int FittingWindowSize(int requested, QSize screen) {
+  if (requested < 1 || requested > WindowSizeCount) requested = 1;
+  if (requested == FullScreenSize) return requested;
+  for (int size = requested; size >= 3; --size)
+    if (WindowSizeFits(size, screen)) return size;
+  return 1;
+}
+
+CardMetrics CardMetricsFor(double k) {
+  if (k < 1.3) return {false, 71, 96};
+  if (k < 2.0) return {true, RoundEven(71 * k), RoundEven(96 * k)};
+  return {true, 146, 198};
+}
+
+std::vector<int> RowPositions(int a, int b, int n, int cardWidth) {
+  std::vector<int> x;
+  if (n <= 0) return x;
+  const int p = cardWidth + 3;
+  if (double(b - a) / n >= p || n == 1) {
+    const int m = a + RoundEven((b - a) / 2.0);
+    for (int i = 1; i <= n; ++i) x.push_back(RoundEven(m - n * p / 2.0 + (i - 1) * p));
+  } else {
+    const int step = RoundEven(double(b - a - p) / (n - 1));
+    for (int i = 1; i <= n; ++i) x.push_back(a + (i - 1) * step);
+  }
+  return x;
+}
+
+QRect DesignRect(TableElement element) {
+  auto r = [](int l, int t, int rr, int b) { return QRect(QPoint(l, t), QPoint(rr - 1, b - 1)); };
+  switch (element) {
+    case TableElement::Cards1: return r(100, 15, 660, 111);
+    case TableElement::Cards2: return r(100, 385, 660, 481);
+    case TableElement::Tab1: return r(40, 118, 170, 208);
+    case TableElement::Tab2: return r(40, 288, 170, 378);
+    case TableElement::Say1: return r(300, 120, 460, 140);
+    case TableElement::Say2: return r(300, 355, 460, 375);
+    case TableElement::Stol: return r(264, 140, 496, 330);
+    case TableElement::Kon: return r(40, 213, 170, 283);
+    case TableElement::Help: return r(520, 130, 590, 150);
+    case TableElement::Memo: return r(565, 130, 695, 220);
+    // The two buttons sit on the right of the table, level with the panels.
+    case TableElement::Action: return r(555, 300, 735, 330);
+    case TableElement::Exit: return r(555, 340, 735, 370);
+  }
+  return {};
+}
+
+int SpeechFontHeight(double k, const std::function<int(int height)>& textWidth) {
+  const int limit = RoundEven(150 * k);
+  int height = RoundEven(18 * k);
+  if (textWidth(height) <= limit) return height;
+  height = RoundEven(16 * k);
+  if (textWidth(height) <= limit) return height;
+  return RoundEven(14 * k);
+}
+
+void MemoLines::add(int kind, const QString& text, double k,
+                    const std::function<int(const QString&)>& textWidth) {
+  QString line = text.mid(1);
+  const int limit = RoundEven(85 * k);
+  if (textWidth(line) > limit) {
+    for (int cut = 0; cut < 12 && !line.isEmpty() && textWidth(line) > limit; ++cut) line.chop(1);
+    line += QStringLiteral("...");
+  }
+  m_lines.push_back({kind, line});
+  if (m_lines.size() > 4) m_lines.erase(m_lines.begin());
+}
+
+}  // namespace presentation

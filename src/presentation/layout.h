@@ -1,0 +1,116 @@
+// The scale model of the window and the placement of the game table's
+// elements. Every position is designed for a 760×500 client area and scaled
+// to the chosen window size: sizes scale with the uniform factor k and stay
+// centred where the stretched design (kx, ky) would put them. All rounding is
+// to the nearest integer with ties to the even one. Pure functions; no
+// widgets here, so the tests can check the formulas directly.
+#pragma once
+
+#include <QRect>
+#include <QSize>
+
+#include <functional>
+#include <vector>
+
+namespace presentation {
+
+inline constexpr int DesignFrameWidth = 760;
+inline constexpr int DesignFrameHeight = 500;
+inline constexpr int WindowSizeCount = 5;
+inline constexpr int FullScreenSize = 2;
+
+// Round to nearest, ties to even.
+int RoundEven(double x);
+
+struct ScaleModel {
+  int DesignWidth = DesignFrameWidth;
+  int DesignHeight = DesignFrameHeight;
+  double kx = 1.0;
+  double ky = 1.0;
+  double k = 1.0;
+
+  // The placement formulas for an element designed at x (or y) with width w
+  // (or height h).
+  int Left(double x, double w) const;
+  int Top(double y, double h) const;
+  int Scaled(double v) const;
+  // A design rectangle given as left, top, right, bottom.
+  QRect Place(int left, int top, int right, int bottom) const;
+  QRect Place(const QRect& design) const;
+  QSize client() const { return {DesignWidth, DesignHeight}; }
+};
+
+// The client size of window sizes 1, 3, 4 and 5 (size 2 is the maximised
+// client area and has no fixed size).
+QSize ClientSizeFor(int windowSize);
+// The scale model of a window size; `fullScreenClient` is used for size 2.
+ScaleModel ScaleForWindowSize(int windowSize, QSize fullScreenClient);
+// Sizes 3, 4 and 5 are offered only on screens of at least 990×670,
+// 1290×870 and 1520×1020 pixels; sizes 1 and 2 always.
+bool WindowSizeFits(int windowSize, QSize screen);
+// The requested size when it fits the screen, otherwise the largest fixed
+// size below it that does (at least 1).
+int FittingWindowSize(int requested, QSize screen);
+
+// How cards are drawn at a scale: small bitmaps in a 71×96 frame below 1.3,
+// large pictures resampled to 71k × 96k up to 2, and a fixed 146×198 from 2.
+struct CardMetrics {
+  bool large = false;
+  int width = 71;
+  int height = 96;
+};
+CardMetrics CardMetricsFor(double k);
+
+// x positions of n cards in a row between x = a and x = b with the pitch
+// cardWidth + 3: centred when they fit, else evenly overlapping so that the
+// last card ends 3 pixels before b.
+std::vector<int> RowPositions(int a, int b, int n, int cardWidth);
+
+// The elements of the game table.
+enum class TableElement {
+  Cards1,  // ImageCards1: the opponent's hand
+  Cards2,  // ImageCards2: the user's hand
+  Tab1,    // ImageTab1: the opponent's panel
+  Tab2,    // ImageTab2: the user's panel
+  Say1,    // ImageSay1: the opponent's speech strip
+  Say2,    // ImageSay2: the user's speech strip
+  Stol,    // ImageStol: the middle of the table
+  Kon,     // ImageKon: the deal badge
+  Help,    // ImageHelp: the help strip (the computer's progress)
+  Memo,    // ImageMemo: the message box of the network game
+  Action,  // Button7
+  Exit,    // Button8
+};
+inline constexpr TableElement AllTableElements[] = {
+    TableElement::Cards1, TableElement::Cards2, TableElement::Tab1, TableElement::Tab2,
+    TableElement::Say1,   TableElement::Say2,   TableElement::Stol, TableElement::Kon,
+    TableElement::Help,   TableElement::Memo,   TableElement::Action, TableElement::Exit};
+
+// The element's design rectangle (left, top, right, bottom) in the 760×500
+// frame, as a QRect whose right() + 1 and bottom() + 1 are right and bottom.
+QRect DesignRect(TableElement element);
+
+// The speech strip's font height: round(18k), reduced to round(16k) and then
+// round(14k) while the text at that height is wider than round(150k).
+int SpeechFontHeight(double k, const std::function<int(int height)>& textWidth);
+
+// The message box of the network game: four lines, a fifth pushes the
+// oldest out. The first character of a text is dropped (it carries the
+// sender's mark); a line too wide for round(85k) pixels loses characters from
+// its end, at most 12, and then gets "..." appended.
+class MemoLines {
+ public:
+  struct Line {
+    int kind = 1;  // 1..4: the line's colour
+    QString text;
+  };
+  void add(int kind, const QString& text, double k,
+           const std::function<int(const QString&)>& textWidth);
+  void clear() { m_lines.clear(); }
+  const std::vector<Line>& lines() const { return m_lines; }
+
+ private:
+  std::vector<Line> m_lines;
+};
+
+}  // namespace presentation

@@ -1,0 +1,24 @@
+// The preferences the game table reads while it draws and plays. They mirror
+// fields of the settings record; the window applies changes at once.
+#pragma once
+
+namespace presentation {
+
+struct TableOptions {
+  int WindowSize = 1;         // 1..5
+  bool FlyCardsOn = true;     // cards fly to their places
+  int FlySpeed = 4;           // 1..6
+  bool SoundOn = true;        // sound cues
+  bool OwnCursor = true;      // the program's own cursors
+  // The firework bursts need a picture strip that only comes with the
+  // graphics pack in the classic game; here they stay off until the Options
+  // window lets the player choose.
+  bool SaluteButtons = false;
+  bool SaluteCards = false;
+  bool AuxDesignDark = false;  // dialogs on a black window with card-style buttons
+  bool BackFixed = false;      // one back always instead of one per weekday
+  bool ShowCardsAtEnd = true;
+  bool DoubleInDark = false;
+};
+
+}  // namespace presentation

@@ -1,0 +1,751 @@
+#include "presentation/table_widget.h"
+
+#include <QAbstractButton>
+#include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
+
+#include "presentation/buttons.h"
+#include "presentation/cursors.h"
+#include "presentation/drawing.h"
+#include "words/word_table.h"
+
+namespace presentation {
+
+namespace {
+
+constexpr int kCollectPauseMs = 400;
+constexpr int kFlightFrameMs = 10;
+
+int Index(TableElement e) { return static_cast<int>(e); }
+
+QString Signed(int v) { return v > 0 ? QStringLiteral("+%1").arg(v) : QString::number(v); }
+
+QColor StripColour(QChar c) {
+  switch (c.unicode()) {
+    case 'g': return QColor(0, 130, 40);
+    case 'r': return QColor(190, 20, 20);
+    case 'y': return QColor(200, 150, 0);
+    case 'o': return QColor(120, 40, 160);
+    default: return QColor(20, 60, 180);
+  }
+}
+
+QString StripPictureName(QChar c) {
+  switch (c.unicode()) {
+    case 'g': return QStringLiteral("SPGreen");
+    case 'r': return QStringLiteral("SPRed");
+    case 'y': return QStringLiteral("SPYellow");
+    case 'o': return QStringLiteral("SPFiolet");
+    default: return QStringLiteral("SPBlue");
+  }
+}
+
+}  // namespace
+
+TableWidget::TableWidget(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+  m_flightTimer.setInterval(kFlightFrameMs);
+  connect(&m_flightTimer, &QTimer::timeout, this, &TableWidget::flightTick);
+  m_action = MakeButton(QString(), TableButtonLook(30), this);
+  m_exit = MakeButton(QString(), TableButtonLook(30), this);
+  for (QAbstractButton* b : {m_action, m_exit}) {
+    // Keys belong to the table, which decides what Enter does.
+    b->setFocusPolicy(Qt::NoFocus);
+    b->hide();
+  }
+  setScale(ScaleForWindowSize(1, {}));
+}
+
+TableWidget::~TableWidget() = default;
+
+void TableWidget::setScale(const ScaleModel& scale) {
+  finishFlight();
+  m_scale = scale;
+  setFixedSize(scale.client());
+  for (TableElement e : AllTableElements) m_rects[Index(e)] = scale.Place(DesignRect(e));
+  m_cards.setScale(scale.k);
+  m_pictures.clear();
+  rebuildBackground();
+
+  // The buttons take the large font: 20 at the small window, 0.9 of the
+  // scaled height at the others.
+  const double factor = scale.k > 1.0 ? 0.9 : 1.0;
+  QFont font = uiFont(RoundEven(20 * scale.k * factor), true);
+  for (auto [button, element] : {std::pair{m_action, TableElement::Action},
+                                 std::pair{m_exit, TableElement::Exit}}) {
+    const QRect r = elementRect(element);
+    StyleButton(button, TableButtonLook(r.height()));
+    button->setFont(font);
+    button->setGeometry(r);
+    button->setCursor(Cursors::get(CursorKind::Hand));
+    fitButtonFont(button);
+  }
+  update();
+}
+
+void TableWidget::setButtonText(QAbstractButton* button, const QString& text) {
+  button->setText(text);
+  fitButtonFont(button);
+}
+
+// The large font of the window size, made smaller for captions of some
+// languages that would not fit between the button's end caps.
+void TableWidget::fitButtonFont(QAbstractButton* button) {
+  const double factor = m_scale.k > 1.0 ? 0.9 : 1.0;
+  QFont font = uiFont(RoundEven(20 * m_scale.k * factor), true);
+  const int room = button->width() - 2 * m_scale.Scaled(10);
+  while (font.pixelSize() > 8 && QFontMetrics(font).horizontalAdvance(button->text()) > room)
+    font.setPixelSize(font.pixelSize() - 1);
+  button->setFont(font);
+}
+
+QFont TableWidget::uiFont(int pixelHeight, bool bold) const {
+  QFont f;
+  f.setFamilies({QStringLiteral("Comic Sans MS"), QStringLiteral("DejaVu Sans")});
+  f.setPixelSize(std::max(6, pixelHeight));
+  f.setBold(bold);
+  return f;
+}
+
+// The background picture of the window size, or the green cloth drawn.
+void TableWidget::rebuildBackground() {
+  const QSize size = m_scale.client();
+  const bool small = m_scale.k <= 1.0 && size == QSize(DesignFrameWidth, DesignFrameHeight);
+  QPixmap picture(small ? QStringLiteral(":/art/FonG_small.png") : QStringLiteral(":/art/FonG_large.png"));
+  if (picture.isNull() && !small) picture.load(QStringLiteral(":/art/FonG_small.png"));
+  m_background = QPixmap(size);
+  QPainter p(&m_background);
+  if (!picture.isNull()) {
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawPixmap(QRect(QPoint(0, 0), size), picture);
+    return;
+  }
+  QRadialGradient cloth(size.width() / 2.0, size.height() / 2.0, std::max(size.width(), size.height()) * 0.7);
+  cloth.setColorAt(0, QColor(0, 140, 40));
+  cloth.setColorAt(1, QColor(0, 70, 20));
+  p.fillRect(m_background.rect(), cloth);
+}
+
+void TableWidget::setFlights(bool on, int speed) {
+  m_flightsOn = on;
+  m_speed = std::clamp(speed, SlowestSpeed, FastestSpeed);
+}
+
+void TableWidget::LayoutTable() {
+  m_shown = true;
+  for (int p = 1; p <= 2; ++p) m_strips[p] = {};
+  m_table = {};
+  m_resultShown = false;
+  m_progress = -1;
+  m_action->show();
+  m_exit->show();
+  update();
+}
+
+void TableWidget::HideTable() {
+  ++m_epoch;
+  m_flightTimer.stop();
+  m_sprites.clear();
+  m_flightDone = nullptr;
+  m_shown = false;
+  for (auto& h : m_hands) h = {};
+  for (auto& s : m_strips) s = {};
+  m_table = {};
+  m_deal = 0;
+  m_resultShown = false;
+  m_progress = -1;
+  m_memo.clear();
+  m_memoVisible = false;
+  m_focusVisible = false;
+  m_action->hide();
+  m_exit->hide();
+  update();
+}
+
+void TableWidget::setHand(int player, const std::vector<game::CardCode>& cards, bool open) {
+  m_hands[player].cards = cards;
+  m_hands[player].open = open;
+  if (player == 2) m_focus = std::clamp(m_focus, 1, std::max<int>(1, cards.size()));
+  update(elementRect(player == 1 ? TableElement::Cards1 : TableElement::Cards2)
+             .adjusted(0, -m_scale.Scaled(10), 0, m_cards.metrics().height));
+}
+
+void TableWidget::DrawSpeechStrip(int player, const QString& text, QChar colour) {
+  QString trimmed = text;
+  while (trimmed.endsWith(QLatin1Char(' '))) trimmed.chop(1);
+  m_strips[player] = {trimmed, colour};
+  update(elementRect(player == 1 ? TableElement::Say1 : TableElement::Say2));
+}
+
+void TableWidget::setPanel(int player, int bid, int tricks, int score) {
+  m_panels[player] = {bid, tricks, score};
+  update(elementRect(player == 1 ? TableElement::Tab1 : TableElement::Tab2));
+}
+
+void TableWidget::setDealBadge(int deal, int cards, const QString& hint) {
+  m_deal = deal;
+  m_dealCards = cards;
+  m_badgeHint = hint;
+  update(elementRect(TableElement::Kon));
+}
+
+void TableWidget::setTableCard(int player, game::CardCode card) {
+  m_table[player] = card;
+  update(QRect(tableSpot(player), QSize(m_cards.metrics().width, m_cards.metrics().height)));
+}
+
+void TableWidget::clearTableCards() {
+  m_table = {};
+  update(elementRect(TableElement::Stol).adjusted(0, 0, m_cards.metrics().width, m_cards.metrics().height));
+}
+
+void TableWidget::setNames(const QString& one, const QString& two) {
+  m_names[1] = one;
+  m_names[2] = two;
+}
+
+void TableWidget::showResult(int p1, int p2) {
+  m_resultShown = true;
+  m_result[1] = p1;
+  m_result[2] = p2;
+  update();
+}
+
+void TableWidget::clearResult() {
+  m_resultShown = false;
+  update();
+}
+
+void TableWidget::setProgress(int percent, int seconds) {
+  m_progress = percent;
+  m_progressSeconds = seconds;
+  update(elementRect(TableElement::Help));
+}
+
+void TableWidget::AddMemoLine(int kind, const QString& text) {
+  const QFontMetrics fm(uiFont(m_scale.Scaled(14), false));
+  m_memo.add(kind, text, m_scale.k, [&fm](const QString& s) { return fm.horizontalAdvance(s); });
+  update(elementRect(TableElement::Memo));
+}
+
+void TableWidget::setMemoVisible(bool visible) {
+  m_memoVisible = visible;
+  update(elementRect(TableElement::Memo));
+}
+
+// ---------------------------------------------------------------- geometry
+
+QPoint TableWidget::handCardPos(int player, int slot, int count) const {
+  const QRect r = elementRect(player == 1 ? TableElement::Cards1 : TableElement::Cards2);
+  const auto xs = RowPositions(0, r.width(), count, m_cards.metrics().width);
+  if (slot < 1 || slot > count) return r.topLeft();
+  return {r.left() + xs[slot - 1], r.top()};
+}
+
+QRect TableWidget::cardRect(int player, int slot) const {
+  const int count = int(m_hands[player].cards.size());
+  if (slot < 1 || slot > count) return {};
+  return QRect(handCardPos(player, slot, count), QSize(m_cards.metrics().width, m_cards.metrics().height));
+}
+
+QPoint TableWidget::tableSpot(int player) const {
+  const QRect r = elementRect(TableElement::Stol);
+  const int w = m_cards.metrics().width;
+  const int h = m_cards.metrics().height;
+  // The two cards of a trick sit diagonally, each whole in view: the
+  // opponent's up and left, the user's down and right.
+  const int shift = w / 2 + m_scale.Scaled(6);
+  const int margin = m_scale.Scaled(4);
+  const int cx = r.left() + r.width() / 2 - w / 2;
+  if (player == 1) return {cx - shift, r.top() + margin};
+  return {cx + shift, r.bottom() + 1 - h - margin};
+}
+
+int TableWidget::slotAt(QPoint pos) const {
+  // Later cards lie on top of earlier ones.
+  for (int slot = int(m_hands[2].cards.size()); slot >= 1; --slot)
+    if (cardRect(2, slot).contains(pos)) return slot;
+  return 0;
+}
+
+void TableWidget::setFocusedSlot(int slot) {
+  const int n = int(m_hands[2].cards.size());
+  m_focusVisible = slot >= 1 && slot <= n;
+  if (m_focusVisible) m_focus = slot;
+  update(elementRect(TableElement::Cards2).adjusted(0, -m_scale.Scaled(10), 0, m_cards.metrics().height));
+}
+
+// ---------------------------------------------------------------- flights
+
+void TableWidget::putCard(int player, game::CardCode card, int fromSlot, Done done) {
+  const QPoint to = tableSpot(player);
+  if (!m_flightsOn) {
+    setTableCard(player, card);
+    if (done) QTimer::singleShot(0, this, std::move(done));
+    return;
+  }
+  const int countBefore = int(m_hands[player].cards.size()) + 1;
+  const QPoint from = handCardPos(player, fromSlot, countBefore);
+  FlyCard(from, card, to, false, [this, player, card, done = std::move(done)] {
+    setTableCard(player, card);
+    if (done) done();
+  });
+}
+
+void TableWidget::collectTrick(int winner, Done done) {
+  if (!m_flightsOn) {
+    clearTableCards();
+    if (done) QTimer::singleShot(0, this, std::move(done));
+    return;
+  }
+  const QRect side = elementRect(winner == 1 ? TableElement::Tab1 : TableElement::Tab2);
+  const QSize card(m_cards.metrics().width, m_cards.metrics().height);
+  const QPoint to(side.left() + (side.width() - card.width()) / 2, side.top() + (side.height() - card.height()) / 2);
+  std::vector<TSprite> sprites;
+  for (int p = 1; p <= 2; ++p) {
+    if (m_table[p].isEmpty()) continue;
+    sprites.push_back({m_cards.face(m_table[p]), FlightPath(tableSpot(p), to), tableSpot(p)});
+  }
+  clearTableCards();
+  const unsigned epoch = m_epoch;
+  startFlight(std::move(sprites), [this, epoch, done = std::move(done)] {
+    QTimer::singleShot(int(kCollectPauseMs * m_timeFactor), this, [this, epoch, done] {
+      if (epoch == m_epoch && done) done();
+    });
+  });
+}
+
+void TableWidget::FlyCard(QPoint from, game::CardCode card, QPoint to, bool back, Done done) {
+  std::vector<TSprite> sprites;
+  sprites.push_back({back ? m_cards.back() : m_cards.face(card), FlightPath(from, to), from});
+  startFlight(std::move(sprites), std::move(done));
+}
+
+void TableWidget::startFlight(std::vector<TSprite> sprites, Done done) {
+  finishFlight();
+  int steps = 0;
+  for (const TSprite& s : sprites) steps = std::max(steps, s.path.steps());
+  m_sprites = std::move(sprites);
+  m_flightDone = std::move(done);
+  m_flightMs = m_pace.durationMs(m_speed, steps) * m_timeFactor;
+  for (const TSprite& s : m_sprites) update(spriteRect(s));
+  m_flightClock.start();
+  // Even an instant flight shows its card once before it lands.
+  m_flightTimer.start();
+}
+
+void TableWidget::flightTick() {
+  const double t = m_flightMs <= 0 ? 1.0 : std::min(1.0, m_flightClock.elapsed() / m_flightMs);
+  for (TSprite& s : m_sprites) {
+    const QRect old = spriteRect(s);
+    s.pos = s.path.at(int(std::lround(t * s.path.steps())));
+    update(old.united(spriteRect(s)).adjusted(-2, -2, 2, 2));
+  }
+  if (t >= 1.0) finishFlight();
+}
+
+void TableWidget::finishFlight() {
+  if (m_sprites.empty() && !m_flightDone) return;
+  m_flightTimer.stop();
+  for (const TSprite& s : m_sprites) update(QRect(s.path.to(), s.picture.size()).adjusted(-2, -2, 2, 2));
+  m_sprites.clear();
+  Done done = std::move(m_flightDone);
+  m_flightDone = nullptr;
+  if (done) done();
+}
+
+// ---------------------------------------------------------------- painting
+
+void TableWidget::paintEvent(QPaintEvent* event) {
+  QPainter p(this);
+  p.setClipRegion(event->region());
+  p.drawPixmap(0, 0, m_background);
+  if (!m_shown) return;
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+
+  drawPanel(p, 1);
+  drawPanel(p, 2);
+  drawBadge(p);
+  const QRect stol = elementRect(TableElement::Stol);
+  const QPixmap mat = tablePicture(QStringLiteral("StolMat"), stol.size());
+  if (!mat.isNull()) p.drawPixmap(stol.topLeft(), mat);
+  drawHand(p, 1);
+  drawHand(p, 2);
+  for (int player = 1; player <= 2; ++player)
+    if (!m_table[player].isEmpty()) p.drawPixmap(tableSpot(player), m_cards.face(m_table[player]));
+  drawStrip(p, 1);
+  drawStrip(p, 2);
+  if (m_resultShown) drawResult(p);
+  if (m_progress >= 0) drawProgress(p);
+  if (m_memoVisible) drawMemo(p);
+  for (const TSprite& s : m_sprites) p.drawPixmap(s.pos, s.picture);
+}
+
+void TableWidget::drawHand(QPainter& p, int player) {
+  const HandView& hand = m_hands[player];
+  const int n = int(hand.cards.size());
+  const int lift = m_scale.Scaled(8);
+  for (int slot = 1; slot <= n; ++slot) {
+    QPoint pos = handCardPos(player, slot, n);
+    const bool focused = player == 2 && m_focusVisible && slot == m_focus && hand.open;
+    if (focused) pos.ry() -= lift;
+    p.drawPixmap(pos, hand.open ? m_cards.face(hand.cards[slot - 1]) : m_cards.back());
+    if (focused) {
+      const QRectF frame(QRectF(pos, QSizeF(m_cards.metrics().width, m_cards.metrics().height))
+                             .adjusted(-1.5, -1.5, 1.5, 1.5));
+      p.setPen(QPen(QColor(255, 215, 0), std::max(2.0, 3 * m_scale.k)));
+      p.setBrush(Qt::NoBrush);
+      p.drawRoundedRect(frame, m_scale.Scaled(6), m_scale.Scaled(6));
+    }
+  }
+}
+
+void TableWidget::drawPanel(QPainter& p, int player) {
+  const QRect r = elementRect(player == 1 ? TableElement::Tab1 : TableElement::Tab2);
+  const QPixmap plate = tablePicture(QStringLiteral("TabPanel"), r.size());
+  if (!plate.isNull()) {
+    p.drawPixmap(r.topLeft(), plate);
+  } else {
+    const double radius = m_scale.Scaled(8);
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    g.setColorAt(0, QColor(0, 0, 0, 150));
+    g.setColorAt(1, QColor(0, 0, 0, 100));
+    p.setBrush(g);
+    p.setPen(QPen(QColor(0xC8, 0xAF, 0x32), std::max(1.0, 2 * m_scale.k)));
+    p.drawRoundedRect(QRectF(r).adjusted(1, 1, -1, -1), radius, radius);
+  }
+
+  const Panel& panel = m_panels[player];
+  const QString lines[3] = {
+      words::Text(words::PanelOrder) + QLatin1Char(' ') +
+          (panel.bid >= 10 ? QStringLiteral("-") : QString::number(panel.bid)),
+      words::Text(words::PanelTricks) + QLatin1Char(' ') + QString::number(panel.tricks),
+      words::Text(words::PanelScore) + QLatin1Char(' ') + Signed(panel.score),
+  };
+  const QColor colours[3] = {QColor(255, 255, 255), QColor(255, 255, 160), QColor(120, 255, 255)};
+  int height = m_scale.Scaled(17);
+  QFont font = uiFont(height, true);
+  // Long labels of some languages shrink rather than leave the panel.
+  for (;;) {
+    const QFontMetrics fm(font);
+    int widest = 0;
+    for (const QString& l : lines) widest = std::max(widest, fm.horizontalAdvance(l));
+    if (widest <= r.width() - m_scale.Scaled(16) || height <= 8) break;
+    font.setPixelSize(--height);
+  }
+  p.setFont(font);
+  const int step = r.height() / 3;
+  for (int i = 0; i < 3; ++i) {
+    const int y = r.top() + i * step + (step - QFontMetrics(font).height()) / 2;
+    ShadowText(p, lines[i], r.left() + m_scale.Scaled(10), r.right(), Align::Left, colours[i], y);
+  }
+}
+
+void TableWidget::drawBadge(QPainter& p) {
+  if (m_deal <= 0) return;
+  const QRect r = elementRect(TableElement::Kon);
+  const QPixmap plate = tablePicture(QStringLiteral("KonBadge"), r.size());
+  if (!plate.isNull()) {
+    p.drawPixmap(r.topLeft(), plate);
+  } else {
+    const double radius = m_scale.Scaled(8);
+    p.setPen(QPen(QColor(0xC8, 0xAF, 0x32), std::max(1.0, 2 * m_scale.k)));
+    p.setBrush(QColor(255, 250, 235, 230));
+    p.drawRoundedRect(QRectF(r).adjusted(1, 1, -1, -1), radius, radius);
+  }
+
+  const bool rising = m_deal <= 8;
+  // Red in odd deals, blue in even ones; on the dark plate in light shades.
+  const bool plated = !plate.isNull();
+  const QColor ink = m_deal % 2 == 1 ? (plated ? QColor(255, 90, 80) : QColor(200, 0, 0))
+                                     : (plated ? QColor(120, 170, 255) : QColor(0, 40, 190));
+  QFont small = uiFont(m_scale.Scaled(13), true);
+  p.setFont(small);
+  const QString title = words::Text(words::BadgeRound) + QLatin1Char(' ') + QString::number(m_deal);
+  p.setPen(plated ? QColor(0xE8, 0xC8, 0x60) : QColor(90, 60, 20));
+  p.drawText(QRect(r.left(), r.top() + m_scale.Scaled(3), r.width(), m_scale.Scaled(18)), Qt::AlignCenter, title);
+
+  const QRect body(r.left(), r.top() + m_scale.Scaled(20), r.width(), r.height() - m_scale.Scaled(22));
+  QFont big = uiFont(m_scale.Scaled(38), true);
+  p.setFont(big);
+  p.setPen(ink);
+  const QRect numberBox(body.left(), body.top(), body.width() / 2 + m_scale.Scaled(8), body.height());
+  p.drawText(numberBox, Qt::AlignRight | Qt::AlignVCenter, QString::number(m_dealCards));
+
+  // The arrow: up in the rising half of the match, down in the falling half.
+  const QString arrowName = QStringLiteral("Kon%1%2").arg(rising ? QStringLiteral("Up") : QStringLiteral("Down"),
+                                                          m_deal % 2 == 1 ? QStringLiteral("Red") : QStringLiteral("Blue"));
+  const int arrowH = body.height() - m_scale.Scaled(4);
+  const QPixmap arrowPicture = tablePicture(arrowName, QSize(RoundEven(arrowH * 48.0 / 72.0), arrowH), false);
+  if (!arrowPicture.isNull()) {
+    p.drawPixmap(QPoint(body.left() + body.width() * 0.68 - arrowPicture.width() / 2.0,
+                        body.top() + (body.height() - arrowH) / 2),
+                 arrowPicture);
+    return;
+  }
+  const double ax = body.left() + body.width() * 0.68;
+  const double aw = m_scale.k * 12;
+  const double top = body.top() + body.height() * 0.12;
+  const double bottom = body.bottom() - body.height() * 0.12;
+  QPainterPath arrow;
+  if (rising) {
+    arrow.moveTo(ax, top);
+    arrow.lineTo(ax + aw, top + aw * 1.2);
+    arrow.lineTo(ax + aw * 0.4, top + aw * 1.2);
+    arrow.lineTo(ax + aw * 0.4, bottom);
+    arrow.lineTo(ax - aw * 0.4, bottom);
+    arrow.lineTo(ax - aw * 0.4, top + aw * 1.2);
+    arrow.lineTo(ax - aw, top + aw * 1.2);
+  } else {
+    arrow.moveTo(ax, bottom);
+    arrow.lineTo(ax + aw, bottom - aw * 1.2);
+    arrow.lineTo(ax + aw * 0.4, bottom - aw * 1.2);
+    arrow.lineTo(ax + aw * 0.4, top);
+    arrow.lineTo(ax - aw * 0.4, top);
+    arrow.lineTo(ax - aw * 0.4, bottom - aw * 1.2);
+    arrow.lineTo(ax - aw, bottom - aw * 1.2);
+  }
+  arrow.closeSubpath();
+  p.setPen(QPen(ink.darker(150), 1));
+  p.setBrush(ink);
+  p.drawPath(arrow);
+}
+
+QPixmap TableWidget::tablePicture(const QString& name, QSize size, bool hasLargeForm) const {
+  const QString key = QStringLiteral("%1/%2x%3").arg(name).arg(size.width()).arg(size.height());
+  auto it = m_pictures.constFind(key);
+  if (it != m_pictures.constEnd()) return *it;
+  QPixmap picture;
+  if (hasLargeForm && m_scale.k > 1.0) picture.load(QStringLiteral(":/art/table/%1B.png").arg(name));
+  if (picture.isNull()) picture.load(QStringLiteral(":/art/table/%1.png").arg(name));
+  if (!picture.isNull() && picture.size() != size)
+    picture = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  m_pictures.insert(key, picture);
+  return picture;
+}
+
+QPixmap TableWidget::stripBar(QChar colour, QSize size) const {
+  const QString name = StripPictureName(colour) + (m_scale.k > 1.0 ? QStringLiteral("B") : QString());
+  QPixmap picture(QStringLiteral(":/art/table/%1.png").arg(name));
+  if (picture.isNull()) picture.load(QStringLiteral(":/art/table/%1.png").arg(StripPictureName(colour)));
+  if (!picture.isNull())
+    return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  QPixmap bar(size);
+  bar.fill(Qt::transparent);
+  QPainter p(&bar);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QColor base = StripColour(colour);
+  QLinearGradient g(0, 0, 0, size.height());
+  g.setColorAt(0, base.lighter(150));
+  g.setColorAt(0.5, base);
+  g.setColorAt(1, base.darker(140));
+  p.setBrush(g);
+  p.setPen(QPen(base.darker(180), 1));
+  const double r = size.height() / 2.0;
+  p.drawRoundedRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1), r, r);
+  return bar;
+}
+
+void TableWidget::drawStrip(QPainter& p, int player) {
+  const Strip& strip = m_strips[player];
+  if (strip.text.isEmpty()) return;
+  const QRect r = elementRect(player == 1 ? TableElement::Say1 : TableElement::Say2);
+  p.drawPixmap(r.topLeft(), stripBar(strip.colour, r.size()));
+  const int height = SpeechFontHeight(m_scale.k, [&](int h) {
+    return QFontMetrics(uiFont(h, true)).horizontalAdvance(strip.text);
+  });
+  const QFont font = uiFont(height, true);
+  p.setFont(font);
+  p.setPen(Qt::white);
+  p.drawText(r, Qt::AlignCenter, strip.text);
+}
+
+void TableWidget::drawResult(QPainter& p) {
+  const QRect stol = elementRect(TableElement::Stol);
+  const QSize size(m_scale.Scaled(170), m_scale.Scaled(84));
+  const QRect box(stol.center() - QPoint(size.width() / 2, size.height() / 2), size);
+  const QPixmap frame = tablePicture(QStringLiteral("RamkaItog"), size);
+  if (!frame.isNull()) {
+    p.drawPixmap(box.topLeft(), frame);
+  } else {
+    p.setPen(QPen(QColor(120, 20, 20), std::max(2.0, 3 * m_scale.k)));
+    p.setBrush(QColor(255, 248, 220));
+    p.drawRoundedRect(QRectF(box), m_scale.Scaled(8), m_scale.Scaled(8));
+    p.setPen(QPen(QColor(0xC8, 0xAF, 0x32), std::max(1.0, m_scale.k)));
+    p.setBrush(Qt::NoBrush);
+    const int inset = m_scale.Scaled(4);
+    p.drawRoundedRect(QRectF(box.adjusted(inset, inset, -inset, -inset)), m_scale.Scaled(6), m_scale.Scaled(6));
+  }
+
+  const int line = size.height() / 3;
+  p.setFont(uiFont(m_scale.Scaled(16), true));
+  p.setPen(QColor(90, 40, 10));
+  p.drawText(QRect(box.left(), box.top() + m_scale.Scaled(4), box.width(), line), Qt::AlignCenter,
+             words::Text(words::TotalOfRound));
+  p.setFont(uiFont(m_scale.Scaled(20), true));
+  p.setPen(QColor(0, 40, 200));
+  p.drawText(QRect(box.left(), box.top() + line, box.width(), line), Qt::AlignCenter,
+             m_names[1] + QStringLiteral(":  ") + Signed(m_result[1]));
+  p.setPen(QColor(200, 0, 0));
+  p.drawText(QRect(box.left(), box.top() + 2 * line - m_scale.Scaled(2), box.width(), line), Qt::AlignCenter,
+             m_names[2] + QStringLiteral(":  ") + Signed(m_result[2]));
+}
+
+void TableWidget::drawProgress(QPainter& p) {
+  const QRect r = elementRect(TableElement::Help);
+  p.setPen(QPen(QColor(0xC8, 0xAF, 0x32), 1));
+  p.setBrush(QColor(0, 0, 0, 140));
+  p.drawRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5));
+  const QRect inner = r.adjusted(2, 2, -2, -2);
+  p.setPen(Qt::NoPen);
+  QLinearGradient g(inner.topLeft(), inner.bottomLeft());
+  g.setColorAt(0, QColor(120, 220, 120));
+  g.setColorAt(1, QColor(0, 130, 40));
+  p.setBrush(g);
+  p.drawRect(QRect(inner.topLeft(), QSize(inner.width() * std::clamp(m_progress, 0, 100) / 100, inner.height())));
+  p.setFont(uiFont(m_scale.Scaled(12), true));
+  p.setPen(Qt::white);
+  p.drawText(r, Qt::AlignCenter,
+             QString::number(m_progressSeconds) + QLatin1Char(' ') + words::Text(words::Seconds));
+}
+
+void TableWidget::drawMemo(QPainter& p) {
+  const QRect r = elementRect(TableElement::Memo);
+  const QPixmap frame = tablePicture(m_scale.k > 1.0 ? QStringLiteral("RamkaERBg") : QStringLiteral("RamkaERSm"),
+                                     r.size(), false);
+  if (!frame.isNull()) {
+    p.drawPixmap(r.topLeft(), frame);
+  } else {
+    p.setPen(QPen(QColor(120, 80, 20), 2));
+    p.setBrush(QColor(255, 250, 235));
+    p.drawRoundedRect(QRectF(r).adjusted(1, 1, -1, -1), m_scale.Scaled(6), m_scale.Scaled(6));
+  }
+  static const QColor kinds[5] = {{}, {0x80, 0, 0}, {0, 0, 0x80}, {0, 0x80, 0}, {0x80, 0x80, 0}};
+  p.setFont(uiFont(m_scale.Scaled(14), false));
+  int j = 1;
+  for (const MemoLines::Line& line : m_memo.lines()) {
+    p.setPen(kinds[std::clamp(line.kind, 1, 4)]);
+    p.drawText(r.left() + m_scale.Scaled(20),
+               r.top() + RoundEven((14 * j + 3) * m_scale.k) + p.fontMetrics().ascent() - m_scale.Scaled(4),
+               line.text);
+    ++j;
+  }
+}
+
+// ---------------------------------------------------------------- input
+
+void TableWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (!m_shown || event->button() != Qt::LeftButton) return;
+  const int slot = slotAt(event->position().toPoint());
+  if (slot > 0) {
+    m_focusVisible = false;
+    emit cardClicked(slot);
+  }
+}
+
+void TableWidget::mouseMoveEvent(QMouseEvent* event) { updateCursor(event->position().toPoint()); }
+
+void TableWidget::leaveEvent(QEvent*) {
+  if (!m_busy) setCursor(Cursors::get(CursorKind::Arrow));
+}
+
+void TableWidget::setBusy(bool busy) {
+  m_busy = busy;
+  updateCursor(mapFromGlobal(QCursor::pos()));
+}
+
+void TableWidget::updateCursor(QPoint pos) {
+  if (m_busy) {
+    setCursor(Cursors::get(CursorKind::Wait));
+    return;
+  }
+  const int slot = m_shown ? slotAt(pos) : 0;
+  const bool hand = slot > 0 && m_playable && m_playable(slot);
+  setCursor(Cursors::get(hand ? CursorKind::Hand : CursorKind::Arrow));
+}
+
+void TableWidget::keyPressEvent(QKeyEvent* event) {
+  if (!m_shown) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  const int n = int(m_hands[2].cards.size());
+  switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+      if (n == 0) break;
+      const int delta = event->key() == Qt::Key_Left ? -1 : 1;
+      // The first press shows the focus where it was; later ones move it.
+      setFocusedSlot(m_focusVisible ? std::clamp(m_focus + delta, 1, n) : std::clamp(m_focus, 1, n));
+      break;
+    }
+    case Qt::Key_Home:
+      if (n > 0) setFocusedSlot(1);
+      break;
+    case Qt::Key_End:
+      if (n > 0) setFocusedSlot(n);
+      break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      emit keyActivated(focusedSlot(), true);
+      break;
+    case Qt::Key_Space:
+      emit keyActivated(focusedSlot(), false);
+      break;
+    default:
+      QWidget::keyPressEvent(event);
+      return;
+  }
+  event->accept();
+}
+
+void TableWidget::contextMenuEvent(QContextMenuEvent* event) {
+  if (event->reason() == QContextMenuEvent::Mouse && m_shown) {
+    const QPoint pos = event->pos();
+    // Over the hands and the table the right button names cards instead.
+    for (int player = 1; player <= 2; ++player) {
+      const QRect hand = elementRect(player == 1 ? TableElement::Cards1 : TableElement::Cards2);
+      if (hand.adjusted(0, 0, 0, m_cards.metrics().height - hand.height()).contains(pos)) {
+        int slot = 0;
+        for (int s = int(m_hands[player].cards.size()); s >= 1 && slot == 0; --s)
+          if (cardRect(player, s).contains(pos)) slot = s;
+        if (slot > 0) emit cardRightClicked(player, slot);
+        return;
+      }
+    }
+    if (elementRect(TableElement::Stol).contains(pos)) return;
+  }
+  const QPoint global = event->reason() == QContextMenuEvent::Mouse ? event->globalPos()
+                                                                    : mapToGlobal(rect().center());
+  emit menuRequested(global);
+}
+
+bool TableWidget::event(QEvent* e) {
+  if (e->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(e);
+    if (m_shown && m_deal > 0 && elementRect(TableElement::Kon).contains(help->pos()))
+      QToolTip::showText(help->globalPos(), m_badgeHint, this);
+    else
+      QToolTip::hideText();
+    return true;
+  }
+  return QWidget::event(e);
+}
+
+}  // namespace presentation

@@ -1,0 +1,228 @@
+// The game table: two hands, the middle of the table with the trick, the two
+// panels (bid, tricks, score), the speech strips, the deal badge, the help
+// strip with the computer's progress, the message box of the network game,
+// the framed result box and the two buttons (action and exit).
+//
+// The widget shows only what it is told: it keeps its own copy of every
+// element's content, set by the window side from the match state, and never
+// reads or changes the game. Flights are animations driven by a timer; the
+// caller's continuation runs when the card has arrived, so nothing blocks.
+// User input on the table is reported by signals; whether it is allowed is
+// the match driver's business. GUI thread only.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QPixmap>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "game/cards.h"
+#include "presentation/card_images.h"
+#include "presentation/flight.h"
+#include "presentation/layout.h"
+
+class QAbstractButton;
+
+namespace presentation {
+
+class TableWidget : public QWidget {
+  Q_OBJECT
+ public:
+  using Done = std::function<void()>;
+
+  explicit TableWidget(QWidget* parent = nullptr);
+  ~TableWidget() override;
+
+  // ApplyWindowSize's part for the table: element places, card size, fonts
+  // and background follow the scale; the widget takes the client size.
+  void setScale(const ScaleModel& scale);
+  const ScaleModel& scale() const { return m_scale; }
+  CardImages& cards() { return m_cards; }
+  const CardImages& cards() const { return m_cards; }
+
+  // Flights on or off and their speed (1..6). `timeFactor` stretches every
+  // flight and pause (tests run with a small one).
+  void setFlights(bool on, int speed);
+  bool flightsOn() const { return m_flightsOn; }
+  int flightSpeed() const { return m_speed; }
+  void setTimeFactor(double factor) { m_timeFactor = factor; }
+
+  // Places and shows every element for a deal; clears strips, table cards
+  // and the result box.
+  void LayoutTable();
+  // Hides every element (back to the menu); a running flight is dropped.
+  void HideTable();
+  bool tableShown() const { return m_shown; }
+
+  void setHand(int player, const std::vector<game::CardCode>& cards, bool open);
+  const std::vector<game::CardCode>& hand(int player) const { return m_hands[player].cards; }
+  bool handOpen(int player) const { return m_hands[player].open; }
+
+  // colour: 'b' blue, 'g' green, 'r' red, 'y' yellow, 'o' violet; empty text
+  // clears the strip.
+  void DrawSpeechStrip(int player, const QString& text, QChar colour);
+  QString speechText(int player) const { return m_strips[player].text; }
+
+  // bid 10 shows "-".
+  void setPanel(int player, int bid, int tricks, int score);
+  // The deal badge: the deal's cards with a rising or falling arrow, red in
+  // odd and blue in even deals; `hint` is its tooltip. deal 0 hides it.
+  void setDealBadge(int deal, int cards, const QString& hint);
+
+  void setTableCard(int player, game::CardCode card);
+  game::CardCode tableCard(int player) const { return m_table[player]; }
+  void clearTableCards();
+
+  // The players' names, used by the result box.
+  void setNames(const QString& one, const QString& two);
+  // The framed "Total of Round" box with both deal scores.
+  void showResult(int p1, int p2);
+  void clearResult();
+  bool resultShown() const { return m_resultShown; }
+
+  // The computer's progress in the help strip; percent < 0 erases it.
+  void setProgress(int percent, int seconds);
+  int progressPercent() const { return m_progress; }
+
+  // The four-line message box of the network game.
+  void AddMemoLine(int kind, const QString& text);
+  void setMemoVisible(bool visible);
+
+  // A card leaves slot `fromSlot` of a hand that held one card more than it
+  // holds now and lands on the player's spot; `done` runs once it lies
+  // there. Without flights it is put down at once.
+  void putCard(int player, game::CardCode card, int fromSlot, Done done);
+  // Both table cards fly to the winner's side, then a 400 ms pause; without
+  // flights the table is cleared at once. `done` runs afterwards.
+  void collectTrick(int winner, Done done);
+  // Flies `card` (a back when `back` is set) between two window points.
+  void FlyCard(QPoint from, game::CardCode card, QPoint to, bool back, Done done);
+  bool flying() const { return !m_sprites.empty(); }
+  // Ends a running flight at once (its continuation runs).
+  void finishFlight();
+
+  // Sets a button's caption in the large font, shrunk until it fits.
+  void setButtonText(QAbstractButton* button, const QString& text);
+  QAbstractButton* actionButton() const { return m_action; }
+  QAbstractButton* exitButton() const { return m_exit; }
+
+  // Geometry, in widget coordinates.
+  QRect elementRect(TableElement element) const { return m_rects[static_cast<int>(element)]; }
+  QRect cardRect(int player, int slot) const;  // slot 1..n of the hand as drawn
+  QPoint tableSpot(int player) const;
+  int slotAt(QPoint pos) const;  // slot of hand 2 under pos, 0 for none
+
+  // Keyboard focus over the user's hand.
+  int focusedSlot() const { return m_focusVisible ? m_focus : 0; }
+  void setFocusedSlot(int slot);
+  // While the opponent thinks the table shows the busy cursor.
+  void setBusy(bool busy);
+  bool busy() const { return m_busy; }
+  // Whether a click on the slot would be accepted now (for the cursor).
+  void setPlayableTest(std::function<bool(int slot)> test) { m_playable = std::move(test); }
+
+ signals:
+  void cardClicked(int slot);
+  void cardRightClicked(int player, int slot);
+  // Enter or Space: `slot` is the focused card (0 when no card has the
+  // focus); the window side decides between playing and the buttons.
+  void keyActivated(int slot, bool enter);
+  void menuRequested(QPoint globalPos);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  struct HandView {
+    std::vector<game::CardCode> cards;
+    bool open = true;
+  };
+  struct Strip {
+    QString text;
+    QChar colour;
+  };
+  struct Panel {
+    int bid = 10;
+    int tricks = 0;
+    int score = 0;
+  };
+  struct TSprite {
+    QPixmap picture;
+    FlightPath path;
+    QPoint pos;
+  };
+
+  void startFlight(std::vector<TSprite> sprites, Done done);
+  void flightTick();
+  QRect spriteRect(const TSprite& s) const { return QRect(s.pos, s.picture.size()); }
+  QPoint handCardPos(int player, int slot, int count) const;
+  QFont uiFont(int pixelHeight, bool bold) const;
+  void drawHand(QPainter& p, int player);
+  void drawPanel(QPainter& p, int player);
+  void drawBadge(QPainter& p);
+  void drawStrip(QPainter& p, int player);
+  void drawResult(QPainter& p);
+  void drawProgress(QPainter& p);
+  void drawMemo(QPainter& p);
+  void updateCursor(QPoint pos);
+  void rebuildBackground();
+  void fitButtonFont(QAbstractButton* button);
+  QPixmap stripBar(QChar colour, QSize size) const;
+  // A picture of ":/art/table/", the large form ("B") above the small window,
+  // resampled to `size`; null when the resources lack it.
+  QPixmap tablePicture(const QString& name, QSize size, bool hasLargeForm = true) const;
+
+  ScaleModel m_scale;
+  CardImages m_cards;
+  std::array<QRect, 12> m_rects;
+  QPixmap m_background;
+  mutable QHash<QString, QPixmap> m_pictures;  // resampled table pictures
+  bool m_shown = false;
+
+  std::array<HandView, 3> m_hands;
+  std::array<Strip, 3> m_strips;
+  std::array<Panel, 3> m_panels;
+  std::array<game::CardCode, 3> m_table{};
+  int m_deal = 0;
+  int m_dealCards = 0;
+  QString m_badgeHint;
+  bool m_resultShown = false;
+  int m_result[3] = {0, 0, 0};
+  QString m_names[3];
+  int m_progress = -1;
+  int m_progressSeconds = 0;
+  MemoLines m_memo;
+  bool m_memoVisible = false;
+
+  bool m_busy = false;
+  int m_focus = 1;
+  bool m_focusVisible = false;
+  std::function<bool(int)> m_playable;
+
+  bool m_flightsOn = true;
+  int m_speed = 4;
+  double m_timeFactor = 1.0;
+  FlightClock m_pace;
+  std::vector<TSprite> m_sprites;
+  QTimer m_flightTimer;
+  QElapsedTimer m_flightClock;
+  double m_flightMs = 0;
+  Done m_flightDone;
+  unsigned m_epoch = 0;  // bumped by HideTable: pending pauses are dropped
+
+  QAbstractButton* m_action = nullptr;
+  QAbstractButton* m_exit = nullptr;
+};
+
+}  // namespace presentation

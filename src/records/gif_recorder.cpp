@@ -1,0 +1,269 @@
+#include "records/gif_recorder.h"
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include "records/atomic_file.h"
+#include "records/formats.h"
+
+namespace records {
+
+namespace {
+
+struct Rect {
+  int left = 0, top = 0, width = 0, height = 0;
+};
+
+// One frame waiting for its successor (which decides nothing but the order)
+// or for finish (which gives it the long final delay).
+struct Pending {
+  Rect rect;
+  std::vector<GifByteType> indices;
+  std::vector<GifColorType> palette;
+  int delayMs = 0;
+};
+
+int writeToVector(GifFileType* gif, const GifByteType* bytes, int n) {
+  auto* out = static_cast<std::vector<std::uint8_t>*>(gif->UserData);
+  out->insert(out->end(), bytes, bytes + n);
+  return n;
+}
+
+int powerOfTwoAtLeast(int n) {
+  int p = 2;
+  while (p < n) p *= 2;
+  return p;
+}
+
+}  // namespace
+
+struct GifRecorder::State {
+  int width = 0, height = 0;
+  int frames = 0;
+  bool finished = false;
+  bool failed = false;
+  std::vector<std::uint8_t> last;  // last frame added, RGB
+  std::vector<std::uint8_t> bytes;
+  GifFileType* gif = nullptr;
+  bool havePending = false;
+  Pending pending;
+
+  ~State() {
+    if (gif) EGifCloseFile(gif, nullptr);
+  }
+
+  bool open() {
+    int error = 0;
+    gif = EGifOpen(&bytes, writeToVector, &error);
+    if (!gif) return false;
+    EGifSetGifVersion(gif, true);
+    if (EGifPutScreenDesc(gif, width, height, 8, 0, nullptr) != GIF_OK) return false;
+    // Loop forever, as viewers expect of an animation.
+    static const GifByteType app[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+    static const GifByteType loop[] = {1, 0, 0};
+    return EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
+           EGifPutExtensionBlock(gif, sizeof app, app) == GIF_OK &&
+           EGifPutExtensionBlock(gif, sizeof loop, loop) == GIF_OK &&
+           EGifPutExtensionTrailer(gif) == GIF_OK;
+  }
+
+  bool encode(const Pending& p, int delayMs) {
+    GraphicsControlBlock gcb{};
+    gcb.DisposalMode = DISPOSE_DO_NOT;  // later rectangles paint over this frame
+    gcb.UserInputFlag = false;
+    gcb.DelayTime = std::clamp((delayMs + 5) / 10, 1, 65535);
+    gcb.TransparentColor = NO_TRANSPARENT_COLOR;
+    GifByteType ext[4];
+    const size_t extLen = EGifGCBToExtension(&gcb, ext);
+    if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(extLen), ext) != GIF_OK)
+      return false;
+
+    const int size = powerOfTwoAtLeast(static_cast<int>(p.palette.size()));
+    std::vector<GifColorType> colours(p.palette);
+    colours.resize(size, GifColorType{0, 0, 0});
+    ColorMapObject* map = GifMakeMapObject(size, colours.data());
+    if (!map) return false;
+    const bool ok = EGifPutImageDesc(gif, p.rect.left, p.rect.top, p.rect.width, p.rect.height,
+                                     false, map) == GIF_OK;
+    GifFreeMapObject(map);
+    if (!ok) return false;
+    for (int y = 0; y < p.rect.height; ++y) {
+      auto* row = const_cast<GifByteType*>(p.indices.data() + static_cast<std::size_t>(y) * p.rect.width);
+      if (EGifPutLine(gif, row, p.rect.width) != GIF_OK) return false;
+    }
+    return true;
+  }
+
+  // The rectangle of `rgb` that differs from the last frame (all of it for
+  // the first frame); empty when nothing differs.
+  Rect changed(const std::vector<std::uint8_t>& rgb) const {
+    if (frames == 0) return {0, 0, width, height};
+    int top = height, bottom = -1, left = width, right = -1;
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
+    for (int y = 0; y < height; ++y) {
+      const std::uint8_t* a = rgb.data() + y * rowBytes;
+      const std::uint8_t* b = last.data() + y * rowBytes;
+      if (std::memcmp(a, b, rowBytes) == 0) continue;
+      top = std::min(top, y);
+      bottom = y;
+      int x0 = 0;
+      while (x0 < width && std::memcmp(a + x0 * 3, b + x0 * 3, 3) == 0) ++x0;
+      int x1 = width - 1;
+      while (x1 > x0 && std::memcmp(a + x1 * 3, b + x1 * 3, 3) == 0) --x1;
+      left = std::min(left, x0);
+      right = std::max(right, x1);
+    }
+    if (bottom < 0) return {};
+    return {left, top, right - left + 1, bottom - top + 1};
+  }
+
+  // Palette and indices for a rectangle: its exact colours when they fit,
+  // otherwise giflib's median cut.
+  Pending quantise(const std::vector<std::uint8_t>& rgb, Rect r) const {
+    Pending p;
+    p.rect = r;
+    const std::size_t n = static_cast<std::size_t>(r.width) * r.height;
+    p.indices.resize(n);
+    std::unordered_map<std::uint32_t, GifByteType> exact;
+    bool fits = true;
+    std::size_t k = 0;
+    for (int y = r.top; y < r.top + r.height && fits; ++y) {
+      for (int x = r.left; x < r.left + r.width; ++x, ++k) {
+        const std::uint8_t* px = rgb.data() + (static_cast<std::size_t>(y) * width + x) * 3;
+        const std::uint32_t key = (px[0] << 16) | (px[1] << 8) | px[2];
+        auto it = exact.find(key);
+        if (it == exact.end()) {
+          if (exact.size() == 256) {
+            fits = false;
+            break;
+          }
+          it = exact.emplace(key, static_cast<GifByteType>(exact.size())).first;
+          p.palette.push_back(GifColorType{px[0], px[1], px[2]});
+        }
+        p.indices[k] = it->second;
+      }
+    }
+    if (fits) return p;
+
+    std::vector<GifByteType> red(n), green(n), blue(n);
+    k = 0;
+    for (int y = r.top; y < r.top + r.height; ++y) {
+      for (int x = r.left; x < r.left + r.width; ++x, ++k) {
+        const std::uint8_t* px = rgb.data() + (static_cast<std::size_t>(y) * width + x) * 3;
+        red[k] = px[0];
+        green[k] = px[1];
+        blue[k] = px[2];
+      }
+    }
+    int mapSize = 256;
+    p.palette.assign(256, GifColorType{0, 0, 0});
+    if (GifQuantizeBuffer(r.width, r.height, &mapSize, red.data(), green.data(), blue.data(),
+                          p.indices.data(), p.palette.data()) != GIF_OK) {
+      p.palette.clear();
+      return p;
+    }
+    p.palette.resize(std::max(mapSize, 1));
+    return p;
+  }
+};
+
+GifRecorder::GifRecorder(int width, int height) : m_state(std::make_unique<State>()) {
+  m_state->width = std::max(width, 0);
+  m_state->height = std::max(height, 0);
+}
+
+GifRecorder::~GifRecorder() = default;
+GifRecorder::GifRecorder(GifRecorder&&) noexcept = default;
+GifRecorder& GifRecorder::operator=(GifRecorder&&) noexcept = default;
+
+int GifRecorder::width() const { return m_state->width; }
+int GifRecorder::height() const { return m_state->height; }
+int GifRecorder::frameCount() const { return m_state->frames; }
+
+GifRecorder::AddResult GifRecorder::addFrame(const std::uint8_t* pixels, int stride,
+                                             PixelFormat format, int delayMs) {
+  State& s = *m_state;
+  if (s.failed || s.finished) return AddResult::Failed;
+  if (s.frames >= MaxFrames) return AddResult::Full;
+  if (!pixels || s.width <= 0 || s.height <= 0 || stride < s.width * 4) return AddResult::WrongSize;
+
+  // 1. The picture as packed RGB.
+  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(s.width) * s.height * 3);
+  const int r = format == PixelFormat::Rgba8888 ? 0 : 2;
+  const int b = 2 - r;
+  for (int y = 0; y < s.height; ++y) {
+    const std::uint8_t* src = pixels + static_cast<std::size_t>(y) * stride;
+    std::uint8_t* dst = rgb.data() + static_cast<std::size_t>(y) * s.width * 3;
+    for (int x = 0; x < s.width; ++x, src += 4, dst += 3) {
+      dst[0] = src[r];
+      dst[1] = src[1];
+      dst[2] = src[b];
+    }
+  }
+
+  // 2. Unchanged pictures add nothing.
+  const Rect rect = s.changed(rgb);
+  if (rect.width == 0) return AddResult::Unchanged;
+
+  // 3. The frame before is complete now; this one waits for its successor.
+  if (s.frames == 0 && !s.open()) {
+    s.failed = true;
+    return AddResult::Failed;
+  }
+  Pending next = s.quantise(rgb, rect);
+  if (next.palette.empty() || (s.havePending && !s.encode(s.pending, s.pending.delayMs))) {
+    s.failed = true;
+    return AddResult::Failed;
+  }
+  next.delayMs = delayMs;
+  s.pending = std::move(next);
+  s.havePending = true;
+  s.last = std::move(rgb);
+  ++s.frames;
+  return AddResult::Added;
+}
+
+std::vector<std::uint8_t> GifRecorder::finish() {
+  State& s = *m_state;
+  if (s.finished) return {};
+  s.finished = true;
+  if (s.failed || !s.havePending || !s.gif) return {};
+  bool ok = s.encode(s.pending, FinalDelayMs);
+  int error = 0;
+  ok = EGifCloseFile(s.gif, &error) == GIF_OK && ok;
+  s.gif = nullptr;
+  s.last.clear();
+  s.pending = {};
+  if (!ok) return {};
+  return std::move(s.bytes);
+}
+
+std::string GifFileName(const DateTime& when) {
+  return ZeroPadded(when.year, 4) + "." + ZeroPadded(when.month, 2) + "." + ZeroPadded(when.day, 2) +
+         "-" + ZeroPadded(when.hour, 2) + "." + ZeroPadded(when.minute, 2) + "." +
+         ZeroPadded(when.second, 2) + ".gif";
+}
+
+GifSaveResult SaveGifAnimation(const std::filesystem::path& folder, GifRecorder& recorder,
+                               const DateTime& now) {
+  GifSaveResult result;
+  const std::vector<std::uint8_t> bytes = recorder.finish();
+  if (bytes.empty()) return result;
+  const auto dir = folder / std::string(GifFolderName);
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) return result;
+  const std::string name = GifFileName(now);
+  auto path = dir / name;
+  for (int n = 2; std::filesystem::exists(path, ec) && n < 1000; ++n)
+    path = dir / (name.substr(0, name.size() - 4) + "-" + std::to_string(n) + ".gif");
+  const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  result.ok = WriteFileAtomically(path, view).ok;
+  if (result.ok) result.path = path;
+  return result;
+}
+
+}  // namespace records

@@ -1,0 +1,111 @@
+// Plays a match in the main window the way a person would: clicks on the
+// table and in the dialogs, or key presses. One step per call, so a test can
+// look at the table between steps. Shared by the GUI tests and the screenshot
+// tool.
+#pragma once
+
+#include <QAbstractButton>
+#include <QTest>
+
+#include <algorithm>
+
+#include "app/main_window.h"
+#include "app/match_controller.h"
+#include "presentation/form_count.h"
+#include "presentation/form_password.h"
+#include "presentation/form_zakaz.h"
+#include "presentation/form_zakaz_j.h"
+#include "presentation/table_widget.h"
+
+namespace testing_app {
+
+enum class Input { Mouse, Keys };
+
+class AutoPlayer {
+ public:
+  explicit AutoPlayer(app::MainWindow& window) : m_window(window) {}
+
+  // How the user bids: min(wanted, cards).
+  int wantedBid = 1;
+  // Which declaration the six gets.
+  int sixMode = 1;
+
+  // A point inside the visible part of a card of the user's hand: cards
+  // overlap to the right, so the left edge is always uncovered.
+  QPoint cardPoint(int slot) const {
+    const QRect r = m_window.table().cardRect(2, slot);
+    return {r.left() + 3, r.center().y()};
+  }
+
+  int firstLegalSlot() const {
+    const auto& d = m_window.controller().driver();
+    for (int slot = 1; slot <= d.state().hand[2].count; ++slot)
+      if (d.userMayPlay(slot)) return slot;
+    return 0;
+  }
+
+  // Does one thing the table waits for; false when it waits for nothing the
+  // user can give (an effect runs, the computer thinks, or the match is over).
+  bool step(Input input) {
+    app::MatchController& c = m_window.controller();
+    const game::MatchDriver& d = c.driver();
+    presentation::TableWidget& table = m_window.table();
+
+    if (m_window.passwordDialog() && m_window.passwordDialog()->isVisible()) {
+      QTest::mouseClick(m_window.passwordDialog()->okButton(), Qt::LeftButton);
+      return true;
+    }
+    if (c.scoreSheet()->isVisible()) {
+      if (input == Input::Mouse)
+        QTest::mouseClick(c.scoreSheet()->findChild<QAbstractButton*>(QStringLiteral("ok")), Qt::LeftButton);
+      else
+        QTest::keyClick(c.scoreSheet(), Qt::Key_Return);
+      return true;
+    }
+    if (c.bidDialog()->isVisible()) {
+      const int bid = std::min<int>(wantedBid, d.state().cards());
+      if (input == Input::Mouse)
+        QTest::mouseClick(c.bidDialog()->bidButton(bid), Qt::LeftButton);
+      else
+        QTest::keyClick(c.bidDialog(), Qt::Key(Qt::Key_0 + bid));
+      return true;
+    }
+    if (c.sixDialog()->isVisible()) {
+      QAbstractButton* b = sixMode == 1 ? c.sixDialog()->trumpButton() : c.sixDialog()->sixButton();
+      if (input == Input::Mouse) {
+        QTest::mouseClick(b, Qt::LeftButton);
+      } else {
+        QTest::keyClick(c.sixDialog(), sixMode == 1 ? Qt::Key_Left : Qt::Key_Right);
+        QTest::keyClick(c.sixDialog(), Qt::Key_Return);
+      }
+      return true;
+    }
+    if (d.busy()) return false;
+    if (d.phase() == game::Phase::Play && d.playerToPlay() == 2 && d.state().HumanMayPlay) {
+      const int slot = firstLegalSlot();
+      if (slot == 0) return false;
+      if (input == Input::Mouse) {
+        QTest::mouseClick(&table, Qt::LeftButton, {}, cardPoint(slot));
+      } else {
+        QTest::keyClick(&table, Qt::Key_Home);
+        for (int i = 1; i < slot; ++i) QTest::keyClick(&table, Qt::Key_Right);
+        QTest::keyClick(&table, slot % 2 ? Qt::Key_Space : Qt::Key_Return);
+      }
+      return true;
+    }
+    if (d.actionEnabled() || d.exitEnabled()) {
+      QAbstractButton* b = d.actionEnabled() ? table.actionButton() : table.exitButton();
+      if (input == Input::Mouse)
+        QTest::mouseClick(b, Qt::LeftButton);
+      else
+        QTest::keyClick(&table, Qt::Key_Return);
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  app::MainWindow& m_window;
+};
+
+}  // namespace testing_app

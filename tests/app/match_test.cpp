@@ -1,0 +1,318 @@
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+#include "app/club_session.h"
+#include "app/menu_screen.h"
+#include "presentation/form_password.h"
+#include "auto_player.h"
+#include "game/hand.h"
+#include "words/word_table.h"
+
+using testing_app::AutoPlayer;
+using testing_app::Input;
+
+namespace {
+
+std::unique_ptr<app::MainWindow> MakeWindow(std::uint64_t seed, bool flights = true) {
+  presentation::TableOptions options;
+  options.SoundOn = false;
+  options.FlyCardsOn = flights;
+  options.FlySpeed = 6;
+  // Every window gets a data folder of its own with a new club.
+  static std::vector<std::unique_ptr<QTemporaryDir>> folders;
+  folders.push_back(std::make_unique<QTemporaryDir>());
+  app::PrepareClubFiles(folders.back()->path(), false);
+  auto window = std::make_unique<app::MainWindow>(folders.back()->path(), options,
+                                                  std::make_unique<game::SeededRandom>(seed));
+  window->controller().setTimeFactor(0.02);
+  window->show();
+  return window;
+}
+
+// Starts a match from the menu as a person would.
+void StartFromMenu(app::MainWindow& w) {
+  QTest::mouseClick(w.menu().newPlayerButton(), Qt::LeftButton);
+  presentation::TFormPassword* dialog = w.passwordDialog();
+  QVERIFY(dialog && dialog->isVisible());
+  dialog->nameEdit()->setText(QStringLiteral("Anna"));
+  QTest::keyClick(dialog, Qt::Key_Return);
+  QCOMPARE(w.controller().playerName(), QStringLiteral("Anna"));
+  QVERIFY(w.table().isVisible());
+}
+
+// Steps the auto player until `done` holds; false on a stall.
+bool PlayUntil(app::MainWindow& w, const std::function<bool()>& done,
+               const std::function<Input()>& input = [] { return Input::Mouse; }) {
+  AutoPlayer player(w);
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > 60000) return false;
+    if (!player.step(input())) QTest::qWait(1);
+  }
+  return true;
+}
+
+// The deal's first shuffle with a seed: the hands the window will deal.
+void FirstDeal(std::uint64_t seed, game::Hand& hand1, game::Hand& hand2) {
+  game::SeededRandom random(seed);
+  game::Deck deck;
+  game::ShuffleDeck(deck, random);
+  game::DealCards(deck, 1, hand1, hand2);
+}
+
+}  // namespace
+
+class MatchTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void wholeMatchByMouseAndKeys();
+  void refusedClicksChangeNothing();
+  void sixIsDeclaredBeforeTheCardReachesTheTable();
+  void popupScoreSheetShowsUnknowns();
+  void leavingAndClosingDuringAMatchAsk();
+  void windowSizeFallsBackToTheScreen();
+};
+
+void MatchTest::wholeMatchByMouseAndKeys() {
+  auto w = MakeWindow(5);
+  StartFromMenu(*w);
+  app::MatchController& c = w->controller();
+  const game::MatchDriver& d = c.driver();
+  presentation::TableWidget& table = w->table();
+
+  // Odd deals by mouse, even deals by keyboard; look at the table on the way.
+  bool sawDarkBid = false, sawDarkOpen = false, sawSheetAtEnd = false;
+  int deal = 0;
+  AutoPlayer player(*w);
+  QElapsedTimer clock;
+  clock.start();
+  while (!(d.phase() == game::Phase::MatchOver && !c.scoreSheet()->isVisible())) {
+    QVERIFY2(clock.elapsed() < 60000, "the match stalled");
+    const game::MatchState& s = d.state();
+    if (s.DealNumber != deal && d.phase() == game::Phase::Bidding) {
+      deal = s.DealNumber;
+      QCOMPARE(table.hand(2).size(), std::size_t(game::CardsForDeal(deal)));
+      QCOMPARE(table.hand(1).size(), std::size_t(game::CardsForDeal(deal)));
+      QVERIFY(!table.handOpen(1));
+    }
+    if (deal == 9 && c.bidDialog()->isVisible()) {
+      // The dark deal: bid blind, the hand face down.
+      QVERIFY(!table.handOpen(2));
+      sawDarkBid = true;
+    }
+    if (deal == 9 && d.phase() == game::Phase::Play) {
+      QVERIFY(table.handOpen(2));
+      QCOMPARE(table.speechText(1).isEmpty(), false);
+      QCOMPARE(int(s.Bid[1]), 3);
+      sawDarkOpen = true;
+    }
+    if (d.phase() == game::Phase::MatchOver && c.scoreSheet()->isVisible()) sawSheetAtEnd = true;
+    if (!player.step(deal % 2 ? Input::Mouse : Input::Keys)) QTest::qWait(1);
+  }
+  QVERIFY(sawDarkBid);
+  QVERIFY(sawDarkOpen);
+  QVERIFY(sawSheetAtEnd);
+
+  const game::MatchState& s = d.state();
+  QCOMPARE(int(s.DealNumber), 17);
+  QVERIFY(s.MatchOver);
+  for (int dl = 1; dl <= 16; ++dl) QVERIFY(s.Sheet.played(dl));
+  QCOMPARE(s.Score[1], -s.Score[2]);
+  QCOMPARE(c.scoreSheet()->shownInfo(3) == QStringLiteral("?"), false);
+  // Sixteen shuffles, and the result sound at the end.
+  QCOMPARE(std::count(c.cueLog().begin(), c.cueLog().end(), std::string("WTasoKo")), 16L);
+  const char* result = s.Score[2] > 0 ? "WKoGood" : s.Score[2] < 0 ? "WKoBads" : "WOpenFo";
+  QVERIFY(std::find(c.cueLog().begin(), c.cueLog().end(), std::string(result)) != c.cueLog().end());
+  QVERIFY(!table.actionButton()->isEnabled());
+  QVERIFY(table.exitButton()->isEnabled());
+  QCOMPARE(table.exitButton()->text(), words::Text(words::ExitToMenu));
+
+  QTest::mouseClick(table.exitButton(), Qt::LeftButton);
+  QCOMPARE(d.phase(), game::Phase::Idle);
+  QVERIFY(w->menu().isVisible());
+  QVERIFY(!w->scoreAction()->isEnabled());
+  QVERIFY(!w->quitAction()->isEnabled());
+
+  // The next match starts from the keyboard alone.
+  QTest::keyClick(w->menu().newPlayerButton(), Qt::Key_Return);
+  QTRY_VERIFY(w->passwordDialog() && w->passwordDialog()->isVisible());
+  QTest::keyClick(w->passwordDialog(), Qt::Key_Return);
+  QCOMPARE(d.state().DealNumber, std::uint8_t(1));
+  QVERIFY(table.isVisible());
+}
+
+void MatchTest::refusedClicksChangeNothing() {
+  // Deal 2: the computer leads. Look for a lead the user cannot answer with
+  // every card.
+  for (std::uint64_t seed = 1; seed < 60; ++seed) {
+    auto w = MakeWindow(seed, false);
+    StartFromMenu(*w);
+    app::MatchController& c = w->controller();
+    const game::MatchDriver& d = c.driver();
+    QVERIFY(PlayUntil(*w, [&] { return d.phase() == game::Phase::AwaitingNextDeal; }));
+    // Clicks on the cards of a finished deal do nothing.
+    const std::size_t cuesBefore = c.cueLog().size();
+    QTest::mouseClick(&w->table(), Qt::LeftButton, {}, AutoPlayer(*w).cardPoint(1));
+    QCOMPARE(c.cueLog().size(), cuesBefore);
+    QTest::mouseClick(w->table().actionButton(), Qt::LeftButton);
+    QVERIFY(PlayUntil(*w, [&] { return d.playerToPlay() == 2 && !d.busy(); }));
+    const game::MatchState& s = d.state();
+    QVERIFY(!s.LeadCard.isEmpty());
+    int illegal = 0;
+    for (int slot = 1; slot <= s.hand[2].count; ++slot)
+      if (!d.userMayPlay(slot)) illegal = slot;
+    if (illegal == 0) continue;
+
+    const game::Hand hand = s.hand[2];
+    const auto shown = w->table().hand(2);
+    QTest::mouseClick(&w->table(), Qt::LeftButton, {}, AutoPlayer(*w).cardPoint(illegal));
+    QCOMPARE(c.cueLog().back(), std::string("WWrongs"));
+    QCOMPARE(s.hand[2].card, hand.card);
+    QCOMPARE(s.AnswerCard, game::NoCard);
+    QCOMPARE(w->table().hand(2), shown);
+    QCOMPARE(w->table().tableCard(2), game::NoCard);
+    QVERIFY(s.HumanMayPlay);
+    // The keyboard is refused the same way.
+    QTest::keyClick(&w->table(), Qt::Key_Home);
+    for (int i = 1; i < illegal; ++i) QTest::keyClick(&w->table(), Qt::Key_Right);
+    QCOMPARE(w->table().focusedSlot(), illegal);
+    QTest::keyClick(&w->table(), Qt::Key_Space);
+    QCOMPARE(c.cueLog().back(), std::string("WWrongs"));
+    QCOMPARE(s.AnswerCard, game::NoCard);
+    // Off the cards nothing happens at all.
+    const std::size_t cues = c.cueLog().size();
+    QTest::mouseClick(&w->table(), Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseClick(&w->table(), Qt::LeftButton, {}, w->table().elementRect(presentation::TableElement::Stol).center());
+    QCOMPARE(c.cueLog().size(), cues);
+    // A legal card is still taken afterwards.
+    QTest::mouseClick(&w->table(), Qt::LeftButton, {}, AutoPlayer(*w).cardPoint(AutoPlayer(*w).firstLegalSlot()));
+    QCOMPARE(s.AnswerCard.isEmpty(), false);
+    return;
+  }
+  QFAIL("no deal with a refused answer found");
+}
+
+void MatchTest::sixIsDeclaredBeforeTheCardReachesTheTable() {
+  std::uint64_t seed = 1;
+  for (;; ++seed) {
+    QVERIFY(seed < 2000);
+    game::Hand h1, h2;
+    FirstDeal(seed, h1, h2);
+    if (h2.card[1].isSix()) break;
+  }
+  auto w = MakeWindow(seed);
+  StartFromMenu(*w);
+  app::MatchController& c = w->controller();
+  const game::MatchDriver& d = c.driver();
+  QVERIFY(PlayUntil(*w, [&] { return d.playerToPlay() == 2 && !d.busy(); }));
+  QVERIFY(d.state().hand[2].card[1].isSix());
+  QTest::mouseClick(&w->table(), Qt::LeftButton, {}, AutoPlayer(*w).cardPoint(1));
+  QVERIFY(c.sixDialog()->isVisible());
+  QCOMPARE(c.cueLog().back(), std::string("WOpenFo"));
+  // Nothing reaches the table before the answer, and the table refuses
+  // another card meanwhile.
+  QCOMPARE(d.state().LeadCard, game::NoCard);
+  QCOMPARE(w->table().tableCard(2), game::NoCard);
+  QCOMPARE(w->table().hand(2).size(), std::size_t(1));
+  QVERIFY(!c.sixDialog()->close());
+  QTest::keyClick(c.sixDialog(), Qt::Key_Escape);
+  QVERIFY(c.sixDialog()->isVisible());
+  QTest::mouseClick(c.sixDialog()->trumpButton(), Qt::LeftButton);
+  QVERIFY(!c.sixDialog()->isVisible());
+  QCOMPARE(d.state().SixMode, std::uint8_t(game::SixAsGreatestTrump));
+  QCOMPARE(w->table().speechText(2), words::Text(words::SpeechGreatestTrump));
+  QTRY_VERIFY(w->table().tableCard(2).isSix());
+  QCOMPARE(w->table().hand(2).size(), std::size_t(0));
+}
+
+void MatchTest::popupScoreSheetShowsUnknowns() {
+  auto w = MakeWindow(3);
+  QVERIFY(!w->scoreAction()->isEnabled());
+  StartFromMenu(*w);
+  app::MatchController& c = w->controller();
+  const game::MatchDriver& d = c.driver();
+  QVERIFY(PlayUntil(*w, [&] { return d.state().DealNumber == 3 && d.phase() == game::Phase::Bidding &&
+                                     c.bidDialog()->isVisible(); }));
+  QVERIFY(w->scoreAction()->isEnabled());
+  QVERIFY(w->quitAction()->isEnabled());
+  // The bid dialog is open; answer it, then ask for the sheet.
+  QTest::mouseClick(c.bidDialog()->bidButton(0), Qt::LeftButton);
+  w->scoreAction()->trigger();
+  QVERIFY(c.scoreSheet()->isVisible());
+  QCOMPARE(c.scoreSheet()->shownInfo(0), QStringLiteral("1"));
+  QCOMPARE(c.scoreSheet()->shownInfo(3), QStringLiteral("?"));
+  QCOMPARE(c.scoreSheet()->shownInfo(4), QStringLiteral("?"));
+  QCOMPARE(c.scoreSheet()->shownInfo(6), QStringLiteral("?"));
+  QVERIFY(d.state().Sheet.played(2));
+  QVERIFY(!d.state().Sheet.played(3));
+  QCOMPARE(presentation::TFormCount::CellText(d.state(), 3, game::ColBid2), QString());
+  QCOMPARE(presentation::TFormCount::CellText(d.state(), 1, game::ColBid2), QStringLiteral("1"));
+  // The game goes on behind it.
+  QTest::keyClick(c.scoreSheet(), Qt::Key_Return);
+  QVERIFY(!c.scoreSheet()->isVisible());
+  QVERIFY(PlayUntil(*w, [&] { return d.state().DealNumber == 4; }));
+}
+
+void MatchTest::leavingAndClosingDuringAMatchAsk() {
+  auto w = MakeWindow(8);
+  StartFromMenu(*w);
+  app::MatchController& c = w->controller();
+  const game::MatchDriver& d = c.driver();
+  QVERIFY(PlayUntil(*w, [&] { return d.state().DealNumber == 2 && d.phase() == game::Phase::Play; }));
+
+  w->quitAction()->trigger();
+  QMessageBox* box = w->openQuestion();
+  QVERIFY(box);
+  QVERIFY(box->text().contains(words::Text(words::AllDataLost)));
+  QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+  QVERIFY(c.matchInProgress());
+  QVERIFY(w->table().isVisible());
+
+  w->quitAction()->trigger();
+  QTest::mouseClick(w->openQuestion()->button(QMessageBox::Yes), Qt::LeftButton);
+  QCOMPARE(d.phase(), game::Phase::Idle);
+  QVERIFY(w->menu().isVisible());
+  QVERIFY(!w->quitAction()->isEnabled());
+  QVERIFY(!c.bidDialog()->isVisible());
+
+  // Closing the window asks too, and only Yes closes it.
+  StartFromMenu(*w);
+  QVERIFY(PlayUntil(*w, [&] { return c.bidDialog()->isVisible(); }));
+  QVERIFY(!w->close());
+  QVERIFY(w->isVisible());
+  QVERIFY(w->openQuestion());
+  QVERIFY(w->openQuestion()->text().startsWith(words::Text(words::AskLeaveGame)));
+  QTest::mouseClick(w->openQuestion()->button(QMessageBox::No), Qt::LeftButton);
+  QVERIFY(w->isVisible());
+  QVERIFY(!w->close());
+  QTest::mouseClick(w->openQuestion()->button(QMessageBox::Yes), Qt::LeftButton);
+  QVERIFY(!w->isVisible());
+  QVERIFY(!c.bidDialog()->isVisible());
+  QCOMPARE(d.phase(), game::Phase::Idle);
+}
+
+void MatchTest::windowSizeFallsBackToTheScreen() {
+  auto w = MakeWindow(2);
+  const QSize screen = w->screen()->availableSize();
+  StartFromMenu(*w);
+  for (int size : {1, 3, 4, 5}) {
+    w->applyWindowSize(size);
+    QCOMPARE(w->windowSize(), presentation::FittingWindowSize(size, screen));
+    QCOMPARE(w->table().size(), w->scale().client());
+    QCOMPARE(w->table().cards().metrics().width, presentation::CardMetricsFor(w->scale().k).width);
+  }
+  // The match goes on at the new size.
+  QVERIFY(PlayUntil(*w, [&] { return w->controller().driver().state().DealNumber == 2; }));
+}
+
+QTEST_MAIN(MatchTest)
+#include "match_test.moc"

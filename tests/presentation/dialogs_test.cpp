@@ -1,0 +1,358 @@
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "game/match_state.h"
+#include "presentation/cursors.h"
+#include "presentation/firework.h"
+#include "presentation/form_count.h"
+#include "presentation/form_end_game.h"
+#include "presentation/form_speed.h"
+#include "presentation/form_zakaz.h"
+#include "presentation/form_zakaz_j.h"
+#include "presentation/table_widget.h"
+#include "words/word_table.h"
+
+#include <QPointer>
+#include <QSlider>
+
+using namespace presentation;
+
+namespace {
+
+struct LanguageGuard {
+  int saved = words::CurrentLanguage();
+  ~LanguageGuard() { words::SetLanguage(saved); }
+};
+
+game::CardCode Card(const char* utf8) { return *game::CardCode::fromUtf8(utf8); }
+
+// Types a text as a keyboard of the user's language would: QTest only knows
+// Latin letters.
+void Type(QWidget* w, const QString& text) {
+  for (const QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+    QApplication::sendEvent(w, &press);
+  }
+}
+
+}  // namespace
+
+class DialogsTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void bidButtonsFollowTheDeal_data();
+  void bidButtonsFollowTheDeal();
+  void bidDialogHasNoWayOutButABid();
+  void sixDialogAnswersKeys_data();
+  void sixDialogAnswersKeys();
+  void scoreSheetShowsUnknownsUntilTheEnd();
+  void endGameLines();
+  void speedWindowSetsTheSpeedAtOnce();
+  void tableHitsTheTopmostCard();
+  void tableKeysMoveAVisibleFocus();
+  void tablePutsCardsWithAndWithoutFlights();
+  void cursorShowsWhichCardsMayBePlayed();
+  void fireworkBurnsOutByItself();
+};
+
+void DialogsTest::bidButtonsFollowTheDeal_data() {
+  QTest::addColumn<int>("deal");
+  QTest::addColumn<int>("highest");
+  QTest::addColumn<bool>("rising");
+  QTest::newRow("deal 1") << 1 << 1 << true;
+  QTest::newRow("deal 5") << 5 << 5 << true;
+  QTest::newRow("deal 8") << 8 << 8 << true;
+  QTest::newRow("deal 9") << 9 << 8 << false;
+  QTest::newRow("deal 13") << 13 << 4 << false;
+  QTest::newRow("deal 16") << 16 << 1 << false;
+}
+
+void DialogsTest::bidButtonsFollowTheDeal() {
+  QFETCH(int, deal);
+  QFETCH(int, highest);
+  QFETCH(bool, rising);
+  QWidget parent;
+  TFormZakaz dialog(&parent);
+  dialog.ask(game::CardsForDeal(deal), deal);
+  QVERIFY(dialog.isVisible());
+  for (int k = 0; k <= 8; ++k) QCOMPARE(dialog.bidButton(k)->isEnabled(), k <= highest);
+  QCOMPARE(dialog.arrowsRising(), rising);
+  QVERIFY(dialog.arrowsRunning());
+  QSignalSpy chosen(&dialog, &TFormZakaz::bidChosen);
+  // A digit above the cards is ignored, like the disabled button.
+  if (highest < 8) {
+    QTest::keyClick(&dialog, Qt::Key(Qt::Key_0 + highest + 1));
+    QCOMPARE(chosen.count(), 0);
+  }
+  QTest::keyClick(&dialog, Qt::Key(Qt::Key_0 + highest));
+  QCOMPARE(chosen.count(), 1);
+  QCOMPARE(chosen.at(0).at(0).toInt(), highest);
+  QVERIFY(!dialog.isVisible());
+  QVERIFY(!dialog.arrowsRunning());
+}
+
+void DialogsTest::bidDialogHasNoWayOutButABid() {
+  QWidget parent;
+  TFormZakaz dialog(&parent);
+  QSignalSpy chosen(&dialog, &TFormZakaz::bidChosen);
+  dialog.ask(3, 3);
+  QTest::keyClick(&dialog, Qt::Key_Escape);
+  QVERIFY(dialog.isVisible());
+  QVERIFY(!dialog.close());
+  QVERIFY(dialog.isVisible());
+  dialog.reject();
+  QVERIFY(dialog.isVisible());
+  // The arrows choose among the enabled buttons and Enter bids.
+  QTest::keyClick(&dialog, Qt::Key_Right);
+  QTest::keyClick(&dialog, Qt::Key_Right);
+  QTest::keyClick(&dialog, Qt::Key_Right);
+  QTest::keyClick(&dialog, Qt::Key_Right);
+  QTest::keyClick(&dialog, Qt::Key_Left);
+  QTest::keyClick(&dialog, Qt::Key_Return);
+  QCOMPARE(chosen.count(), 1);
+  QCOMPARE(chosen.at(0).at(0).toInt(), 2);
+  QVERIFY(!dialog.isVisible());
+  // A digit typed while a bid button has the focus reaches the dialog.
+  dialog.ask(3, 3);
+  QTest::keyClick(dialog.bidButton(0), Qt::Key_3);
+  QCOMPARE(chosen.count(), 2);
+  QCOMPARE(chosen.at(1).at(0).toInt(), 3);
+  dialog.ask(3, 3);
+  QTest::mouseClick(dialog.bidButton(2), Qt::LeftButton);
+  QCOMPARE(chosen.count(), 3);
+  QCOMPARE(chosen.at(2).at(0).toInt(), 2);
+  QVERIFY(!dialog.isVisible());
+  // A second click after the answer changes nothing.
+  QTest::mouseClick(dialog.bidButton(1), Qt::LeftButton);
+  QCOMPARE(chosen.count(), 3);
+}
+
+void DialogsTest::sixDialogAnswersKeys_data() {
+  QTest::addColumn<int>("language");
+  QTest::addColumn<QList<int>>("keys");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<int>("mode");
+  QTest::newRow("English T") << int(words::English) << QList<int>{} << QStringLiteral("t") << 1;
+  QTest::newRow("English S") << int(words::English) << QList<int>{} << QStringLiteral("s") << 0;
+  QTest::newRow("Russian Н") << int(words::Russian) << QList<int>{} << QStringLiteral("н") << 1;
+  QTest::newRow("Russian Ш") << int(words::Russian) << QList<int>{} << QStringLiteral("Ш") << 0;
+  QTest::newRow("right, Enter") << int(words::English) << QList<int>{Qt::Key_Right, Qt::Key_Return} << QString() << 0;
+  QTest::newRow("right, left, Enter") << int(words::English)
+                                      << QList<int>{Qt::Key_Right, Qt::Key_Left, Qt::Key_Return} << QString() << 1;
+}
+
+void DialogsTest::sixDialogAnswersKeys() {
+  QFETCH(int, language);
+  QFETCH(QList<int>, keys);
+  QFETCH(QString, text);
+  QFETCH(int, mode);
+  LanguageGuard guard;
+  words::SetLanguage(language);
+  QWidget parent;
+  parent.show();
+  TFormZakazJ dialog(&parent);
+  QSignalSpy chosen(&dialog, &TFormZakazJ::sixChosen);
+  dialog.ask();
+  QVERIFY(dialog.isVisible());
+  QCOMPARE(dialog.windowTitle(), words::Text(words::SixCaption));
+  // Unrelated keys and Escape do nothing.
+  QTest::keyClick(&dialog, Qt::Key_Escape);
+  Type(&dialog, QStringLiteral("x"));
+  QVERIFY(dialog.isVisible());
+  QCOMPARE(chosen.count(), 0);
+  for (int key : keys) QTest::keyClick(&dialog, Qt::Key(key));
+  if (!text.isEmpty()) Type(&dialog, text);
+  QCOMPARE(chosen.count(), 1);
+  QCOMPARE(chosen.at(0).at(0).toInt(), mode);
+  QVERIFY(!dialog.isVisible());
+}
+
+void DialogsTest::scoreSheetShowsUnknownsUntilTheEnd() {
+  game::MatchState s;
+  s.MatchNumber = 31;
+  s.InitialScore = 120;
+  s.Rating = 1.5;
+  s.Sheet.cell[1] = {0, 1, 1, 10, 5, 0, 0, 5, -5};
+  s.Score = {0, -5, 5};
+  QWidget parent;
+  TFormCount sheet(&parent);
+  sheet.showMatch(s, QStringLiteral("Anna"));
+  QVERIFY(sheet.windowTitle().endsWith(QStringLiteral(":  Anna")));
+  QCOMPARE(TFormCount::CellText(s, 1, game::ColDeal2), QStringLiteral("10"));
+  QCOMPARE(TFormCount::CellText(s, 1, game::ColScore1), QStringLiteral("-5"));
+  QCOMPARE(TFormCount::CellText(s, 2, game::ColBid2), QString());
+  QCOMPARE(TFormCount::CellText(s, 16, game::ColScore1), QString());
+  const QStringList before{"31", "1", "120", "?", "?", "1.50", "?"};
+  for (int i = 0; i < 7; ++i) QCOMPARE(sheet.shownInfo(i), before[i]);
+
+  for (int deal = 1; deal <= 16; ++deal) s.Sheet.cell[deal] = {0, 1, 1, 10, 7, 0, 0, 5, -7};
+  s.Score = {0, -7, 7};
+  s.MatchOver = true;
+  s.MatchNumber = 30;
+  s.NewRating = 1.46;
+  sheet.fill(s, QStringLiteral("Anna"));
+  const QStringList after{"30", "30", "120", "+7", "127", "1.50", "1.46"};
+  for (int i = 0; i < 7; ++i) QCOMPARE(sheet.shownInfo(i), after[i]);
+  QCOMPARE(TFormCount::CellText(s, 16, game::ColScore2), QStringLiteral("7"));
+  QTest::keyClick(&sheet, Qt::Key_Return);
+  QVERIFY(!sheet.isVisible());
+}
+
+void DialogsTest::endGameLines() {
+  LanguageGuard guard;
+  words::SetLanguage(words::Russian);
+  QCOMPARE(TFormEndGame::Lines(1, 420, EndTitle::Master),
+           (QStringList{"ПОЗДРАВЛЯЕМ!!!", "Ваш результат лучший!", "Результат: 420",
+                        "Вы становитесь Магистром ордена!"}));
+  QCOMPARE(TFormEndGame::Lines(1, 420, EndTitle::None).last(), QString());
+  QCOMPARE(TFormEndGame::Lines(4, 90, EndTitle::Bachelor),
+           (QStringList{"ПОЗДРАВЛЯЕМ!!!", "Хороший результат!", "Результат: 90",
+                        "Вы попали в десятку лучших игроков!"}));
+  QCOMPARE(TFormEndGame::Lines(0, -30, EndTitle::Master).at(2), QStringLiteral("Результат: -30"));
+  QCOMPARE(TFormEndGame::Lines(12, -30, EndTitle::VicePresident).at(2),
+           QStringLiteral("Результат: -30 ; Место: 12"));
+  QCOMPARE(QString(TFormEndGame::Cue(1)), QStringLiteral("WFiBest"));
+  QCOMPARE(QString(TFormEndGame::Cue(10)), QStringLiteral("WFiGood"));
+  QCOMPARE(QString(TFormEndGame::Cue(11)), QStringLiteral("WFiBads"));
+  QCOMPARE(QString(TFormEndGame::Cue(0)), QStringLiteral("WFiBads"));
+  QWidget parent;
+  TFormEndGame window(&parent);
+  window.showResult(1, 420, EndTitle::None);
+  QCOMPARE(window.shownLines().size(), 3);
+}
+
+void DialogsTest::speedWindowSetsTheSpeedAtOnce() {
+  QWidget parent;
+  TFormSpeed window(&parent);
+  QSignalSpy changed(&window, &TFormSpeed::speedChanged);
+  window.showSpeed(4);
+  QCOMPARE(window.slider()->value(), 4);
+  QCOMPARE(changed.count(), 0);
+  QTest::keyClick(window.slider(), Qt::Key_Right);
+  QCOMPARE(changed.count(), 1);
+  QCOMPARE(changed.at(0).at(0).toInt(), 5);
+  QTest::keyClick(window.slider(), Qt::Key_End);
+  QCOMPARE(changed.last().at(0).toInt(), 6);
+}
+
+void DialogsTest::tableHitsTheTopmostCard() {
+  TableWidget table;
+  table.LayoutTable();
+  std::vector<game::CardCode> hand;
+  for (const char* c : {"9ч", "1ч", "Вч", "Дч", "Кч", "Тч", "9б", "6к"}) hand.push_back(Card(c));
+  table.setHand(2, hand, true);
+  // Eight small cards overlap with a step of 69 from x 100.
+  QCOMPARE(table.cardRect(2, 1), QRect(100, 385, 71, 96));
+  QCOMPARE(table.cardRect(2, 2).left(), 169);
+  QCOMPARE(table.slotAt(QPoint(168, 420)), 1);
+  QCOMPARE(table.slotAt(QPoint(170, 420)), 2);  // slot 2 lies over slot 1's right edge
+  QCOMPARE(table.slotAt(QPoint(100 + 7 * 69 + 70, 420)), 8);
+  QCOMPARE(table.slotAt(QPoint(99, 420)), 0);
+  QCOMPARE(table.slotAt(QPoint(120, 384)), 0);
+  QSignalSpy clicked(&table, &TableWidget::cardClicked);
+  QTest::mouseClick(&table, Qt::LeftButton, {}, QPoint(200, 400));
+  QCOMPARE(clicked.count(), 1);
+  QCOMPARE(clicked.at(0).at(0).toInt(), 2);
+  QTest::mouseClick(&table, Qt::LeftButton, {}, QPoint(380, 250));  // the middle of the table
+  QCOMPARE(clicked.count(), 1);
+  // Bigger windows scale the hand with the cards.
+  table.setScale(ScaleForWindowSize(4, {}));
+  QCOMPARE(table.cardRect(2, 1).size(), QSize(121, 163));
+  QCOMPARE(table.cardRect(2, 1).topLeft(), QPoint(170, 654));  // round(654.5) ties to even
+}
+
+void DialogsTest::tableKeysMoveAVisibleFocus() {
+  TableWidget table;
+  table.LayoutTable();
+  table.setHand(2, {Card("9ч"), Card("1ч"), Card("Вч")}, true);
+  QSignalSpy keys(&table, &TableWidget::keyActivated);
+  QTest::keyClick(&table, Qt::Key_Return);
+  QCOMPARE(keys.count(), 1);
+  QCOMPARE(keys.at(0).at(0).toInt(), 0);  // no card has the focus yet
+  QCOMPARE(keys.at(0).at(1).toBool(), true);
+  QTest::keyClick(&table, Qt::Key_Right);
+  QCOMPARE(table.focusedSlot(), 1);  // the first press shows the focus
+  QTest::keyClick(&table, Qt::Key_Right);
+  QTest::keyClick(&table, Qt::Key_Right);
+  QTest::keyClick(&table, Qt::Key_Right);
+  QCOMPARE(table.focusedSlot(), 3);  // stops at the last card
+  QTest::keyClick(&table, Qt::Key_Left);
+  QTest::keyClick(&table, Qt::Key_Space);
+  QCOMPARE(keys.last().at(0).toInt(), 2);
+  QCOMPARE(keys.last().at(1).toBool(), false);
+  // The hand shrinks: the focus stays on a card.
+  table.setHand(2, {Card("9ч")}, true);
+  QCOMPARE(table.focusedSlot(), 1);
+}
+
+void DialogsTest::tablePutsCardsWithAndWithoutFlights() {
+  TableWidget table;
+  table.LayoutTable();
+  table.setHand(1, {Card("9ч")}, false);
+  int landed = 0;
+  table.setFlights(false, 4);
+  table.putCard(1, Card("Тб"), 2, [&] { ++landed; });
+  QCOMPARE(table.tableCard(1), Card("Тб"));  // drawn at once
+  QCOMPARE(landed, 0);                        // the driver hears of it on the next turn
+  QTRY_COMPARE(landed, 1);
+
+  table.setFlights(true, 6);
+  table.putCard(2, Card("Кб"), 1, [&] { ++landed; });
+  QVERIFY(table.flying());
+  QCOMPARE(table.tableCard(2), game::NoCard);  // not there before it lands
+  QTRY_COMPARE(landed, 2);
+  QVERIFY(!table.flying());
+  QCOMPARE(table.tableCard(2), Card("Кб"));
+
+  table.setTimeFactor(0.05);
+  table.collectTrick(1, [&] { ++landed; });
+  QCOMPARE(table.tableCard(1), game::NoCard);
+  QCOMPARE(table.tableCard(2), game::NoCard);
+  QTRY_COMPARE(landed, 3);
+
+  // Leaving the table drops a flight that is still running.
+  table.setFlights(true, 1);
+  table.setTimeFactor(1.0);
+  table.putCard(2, Card("Кч"), 1, [&] { ++landed; });
+  table.HideTable();
+  QTest::qWait(50);
+  QCOMPARE(landed, 3);
+  QVERIFY(!table.flying());
+}
+
+void DialogsTest::cursorShowsWhichCardsMayBePlayed() {
+  Cursors::setOwn(false);
+  TableWidget table;
+  table.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&table));
+  table.LayoutTable();
+  table.setHand(2, {Card("9ч"), Card("1ч")}, true);
+  table.setPlayableTest([](int slot) { return slot == 2; });
+  QTest::mouseMove(&table, table.cardRect(2, 1).topLeft() + QPoint(3, 40));
+  QCOMPARE(table.cursor().shape(), Qt::ArrowCursor);
+  QTest::mouseMove(&table, table.cardRect(2, 2).center());
+  QCOMPARE(table.cursor().shape(), Qt::PointingHandCursor);
+  table.setBusy(true);
+  QTest::mouseMove(&table, table.cardRect(2, 2).center() + QPoint(1, 0));
+  QCOMPARE(table.cursor().shape(), Qt::WaitCursor);
+  table.setBusy(false);
+  Cursors::setOwn(true);
+}
+
+void DialogsTest::fireworkBurnsOutByItself() {
+  QWidget window;
+  window.resize(300, 300);
+  window.show();
+  QPointer<Firework> burst = Firework::Burst(&window, QPoint(150, 120));
+  QVERIFY(burst);
+  QCOMPARE(burst->geometry(), QRect(100, 70, 100, 100));
+  QVERIFY(burst->testAttribute(Qt::WA_TransparentForMouseEvents));
+  // Thirty frames of 12 ms, then the burst is gone.
+  QTRY_VERIFY_WITH_TIMEOUT(burst.isNull(), 3000);
+}
+
+QTEST_MAIN(DialogsTest)
+#include "dialogs_test.moc"

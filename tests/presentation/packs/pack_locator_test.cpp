@@ -1,0 +1,64 @@
+#include "presentation/packs/pack_locator.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace presentation;
+
+namespace {
+void touch(const QString& path, const QByteArray& bytes = "pack") {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+}  // namespace
+
+TEST(PackLocator, LooksInTheDataFolderThenItsParent) {
+  QTemporaryDir root;
+  const QString data = root.filePath("ZelGames/Rivlet2");
+  ASSERT_TRUE(QDir().mkpath(data));
+  const PackLocator locator(data);
+  ASSERT_EQ(locator.folders().size(), 2);
+  EXPECT_EQ(locator.downloadFolder(), QDir(root.filePath("ZelGames")).absolutePath());
+
+  EXPECT_FALSE(locator.exists("ZelCards06A.dll"));
+  touch(root.filePath("ZelGames/ZelCards06A.dll"));
+  EXPECT_EQ(locator.find("ZelCards06A.dll"), QDir(root.path()).absoluteFilePath("ZelGames/ZelCards06A.dll"));
+  touch(data + "/ZelCards06A.dll");
+  EXPECT_EQ(locator.find("ZelCards06A.dll"), QDir(data).absoluteFilePath("ZelCards06A.dll"));
+  // A name copied from a case-blind system is still found.
+  touch(data + "/zelbackg03.DLL");
+  EXPECT_TRUE(locator.exists("ZelBackG03.dll"));
+  // Names with folders in them never leave the search folders.
+  EXPECT_FALSE(locator.exists("../ZelCards06A.dll"));
+  EXPECT_FALSE(locator.exists("Rivlet2/ZelCards06A.dll"));
+  EXPECT_FALSE(locator.exists(".."));
+}
+
+TEST(PackLocator, BundledPacksAreCopiedOnlyWhenTheUserHasNone) {
+  QTemporaryDir root;
+  const QString bundle = root.filePath("bundle"), data = root.filePath("games/Rivlet2");
+  ASSERT_TRUE(QDir().mkpath(bundle));
+  ASSERT_TRUE(QDir().mkpath(data));
+  touch(bundle + "/ZelCards06A.dll", "new A");
+  touch(bundle + "/ZelCards06B.dll", "new B");
+  touch(bundle + "/ZelBackG03.dll", "new BG");
+  touch(bundle + "/CARD-DECKS-NOTICE.txt", "not a pack");
+  touch(data + "/ZelCards06A.dll", "user's A");
+  touch(root.filePath("games/ZelCards06B.dll"), "shared B");
+
+  const PackLocator locator(data);
+  const CopyPacksResult r = CopyBundledPacks(bundle, data, locator);
+  EXPECT_EQ(r.copied, QStringList({"ZelBackG03.dll"}));
+  EXPECT_TRUE(r.failed.isEmpty());
+  QFile a(data + "/ZelCards06A.dll");
+  ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+  EXPECT_EQ(a.readAll(), QByteArray("user's A"));
+  EXPECT_FALSE(QFile::exists(data + "/ZelCards06B.dll"));
+  EXPECT_FALSE(QFile::exists(data + "/CARD-DECKS-NOTICE.txt"));
+  // A second start copies nothing.
+  EXPECT_TRUE(CopyBundledPacks(bundle, data, locator).copied.isEmpty());
+}

@@ -1,0 +1,14 @@
+// Card faces (rendered from the SVG deck) and the seven card backs.
+#pragma once
+
+#include <QString>
+
+namespace artgen {
+
+// Writes art/cards/{small,large}/NN.png for the 25 deck numbers. Returns
+// false with a message on stderr when the deck cannot be read.
+bool GenerateFaces(const QString& deckPath);
+// Writes art/backs/{small,large}/N.png, N = 1..7.
+void GenerateBacks();
+
+}  // namespace artgen
