@@ -3,6 +3,7 @@
 #include <QMessageBox>
 
 #include "app/app_settings.h"
+#include "app/club_session.h"
 #include "app/data_folder.h"
 #include "app/main_window.h"
 #include "presentation/packs/pack_locator.h"
@@ -32,6 +33,9 @@ int main(int argc, char* argv[]) {
                                       QStringLiteral("Download missing resource packs from URL."),
                                       QStringLiteral("URL"), QStringLiteral("http://127.0.0.1:8064"));
   parser.addOption(packServer);
+  const QCommandLineOption saveGif(QStringLiteral("save-gif"),
+                                   QStringLiteral("Record every deal as an animated GIF in the folder GIFGame."));
+  parser.addOption(saveGif);
   parser.addOption(dataDir);
   parser.addOption(windowSize);
   parser.addOption(language);
@@ -71,11 +75,31 @@ int main(int argc, char* argv[]) {
   if (languageOverride >= 0) settings.Language = languageOverride;
   if (settings.Language < 0 || settings.Language > 9) settings.Language = 0;
   words::SetLanguage(settings.Language);
+
+  // A missing or damaged club file ends the program before any window shows.
+  const app::ClubStart club = app::PrepareClubFiles(folder, languageOverride < 0);
+  if (!club.ok) {
+    QMessageBox::critical(nullptr, words::Text(words::ProgramTitle), club.message);
+    return 1;
+  }
+  if (club.russian && languageOverride < 0) settings.Language = words::Russian;
+  words::SetLanguage(settings.Language);
+  if (!club.message.isEmpty()) QMessageBox::warning(nullptr, words::Text(words::ProgramTitle), club.message);
   presentation::CopyBundledPacks(presentation::BundledPacksFolder(), folder, presentation::PackLocator(folder));
 
   app::MainWindow window(folder, app::TableOptionsFrom(settings));
   window.useSettings(settings);
+  // Club files found read-only or damaged keep the settings file as it is.
+  window.setClubFilesDamaged(!club.writable);
   window.setPackServer(parser.value(packServer));
+  window.club().setWritable(club.writable);
+  app::ClubOptions clubOptions = window.club().options();
+  clubOptions.NetworkClub = settings.NetworkClub;
+  clubOptions.ClubTableMode = settings.ClubTableMode;
+  clubOptions.SaveGif = settings.SaveGif || parser.isSet(saveGif);
+  clubOptions.GifSource = settings.GifSource;
+  clubOptions.GifDelay = settings.GifDelay;
+  window.club().setOptions(clubOptions);
   window.showStartScreen(1500);
   window.show();
   return application.exec();

@@ -5,7 +5,6 @@
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -15,12 +14,15 @@
 
 #include "app/app_settings.h"
 #include "app/form_options.h"
+#include "app/club_session.h"
+#include "app/duo_session.h"
 #include "app/match_controller.h"
 #include "app/menu_decor.h"
 #include "app/menu_screen.h"
 #include "app/start_screen.h"
 #include "game/cards.h"
 #include "presentation/button/zel_cards_button.h"
+#include "presentation/club_menu.h"
 #include "presentation/cursors.h"
 #include "presentation/form_speed.h"
 #include "presentation/packs/form_link.h"
@@ -41,6 +43,7 @@ MainWindow::MainWindow(const QString& dataFolder, const presentation::TableOptio
   m_menu = new MenuScreen(m_stack);
   m_table = new presentation::TableWidget(m_stack);
   m_decor = new MenuDecor(m_menu);
+  m_decor->lower();  // under the menu's buttons and club rows
   m_stack->addWidget(m_menu);
   m_stack->addWidget(m_table);
   setCentralWidget(m_stack);
@@ -56,12 +59,32 @@ MainWindow::MainWindow(const QString& dataFolder, const presentation::TableOptio
     m_settings.FlySpeed = speed;
     if (m_optionsWindow) m_optionsWindow->retranslate();
   });
+  m_clubMenu = new presentation::ClubMenu(m_menu, m_menu->newPlayerButton());
+  m_club = new ClubSession(*this, *m_clubMenu, true);
+  m_controller->setRecordsHook([this](const game::MatchState& state) {
+    // A duo match started without the club's player dialog has no club entry.
+    if (m_controller->driver().mode() != game::GameMode::Computer && !m_club->hasEntry()) return 0;
+    return m_club->recordMatch(state);
+  });
+  connect(m_controller.get(), &MatchController::matchAbandoned, m_club, &ClubSession::matchAbandoned);
+  connect(m_controller.get(), &MatchController::dealBegan, m_club, [this] {
+    // Renaming is for games against the computer.
+    m_changeNameAction->setEnabled(m_controller->driver().mode() == game::GameMode::Computer);
+    // The first picture is taken once the new deal is on the table.
+    QTimer::singleShot(0, m_club, &ClubSession::startGifRecording);
+  });
+  connect(m_controller.get(), &MatchController::dealResultShown, m_club, &ClubSession::saveGifAnimation);
   connect(m_menu, &MenuScreen::newPlayer, this, &MainWindow::askNewPlayer);
   connect(m_menu, &MenuScreen::exitProgram, this, &QWidget::close);
   connect(m_menu, &MenuScreen::options, this, &MainWindow::openOptions);
   connect(m_menu, &MenuScreen::titleClicked, this, [this] {
     m_settings.CaptionColour = m_settings.CaptionColour % 7 + 1;
     m_menu->setCaptionColour(m_settings.CaptionColour);
+  });
+  m_duo = std::make_unique<DuoSession>(*this, *m_controller, *m_table);
+  connect(m_menu, &MenuScreen::networkGame, this, [this] {
+    m_club->forgetEntry();
+    m_duo->openDialog(m_controller->playerName());
   });
   connect(m_table, &presentation::TableWidget::menuRequested, this, &MainWindow::showPopup);
 
@@ -85,6 +108,8 @@ MainWindow::MainWindow(const QString& dataFolder, const presentation::TableOptio
   });
   m_keysAction = m_popup->addAction(QString(), this, &MainWindow::showKeyboardHelp);
   m_optionsAction = m_popup->addAction(QString(), this, &MainWindow::openOptions);
+  m_changeNameAction = m_popup->addAction(QString(), m_club, &ClubSession::changeName);
+  m_changeNameAction->setEnabled(false);
   m_popup->addSeparator();
   m_quitAction = m_popup->addAction(QString(), this, &MainWindow::askLeaveTable);
   m_scoreAction->setEnabled(false);
@@ -95,7 +120,10 @@ MainWindow::MainWindow(const QString& dataFolder, const presentation::TableOptio
   showMenu();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  // The duo link leaves the driver before the controller goes.
+  m_duo.reset();
+}
 
 void MainWindow::retranslate() {
   setWindowTitle(words::Text(words::ProgramTitle));
@@ -116,6 +144,8 @@ void MainWindow::retranslate() {
   }
   m_quitAction->setText(words::Text(words::ExitToMenu));
   m_optionsAction->setText(words::Text(words::OptionsButton));
+  m_changeNameAction->setText(words::Text(words::MenuChangeName));
+  m_clubMenu->retranslate();
 }
 
 void MainWindow::applyLanguage(bool withOptions) {
@@ -282,7 +312,9 @@ void MainWindow::applyWindowSize(int size) {
   m_scale = presentation::ScaleForWindowSize(m_windowSize, full);
   m_menu->setScale(m_scale);
   m_decor->setScale(m_scale, m_windowSize);
+  m_clubMenu->setScale(m_scale);
   m_table->setScale(m_scale);
+  m_controller->setWindowScale(m_scale.k);
   if (m_settingsInUse) {
     m_settings.WindowSize = m_windowSize;
     reloadPictures(m_store.ApplyScale(m_scale.k, m_settings));
@@ -301,9 +333,12 @@ void MainWindow::applyWindowSize(int size) {
 
 void MainWindow::showMenu() {
   if (m_start) m_start->setRunning(false);
+  m_changeNameAction->setEnabled(false);
   m_scoreAction->setEnabled(false);
   m_quitAction->setEnabled(false);
   m_stack->setCurrentWidget(m_menu);
+  // Enter or Space starts a match from the keyboard.
+  m_menu->newPlayerButton()->setFocus();
 }
 
 void MainWindow::showTable() {
@@ -314,22 +349,9 @@ void MainWindow::showTable() {
   m_table->setFocus();
 }
 
-void MainWindow::askNewPlayer() {
-  if (m_nameDialog && m_nameDialog->isVisible()) return;
-  m_controller->playCue("WOpenFo", false, {});
-  if (!m_nameDialog) {
-    m_nameDialog = new QInputDialog(this);
-    m_nameDialog->setInputMode(QInputDialog::TextInput);
-    connect(m_nameDialog, &QInputDialog::textValueSelected, this,
-            [this](const QString& name) { m_controller->startMatch(name); });
-  }
-  m_nameDialog->setWindowTitle(words::Text(words::NewPlayer));
-  m_nameDialog->setLabelText(words::Text(words::NamePrompt));
-  m_nameDialog->setTextValue(words::Text(words::DefaultPlayerName));
-  m_nameDialog->setOkButtonText(words::Text(words::ButtonOk));
-  m_nameDialog->setWindowModality(Qt::WindowModal);
-  m_nameDialog->open();
-}
+void MainWindow::askNewPlayer() { m_club->newPlayer(); }
+
+presentation::TFormPassword* MainWindow::passwordDialog() const { return m_club->passwordDialog(); }
 
 QMessageBox* MainWindow::ask(const QString& text) {
   if (m_question) m_question->deleteLater();

@@ -15,14 +15,15 @@
 #include "presentation/sound_cues.h"
 #include "presentation/table_options.h"
 
-class QInputDialog;
 class QMenu;
 class QAction;
 class QMessageBox;
 class QStackedWidget;
 
 namespace presentation {
+class ClubMenu;
 class TableWidget;
+class TFormPassword;
 }  // namespace presentation
 
 namespace app {
@@ -30,6 +31,8 @@ namespace app {
 class TFormOptions;
 class StartScreen;
 class MenuDecor;
+class DuoSession;
+class ClubSession;
 class MatchController;
 class MenuScreen;
 
@@ -47,6 +50,7 @@ class MainWindow : public QMainWindow {
   MatchController& controller() { return *m_controller; }
   presentation::TableWidget& table() { return *m_table; }
   MenuScreen& menu() { return *m_menu; }
+  DuoSession& duo() { return *m_duo; }
   QMenu* popupMenu() const { return m_popup; }
   QAction* scoreAction() const { return m_scoreAction; }
   QAction* quitAction() const { return m_quitAction; }
@@ -91,7 +95,11 @@ class MainWindow : public QMainWindow {
 
   // The menu's "New Player": asks for a name, then starts the match.
   void askNewPlayer();
-  QInputDialog* nameDialog() const { return m_nameDialog; }
+  // The player dialog of the club.
+  presentation::TFormPassword* passwordDialog() const;
+  ClubSession& club() { return *m_club; }
+  presentation::ClubMenu& clubMenu() { return *m_clubMenu; }
+  QAction* changeNameAction() const { return m_changeNameAction; }
   // The popup menu's "Exit to menu" during a match (asks first).
   void askLeaveTable();
 
@@ -119,6 +127,7 @@ class MainWindow : public QMainWindow {
   MenuScreen* m_menu = nullptr;
   presentation::TableWidget* m_table = nullptr;
   std::unique_ptr<MatchController> m_controller;
+  std::unique_ptr<DuoSession> m_duo;
   QMenu* m_popup = nullptr;
   QAction* m_scoreAction = nullptr;
   QAction* m_speedAction = nullptr;
@@ -126,7 +135,9 @@ class MainWindow : public QMainWindow {
   QMenu* m_sizeMenu = nullptr;
   QAction* m_quitAction = nullptr;
   QMessageBox* m_question = nullptr;
-  QInputDialog* m_nameDialog = nullptr;
+  presentation::ClubMenu* m_clubMenu = nullptr;
+  ClubSession* m_club = nullptr;
+  QAction* m_changeNameAction = nullptr;
   bool m_closeConfirmed = false;
   records::ProgramSettings m_settings;
   bool m_settingsInUse = false;

@@ -1,10 +1,13 @@
 #include "app/match_controller.h"
 
 #include <QAbstractButton>
+
+#include <algorithm>
 #include <QCursor>
 #include <QDate>
 #include <QTimer>
 
+#include "game/rules.h"
 #include "presentation/firework.h"
 #include "presentation/form_count.h"
 #include "presentation/form_end_game.h"
@@ -44,16 +47,40 @@ MatchController::MatchController(presentation::TableWidget& table, QWidget& wind
   connect(&m_computer, &Computer::cardChosen, this, &MatchController::onComputerCard);
   connect(&m_computer, &Computer::progress, this, &MatchController::onComputerProgress);
 
-  m_bidDialog = new presentation::TFormZakaz(&m_window, m_options.AuxDesignDark);
-  m_sixDialog = new presentation::TFormZakazJ(&m_window, m_options.AuxDesignDark);
-  m_scoreSheet = new presentation::TFormCount(&m_window, m_options.AuxDesignDark);
-  connect(m_bidDialog, &presentation::TFormZakaz::bidChosen, this, [this](int bid) { m_driver.bid(2, bid); });
-  connect(m_sixDialog, &presentation::TFormZakazJ::sixChosen, this,
-          [this](int mode) { m_driver.declareSix(mode); });
+  createDialogs();
   setOptions(m_options);
 }
 
 MatchController::~MatchController() { m_computer.cancel(); }
+
+void MatchController::createDialogs() {
+  delete m_bidDialog;
+  delete m_sixDialog;
+  delete m_scoreSheet;
+  m_bidDialog = new presentation::TFormZakaz(&m_window, m_options.AuxDesignDark, m_dialogScale);
+  m_sixDialog = new presentation::TFormZakazJ(&m_window, m_options.AuxDesignDark, m_dialogScale);
+  m_scoreSheet = new presentation::TFormCount(&m_window, m_options.AuxDesignDark, m_dialogScale);
+  connect(m_bidDialog, &presentation::TFormZakaz::bidChosen, this, [this](int bid) { m_driver.bid(2, bid); });
+  connect(m_sixDialog, &presentation::TFormZakazJ::sixChosen, this,
+          [this](int mode) { m_driver.declareSix(mode); });
+}
+
+void MatchController::setWindowScale(double k) {
+  // The dialogs grow with the window, but less: at the largest windows they
+  // would otherwise hide the table.
+  const double scale = std::clamp(k, 1.0, 1.5);
+  if (scale == m_dialogScale) return;
+  m_dialogScale = scale;
+  // A dialog that waits for an answer stays as it is; the new size comes
+  // with the next window change.
+  const bool busy = (m_bidDialog && m_bidDialog->isVisible()) || (m_sixDialog && m_sixDialog->isVisible()) ||
+                    (m_scoreSheet && m_scoreSheet->isVisible());
+  if (busy) return;
+  createDialogs();
+  // The windows made on demand are made again at the new size.
+  if (m_speedWindow && !m_speedWindow->isVisible()) delete m_speedWindow;
+  if (m_endGame && !m_endGame->isVisible()) delete m_endGame;
+}
 
 bool MatchController::matchInProgress() const {
   return m_driver.phase() != game::Phase::Idle && m_driver.state().PlayActive;
@@ -72,14 +99,41 @@ void MatchController::setTimeFactor(double factor) {
 }
 
 QString MatchController::name(int player) const {
-  return player == 1 ? words::Text(words::ComputerName) : m_playerName;
+  if (player == 1) return m_peerName.isEmpty() ? words::Text(words::ComputerName) : m_peerName;
+  return m_playerName;
 }
 
 void MatchController::startMatch(const QString& playerName) {
+  // A player chosen without a club record starts from nothing.
+  startMatch(playerName, game::PlayerRecord{});
+}
+
+void MatchController::startMatch(const QString& playerName, const game::PlayerRecord& record) {
   m_playerName = playerName.trimmed().isEmpty() ? words::Text(words::DefaultPlayerName) : playerName.trimmed();
   m_computer.cancel();
-  // A player chosen without a club record starts from nothing.
-  m_driver.startMatch(game::PlayerRecord{});
+  m_peerName.clear();
+  m_peerHandOpen = false;
+  m_driver.setMode(game::GameMode::Computer);
+  m_driver.startMatch(record);
+}
+
+void MatchController::setPlayerName(const QString& name) {
+  m_playerName = name.trimmed();
+  m_table.setNames(this->name(1), m_playerName);
+  m_table.DrawSpeechStrip(2, m_playerName, 'y');
+}
+
+void MatchController::prepareDuoMatch(const QString& playerName, const QString& peerName) {
+  m_playerName = playerName.trimmed().isEmpty() ? words::Text(words::DefaultPlayerName) : playerName.trimmed();
+  m_peerName = peerName;
+  m_peerHandOpen = false;
+  m_computer.cancel();
+  m_thinking = false;
+}
+
+void MatchController::setPeerHandOpen(bool open) {
+  m_peerHandOpen = open;
+  if (m_table.tableShown()) drawHand(1, m_hand1Open);
 }
 
 void MatchController::openScoreSheet() {
@@ -89,7 +143,7 @@ void MatchController::openScoreSheet() {
 
 void MatchController::openSpeedWindow() {
   if (!m_speedWindow) {
-    m_speedWindow = new presentation::TFormSpeed(&m_window, m_options.AuxDesignDark);
+    m_speedWindow = new presentation::TFormSpeed(&m_window, m_options.AuxDesignDark, m_dialogScale);
     connect(m_speedWindow, &presentation::TFormSpeed::speedChanged, this, [this](int speed) {
       m_options.FlySpeed = speed;
       m_table.setFlights(m_options.FlyCardsOn, speed);
@@ -107,7 +161,7 @@ void MatchController::abandonMatch() {
     // The dialogs refuse to close without an answer; hide them directly.
     if (d && d->isVisible()) d->hide();
   }
-  m_driver.abandon();
+  if (m_driver.abandon()) emit matchAbandoned();
 }
 
 // ---------------------------------------------------------------- TableView
@@ -125,7 +179,8 @@ void MatchController::drawHand(int player, bool open) {
   const game::Hand& hand = m_driver.state().hand[player];
   std::vector<game::CardCode> cards;
   for (int slot = 1; slot <= hand.count; ++slot) cards.push_back(hand.card[slot]);
-  m_table.setHand(player, cards, open);
+  if (player == 1) m_hand1Open = open;
+  m_table.setHand(player, cards, open || (player == 1 && m_peerHandOpen));
 }
 
 void MatchController::drawPanels() {
@@ -188,9 +243,14 @@ void MatchController::pause(int ms, game::Done done) {
   QTimer::singleShot(int(ms * m_timeFactor), this, std::move(done));
 }
 
-void MatchController::showDealResult(const game::DealResult& result) { m_table.showResult(result.p1, result.p2); }
+void MatchController::showDealResult(const game::DealResult& result) {
+  m_table.showResult(result.p1, result.p2);
+  emit dealResultShown();
+}
 
 void MatchController::matchOver() { m_scoreSheet->showMatch(m_driver.state(), m_playerName); }
+
+void MatchController::waitForHostDeal() { emit waitingForHost(); }
 
 void MatchController::leaveTable() {
   m_computer.cancel();
@@ -230,15 +290,17 @@ void MatchController::askOpponentCard(const game::MatchState& state) {
   m_computer.requestCard(state);
 }
 
-void MatchController::dealStarted(game::MatchState& state) { ResetComputerMemory(state); }
+void MatchController::dealStarted(game::MatchState& state) {
+  ResetComputerMemory(state);
+  emit dealBegan();
+}
 
 void MatchController::trickDown(game::MatchState& state, int sixMode) { RecordComputerTrick(state, sixMode); }
 
 void MatchController::matchFinished(const game::MatchState& state) {
-  // The club records and the history take the result here once they exist.
+  const int place = m_recordsHook ? m_recordsHook(state) : 0;
   if (state.closesCycle()) {
-    if (!m_endGame) m_endGame = new presentation::TFormEndGame(&m_window, m_options.AuxDesignDark);
-    const int place = 0;
+    if (!m_endGame) m_endGame = new presentation::TFormEndGame(&m_window, m_options.AuxDesignDark, m_dialogScale);
     playCue(presentation::TFormEndGame::Cue(place), false, {});
     m_endGame->showResult(place, state.InitialScore + state.Score[2], presentation::EndTitle::Master);
   }
@@ -273,7 +335,9 @@ void MatchController::onKey(int slot, bool enter) {
 
 void MatchController::onComputerBid(int bid) {
   if (m_computerGeneration != m_driver.generation()) return;
-  m_driver.bid(1, bid);
+  const Verdict verdict = m_driver.bid(1, bid);
+  // Never leave the bidding hanging on a bid out of range.
+  if (verdict == Verdict::BadValue) m_driver.bid(1, 0);
 }
 
 void MatchController::onComputerCard(game::CardCode card, int sixMode) {
@@ -282,7 +346,19 @@ void MatchController::onComputerCard(game::CardCode card, int sixMode) {
   m_table.setProgress(-1, 0);
   m_table.setBusy(false);
   m_table.DrawSpeechStrip(1, name(1), 'y');
-  m_driver.playCard(1, card, sixMode);
+  const Verdict verdict = m_driver.playCard(1, card, sixMode);
+  if (verdict == Verdict::Accepted || verdict == Verdict::Queued) return;
+  // A card the table refuses would leave the match waiting for ever: play
+  // the first card the rules allow instead.
+  qWarning("computer card %s refused; playing the first legal card", card.utf8().c_str());
+  const game::MatchState& s = m_driver.state();
+  for (int slot = 1; slot <= s.hand[1].count; ++slot) {
+    const game::CardCode c = s.hand[1].card[slot];
+    if (s.LeadCard.isEmpty() || game::CheckAnswer(s.hand[1], s.LeadCard, s.SixMode, c) == game::AnswerLegal) {
+      m_driver.playCard(1, c, game::SixAsGreatestTrump);
+      return;
+    }
+  }
 }
 
 void MatchController::onComputerProgress(int percent, int seconds) {

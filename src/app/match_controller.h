@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 #include "app/computer_player.h"
@@ -41,16 +42,31 @@ class MatchController : public QObject, public game::TableView, public game::Mat
   game::MatchDriver& driver() { return m_driver; }
   const game::MatchDriver& driver() const { return m_driver; }
   presentation::TableWidget& table() { return m_table; }
+  Computer& computer() { return m_computer; }
   const QString& playerName() const { return m_playerName; }
   bool matchInProgress() const;
 
   void setOptions(const presentation::TableOptions& options);
   const presentation::TableOptions& options() const { return m_options; }
+  // The window's scale k: the dialogs follow it.
+  void setWindowScale(double k);
   // Stretches every flight and pause (tests use a small factor).
   void setTimeFactor(double factor);
 
   // Starts a match against the computer for a player without a club record.
   void startMatch(const QString& playerName);
+  // A duo match is about to start (the duo session starts the driver): the
+  // names of both sides; player 1's hand is face down.
+  void prepareDuoMatch(const QString& playerName, const QString& peerName);
+  // The hidden view of player 1's cards: hand 1 is drawn open while it is on.
+  void setPeerHandOpen(bool open);
+  // Starts a match for a club member or a newcomer with his record.
+  void startMatch(const QString& playerName, const game::PlayerRecord& record);
+  // The player's new name after "Change name" (shown in his speech strip).
+  void setPlayerName(const QString& name);
+  // Called at "Exit to menu" after deal 16 with the final state; returns the
+  // place of a closed cycle in the top ten (0 none) for the end-game window.
+  void setRecordsHook(std::function<int(const game::MatchState&)> hook) { m_recordsHook = std::move(hook); }
   // The popup menu's items.
   void openScoreSheet();
   void openSpeedWindow();
@@ -69,6 +85,12 @@ class MatchController : public QObject, public game::TableView, public game::Mat
   void tableShown();
   void tableLeft();
   void speedChanged(int speed);
+  // A duo guest's table waits for the host's first deal.
+  void waitingForHost();
+  // A deal's hands are dealt; its result is shown; a match was abandoned.
+  void dealBegan();
+  void dealResultShown();
+  void matchAbandoned();
 
   // game::TableView
  public:
@@ -86,6 +108,7 @@ class MatchController : public QObject, public game::TableView, public game::Mat
   void showDealResult(const game::DealResult& result) override;
   void matchOver() override;
   void leaveTable() override;
+  void waitForHostDeal() override;
 
   // game::MatchSides
   void askUserBid(int cards, bool dark) override;
@@ -103,6 +126,7 @@ class MatchController : public QObject, public game::TableView, public game::Mat
   void onComputerCard(game::CardCode card, int sixMode);
   void onComputerProgress(int percent, int seconds);
   void salute();
+  void createDialogs();
   QString name(int player) const;
 
   presentation::TableWidget& m_table;
@@ -113,10 +137,15 @@ class MatchController : public QObject, public game::TableView, public game::Mat
   game::MatchDriver m_driver;
   presentation::TableOptions m_options;
   double m_timeFactor = 1.0;
+  double m_dialogScale = 1.0;
   QString m_playerName;
+  QString m_peerName;  // player 1 in a duo match; empty against the computer
+  bool m_peerHandOpen = false;
+  bool m_hand1Open = false;  // as the driver last drew it
   unsigned m_computerGeneration = 0;
   bool m_thinking = false;
   std::vector<std::string> m_cueLog;
+  std::function<int(const game::MatchState&)> m_recordsHook;
 
   QPointer<presentation::TFormZakaz> m_bidDialog;
   QPointer<presentation::TFormZakazJ> m_sixDialog;

@@ -27,6 +27,10 @@ MenuScreen::MenuScreen(QWidget* parent) : QWidget(parent) {
   m_options->setObjectName(QStringLiteral("Button10"));
   m_options->setCursor(presentation::Cursors::get(presentation::CursorKind::Hand));
   connect(m_options, &QAbstractButton::clicked, this, &MenuScreen::options);
+  m_network = presentation::MakeButton(QString(), presentation::TableButtonLook(30), this);
+  m_network->setObjectName(QStringLiteral("network"));
+  m_network->setCursor(presentation::Cursors::get(presentation::CursorKind::Hand));
+  connect(m_network, &QAbstractButton::clicked, this, &MenuScreen::networkGame);
   for (QAbstractButton* b : {m_newPlayer, m_exit}) b->setCursor(presentation::Cursors::get(presentation::CursorKind::Hand));
   connect(m_newPlayer, &QAbstractButton::clicked, this, &MenuScreen::newPlayer);
   connect(m_exit, &QAbstractButton::clicked, this, &MenuScreen::exitProgram);
@@ -38,6 +42,7 @@ void MenuScreen::retranslate() {
   m_newPlayer->setText(words::Text(words::NewPlayer));
   m_exit->setText(words::Text(words::ExitButton));
   m_options->setText(words::Text(words::OptionsButton));
+  m_network->setText(words::Text(words::NetworkGame));
 }
 
 void MenuScreen::setBackgroundImage(const QImage& picture, const QColor& colour) {
@@ -89,9 +94,11 @@ void MenuScreen::setScale(const ScaleModel& scale) {
   // Without the club table "New Player" takes the middle of the menu and
   // "Exit" its usual place at the bottom.
   m_newPlayer->setGeometry(scale.Left(260, 240), scale.Top(300, 30), presentation::RoundEven(240 * scale.k), rh);
-  m_exit->setGeometry(scale.Left(330, 100), scale.Top(450, 30), presentation::RoundEven(100 * scale.k), rh);
+  m_exit->setGeometry(scale.Left(330, 100), scale.Top(465, 30), presentation::RoundEven(100 * scale.k), rh);
   m_options->setGeometry(scale.Left(620, 100), scale.Top(225, 30), presentation::RoundEven(100 * scale.k), rh);
-  for (QAbstractButton* b : {m_newPlayer, m_exit, m_options}) {
+  // "Network game" stands to the right of "New Player", clear of the club rows.
+  m_network->setGeometry(scale.Left(530, 200), scale.Top(425, 30), presentation::RoundEven(200 * scale.k), rh);
+  for (QAbstractButton* b : {m_newPlayer, m_exit, m_options, m_network}) {
     b->setFont(font);
     presentation::StyleButton(b, presentation::TableButtonLook(rh));
   }
@@ -103,7 +110,7 @@ void MenuScreen::setScale(const ScaleModel& scale) {
     presentation::ButtonLook cards = presentation::TableButtonLook(rh);
     cards.scheme = presentation::ButtonScheme::Cards;
     cards.text = QColor(0xC8, 0xAF, 0x32);
-    for (QAbstractButton* b : {m_newPlayer, m_exit, m_options}) presentation::StyleButton(b, cards);
+    for (QAbstractButton* b : {m_newPlayer, m_exit, m_options, m_network}) presentation::StyleButton(b, cards);
   }
 
   const QSize size = scale.client();

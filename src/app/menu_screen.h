@@ -34,12 +34,14 @@ class MenuScreen : public QWidget {
   int design() const { return m_design; }
   int captionColour() const { return m_captionColour; }
   QRect titleRect() const;
+  QAbstractButton* networkButton() const { return m_network; }
 
  signals:
   void newPlayer();
   void exitProgram();
   void options();
   void titleClicked();
+  void networkGame();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -55,6 +57,7 @@ class MenuScreen : public QWidget {
   QString m_fontFamily;
   int m_fontHeight = 20;
   int m_design = 0;
+  QAbstractButton* m_network = nullptr;
 };
 
 }  // namespace app

@@ -7,10 +7,12 @@
 
 #include "presentation/cursors.h"
 #include "presentation/drawing.h"
+#include "presentation/layout.h"
 
 namespace presentation {
 
-AuxDialog::AuxDialog(QWidget* parent, bool dark) : QDialog(parent), m_dark(dark) {
+AuxDialog::AuxDialog(QWidget* parent, bool dark, double scale)
+    : QDialog(parent), m_dark(dark), m_scale(scale), m_headerHeight(RoundEven(56 * scale)) {
   setCursor(Cursors::get(CursorKind::Arrow));
   QPalette pal = palette();
   pal.setColor(QPalette::Window, dark ? Qt::black : QColor(0xF4, 0xEC, 0xD8));
@@ -18,6 +20,8 @@ AuxDialog::AuxDialog(QWidget* parent, bool dark) : QDialog(parent), m_dark(dark)
   setPalette(pal);
   setAutoFillBackground(true);
 }
+
+int AuxDialog::px(double v) const { return RoundEven(v * m_scale); }
 
 QColor AuxDialog::textColour() const { return m_dark ? QColor(0xC8, 0xAF, 0x32) : QColor(0x40, 0x10, 0x10); }
 
@@ -47,7 +51,7 @@ void AuxDialog::paintEvent(QPaintEvent* event) {
   QFont font;
   font.setFamilies({QStringLiteral("Comic Sans MS"), QStringLiteral("DejaVu Serif")});
   font.setBold(true);
-  font.setPixelSize(30);
+  font.setPixelSize(px(30));
   while (font.pixelSize() > 12 &&
          QFontMetrics(font).horizontalAdvance(m_caption.toUpper()) > width() - 20)
     font.setPixelSize(font.pixelSize() - 1);

@@ -13,12 +13,16 @@ namespace presentation {
 class AuxDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit AuxDialog(QWidget* parent, bool dark);
+  // `scale` enlarges the whole dialog with the bigger windows.
+  AuxDialog(QWidget* parent, bool dark, double scale = 1.0);
 
   bool dark() const { return m_dark; }
   // The name shown in the header (and as the window title).
   void setHeader(const QString& caption);
   int headerHeight() const { return m_headerHeight; }
+  double scale() const { return m_scale; }
+  // A design length in pixels at the dialog's scale.
+  int px(double v) const;
   QColor textColour() const;
   // The button that Enter presses wherever the focus is.
   void setDefaultButton(QAbstractButton* button) { m_default = button; }
@@ -29,6 +33,7 @@ class AuxDialog : public QDialog {
 
  private:
   bool m_dark = false;
+  double m_scale = 1.0;
   int m_headerHeight = 56;
   QString m_caption;
   QAbstractButton* m_default = nullptr;

@@ -25,7 +25,9 @@ QString Rating(double r) { return QString::number(r, 'f', 2); }
 // user and four on light blue for the opponent.
 class ScoreGrid : public QWidget {
  public:
-  explicit ScoreGrid(QWidget* parent) : QWidget(parent) { setFixedSize(kWidth, kHeight); }
+  ScoreGrid(QWidget* parent, double scale) : QWidget(parent), m_scale(scale) {
+    setFixedSize(int(kWidth * scale + 0.5), int(kHeight * scale + 0.5));
+  }
   void setState(const game::MatchState& s, const QString& user, const QString& opponent) {
     m_state = s;
     m_user = user;
@@ -38,6 +40,7 @@ class ScoreGrid : public QWidget {
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.fillRect(rect(), Qt::white);
+    p.scale(m_scale, m_scale);
     QFont font;
     font.setFamilies({QStringLiteral("DejaVu Sans")});
     font.setPixelSize(13);
@@ -112,29 +115,30 @@ class ScoreGrid : public QWidget {
   static int colX(int col) { return col == 0 ? 0 : col == 1 ? kNum : kNum + kCards + (col - 2) * kCell; }
   static int colW(int col) { return col == 0 ? kNum : col == 1 ? kCards : kCell; }
 
+  double m_scale = 1.0;
   game::MatchState m_state;
   QString m_user;
   QString m_opponent;
 };
 
-TFormCount::TFormCount(QWidget* parent, bool dark) : AuxDialog(parent, dark) {
+TFormCount::TFormCount(QWidget* parent, bool dark, double scale) : AuxDialog(parent, dark, scale) {
   setObjectName(QStringLiteral("TFormCount"));
   auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(16, headerHeight() + 12, 16, 14);
+  outer->setContentsMargins(px(16), headerHeight() + px(12), px(16), px(14));
   auto* row = new QHBoxLayout;
-  row->setSpacing(18);
-  m_grid = new ScoreGrid(this);
+  row->setSpacing(px(18));
+  m_grid = new ScoreGrid(this, scale);
   row->addWidget(m_grid, 0, Qt::AlignTop);
   auto* info = new QGridLayout;
-  info->setVerticalSpacing(10);
+  info->setVerticalSpacing(px(10));
   m_heading = new QLabel(this);
   QFont bold = m_heading->font();
   bold.setBold(true);
-  bold.setPixelSize(17);
+  bold.setPixelSize(px(17));
   m_heading->setFont(bold);
   info->addWidget(m_heading, 0, 0, 1, 2);
   QFont plain = m_heading->font();
-  plain.setPixelSize(14);
+  plain.setPixelSize(px(14));
   for (int i = 0; i < 7; ++i) {
     m_labels[i] = new QLabel(this);
     m_values[i] = new QLabel(this);
@@ -150,9 +154,9 @@ TFormCount::TFormCount(QWidget* parent, bool dark) : AuxDialog(parent, dark) {
   info->setRowStretch(8, 1);
   row->addLayout(info);
   outer->addLayout(row);
-  m_ok = MakeButton(QStringLiteral("Ok"), DialogButtonLook(dark, 32), this);
+  m_ok = MakeButton(QStringLiteral("Ok"), DialogButtonLook(dark, px(32)), this);
   m_ok->setObjectName(QStringLiteral("ok"));
-  m_ok->setFixedWidth(120);
+  m_ok->setFixedWidth(px(120));
   m_ok->setCursor(Cursors::get(CursorKind::Hand));
   setDefaultButton(m_ok);
   connect(m_ok, &QAbstractButton::clicked, this, &QDialog::accept);

@@ -17,29 +17,29 @@ namespace {
 constexpr int kMedalSize = 110;
 }
 
-TFormEndGame::TFormEndGame(QWidget* parent, bool dark) : AuxDialog(parent, dark) {
+TFormEndGame::TFormEndGame(QWidget* parent, bool dark, double scale) : AuxDialog(parent, dark, scale) {
   setObjectName(QStringLiteral("TFormEndGame"));
   auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(kMedalSize + 36, headerHeight() + 16, 24, 16);
-  outer->setSpacing(8);
+  outer->setContentsMargins(px(kMedalSize + 36), headerHeight() + px(16), px(24), px(16));
+  outer->setSpacing(px(8));
   for (int i = 0; i < 4; ++i) {
     m_lines[i] = new QLabel(this);
     m_lines[i]->setAlignment(Qt::AlignCenter);
     m_lines[i]->setWordWrap(true);
     QFont f = m_lines[i]->font();
-    f.setPixelSize(i == 0 ? 24 : 17);
+    f.setPixelSize(px(i == 0 ? 24 : 17));
     f.setBold(i != 2);
     m_lines[i]->setFont(f);
     outer->addWidget(m_lines[i]);
   }
-  m_ok = MakeButton(QStringLiteral("Ok"), DialogButtonLook(dark, 32), this);
-  m_ok->setFixedWidth(120);
+  m_ok = MakeButton(QStringLiteral("Ok"), DialogButtonLook(dark, px(32)), this);
+  m_ok->setFixedWidth(px(120));
   m_ok->setCursor(Cursors::get(CursorKind::Hand));
   setDefaultButton(m_ok);
   connect(m_ok, &QAbstractButton::clicked, this, &QDialog::accept);
   outer->addSpacing(8);
   outer->addWidget(m_ok, 0, Qt::AlignHCenter);
-  setMinimumSize(560, 300);
+  setMinimumSize(px(560), px(300));
 }
 
 QStringList TFormEndGame::Lines(int place, int score, EndTitle title) {
@@ -95,7 +95,9 @@ void TFormEndGame::paintEvent(QPaintEvent* event) {
   if (m_place < 1 || m_place > 10) return;
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const QRect box(18, headerHeight() + 24, kMedalSize, kMedalSize + 30);
+  p.translate(0, headerHeight());
+  p.scale(scale(), scale());
+  const QRect box(18, 24, kMedalSize, kMedalSize + 30);
   QPixmap picture(QStringLiteral(":/art/table/Medal%1.png").arg(m_place, 2, 10, QLatin1Char('0')));
   if (!picture.isNull()) {
     p.drawPixmap(box.topLeft(), picture.scaled(box.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));

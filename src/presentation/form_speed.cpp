@@ -13,14 +13,14 @@
 
 namespace presentation {
 
-TFormSpeed::TFormSpeed(QWidget* parent, bool dark) : AuxDialog(parent, dark) {
+TFormSpeed::TFormSpeed(QWidget* parent, bool dark, double scale) : AuxDialog(parent, dark, scale) {
   setObjectName(QStringLiteral("TFormSpeed"));
   auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(24, headerHeight() + 14, 24, 16);
+  outer->setContentsMargins(px(24), headerHeight() + px(14), px(24), px(16));
   m_text = new QLabel(this);
   m_text->setAlignment(Qt::AlignCenter);
   QFont f = m_text->font();
-  f.setPixelSize(17);
+  f.setPixelSize(px(17));
   f.setBold(true);
   m_text->setFont(f);
   outer->addWidget(m_text);
@@ -38,15 +38,15 @@ TFormSpeed::TFormSpeed(QWidget* parent, bool dark) : AuxDialog(parent, dark) {
     marks->addWidget(mark, 0, s - 1);
   }
   outer->addLayout(marks);
-  m_ok = MakeButton(QStringLiteral("Ok"), DialogButtonLook(dark, 32), this);
-  m_ok->setFixedWidth(120);
+  m_ok = MakeButton(QStringLiteral("Ok"), DialogButtonLook(dark, px(32)), this);
+  m_ok->setFixedWidth(px(120));
   m_ok->setCursor(Cursors::get(CursorKind::Hand));
   setDefaultButton(m_ok);
   outer->addSpacing(6);
   outer->addWidget(m_ok, 0, Qt::AlignHCenter);
   connect(m_ok, &QAbstractButton::clicked, this, &QDialog::accept);
   connect(m_slider, &QSlider::valueChanged, this, &TFormSpeed::speedChanged);
-  setMinimumWidth(420);
+  setMinimumWidth(px(420));
 }
 
 void TFormSpeed::showSpeed(int speed) {

@@ -13,7 +13,7 @@ namespace presentation {
 class TFormSpeed : public AuxDialog {
   Q_OBJECT
  public:
-  explicit TFormSpeed(QWidget* parent, bool dark = false);
+  explicit TFormSpeed(QWidget* parent, bool dark = false, double scale = 1.0);
   void showSpeed(int speed);
   QSlider* slider() const { return m_slider; }
 

@@ -23,8 +23,8 @@ namespace presentation {
 // arrow strip, or a gold arrow drawn bobbing when the strip is missing.
 class BidArrow : public QWidget {
  public:
-  explicit BidArrow(QWidget* parent) : QWidget(parent) {
-    setFixedSize(40, 64);
+  BidArrow(QWidget* parent, QSize size) : QWidget(parent) {
+    setFixedSize(size);
     m_up.load(QStringLiteral(":/art/table/ZakazUp.png"));
     m_down.load(QStringLiteral(":/art/table/ZakazDown.png"));
   }
@@ -57,6 +57,7 @@ class BidArrow : public QWidget {
     }
     const double bob = 5 * std::sin(m_phase * 3.14159265 / 8);
     p.translate(width() / 2.0, height() / 2.0 + (m_rising ? -bob : bob));
+    p.scale(width() / 40.0, height() / 64.0);
     if (!m_rising) p.rotate(180);
     QPainterPath arrow;
     arrow.moveTo(0, -26);
@@ -82,31 +83,31 @@ class BidArrow : public QWidget {
   QPixmap m_down;
 };
 
-TFormZakaz::TFormZakaz(QWidget* parent, bool dark) : AuxDialog(parent, dark) {
+TFormZakaz::TFormZakaz(QWidget* parent, bool dark, double scale) : AuxDialog(parent, dark, scale) {
   setObjectName(QStringLiteral("TFormZakaz"));
   // No close box: the dialog ends with a bid.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(16, headerHeight() + 12, 16, 16);
-  outer->setSpacing(12);
+  outer->setContentsMargins(px(16), headerHeight() + px(12), px(16), px(16));
+  outer->setSpacing(px(12));
   m_label = new QLabel(this);
   m_label->setAlignment(Qt::AlignCenter);
   QFont font = m_label->font();
-  font.setPixelSize(20);
+  font.setPixelSize(px(20));
   font.setBold(true);
   m_label->setFont(font);
   outer->addWidget(m_label);
 
   auto* row = new QHBoxLayout;
-  row->setSpacing(6);
-  m_arrows[0] = new BidArrow(this);
+  row->setSpacing(px(6));
+  m_arrows[0] = new BidArrow(this, QSize(px(40), px(64)));
   row->addWidget(m_arrows[0]);
   for (int k = 0; k <= 8; ++k) {
-    QAbstractButton* b = MakeButton(QString::number(k), DialogButtonLook(dark, 44), this);
+    QAbstractButton* b = MakeButton(QString::number(k), DialogButtonLook(dark, px(44)), this);
     b->setObjectName(QStringLiteral("bid%1").arg(k));
-    b->setFixedSize(44, 44);
+    b->setFixedSize(px(44), px(44));
     QFont bf = b->font();
-    bf.setPixelSize(22);
+    bf.setPixelSize(px(22));
     bf.setBold(true);
     b->setFont(bf);
     b->setCursor(Cursors::get(CursorKind::Hand));
@@ -118,7 +119,7 @@ TFormZakaz::TFormZakaz(QWidget* parent, bool dark) : AuxDialog(parent, dark) {
     m_buttons[k] = b;
     row->addWidget(b);
   }
-  m_arrows[1] = new BidArrow(this);
+  m_arrows[1] = new BidArrow(this, QSize(px(40), px(64)));
   row->addWidget(m_arrows[1]);
   outer->addLayout(row);
 

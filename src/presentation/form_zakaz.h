@@ -20,7 +20,7 @@ class BidArrow;
 class TFormZakaz : public AuxDialog {
   Q_OBJECT
  public:
-  explicit TFormZakaz(QWidget* parent, bool dark = false);
+  explicit TFormZakaz(QWidget* parent, bool dark = false, double scale = 1.0);
 
   // Prepares the dialog for a deal of `cards` cards and opens it (window
   // modal, without waiting).

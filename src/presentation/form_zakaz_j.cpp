@@ -14,31 +14,31 @@
 
 namespace presentation {
 
-TFormZakazJ::TFormZakazJ(QWidget* parent, bool dark) : AuxDialog(parent, dark) {
+TFormZakazJ::TFormZakazJ(QWidget* parent, bool dark, double scale) : AuxDialog(parent, dark, scale) {
   setObjectName(QStringLiteral("TFormZakazJ"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(20, headerHeight() + 12, 20, 18);
-  outer->setSpacing(14);
+  outer->setContentsMargins(px(20), headerHeight() + px(12), px(20), px(18));
+  outer->setSpacing(px(14));
   m_label = new QLabel(this);
   m_label->setAlignment(Qt::AlignCenter);
   QFont font = m_label->font();
-  font.setPixelSize(20);
+  font.setPixelSize(px(20));
   font.setBold(true);
   m_label->setFont(font);
   outer->addWidget(m_label);
   auto* row = new QHBoxLayout;
-  row->setSpacing(12);
-  m_trump = MakeButton(QString(), DialogButtonLook(dark, 36), this);
-  m_six = MakeButton(QString(), DialogButtonLook(dark, 36), this);
+  row->setSpacing(px(12));
+  m_trump = MakeButton(QString(), DialogButtonLook(dark, px(36)), this);
+  m_six = MakeButton(QString(), DialogButtonLook(dark, px(36)), this);
   m_trump->setObjectName(QStringLiteral("sixTrump"));
   m_six->setObjectName(QStringLiteral("sixPlain"));
   for (QAbstractButton* b : {m_trump, m_six}) {
     QFont bf = b->font();
-    bf.setPixelSize(18);
+    bf.setPixelSize(px(18));
     bf.setBold(true);
     b->setFont(bf);
-    b->setMinimumWidth(250);
+    b->setMinimumWidth(px(250));
     b->setCursor(Cursors::get(CursorKind::Hand));
     row->addWidget(b);
   }

@@ -14,7 +14,7 @@ namespace presentation {
 class TFormZakazJ : public AuxDialog {
   Q_OBJECT
  public:
-  explicit TFormZakazJ(QWidget* parent, bool dark = false);
+  explicit TFormZakazJ(QWidget* parent, bool dark = false, double scale = 1.0);
 
   void ask();
   QAbstractButton* trumpButton() const { return m_trump; }

@@ -277,7 +277,9 @@ QPoint TableWidget::tableSpot(int player) const {
   const QRect r = elementRect(TableElement::Stol);
   const int w = m_cards.metrics().width;
   const int h = m_cards.metrics().height;
-  const int shift = m_scale.Scaled(14);
+  // The two cards of a trick sit diagonally, each whole in view: the
+  // opponent's up and left, the user's down and right.
+  const int shift = w / 2 + m_scale.Scaled(6);
   const int margin = m_scale.Scaled(4);
   const int cx = r.left() + r.width() / 2 - w / 2;
   if (player == 1) return {cx - shift, r.top() + margin};
@@ -647,6 +649,9 @@ void TableWidget::drawMemo(QPainter& p) {
   }
   static const QColor kinds[5] = {{}, {0x80, 0, 0}, {0, 0, 0x80}, {0, 0x80, 0}, {0x80, 0x80, 0}};
   p.setFont(uiFont(m_scale.Scaled(14), false));
+  // A cut line may still be wider than the box: it never spills out.
+  p.save();
+  p.setClipRect(r.adjusted(m_scale.Scaled(4), 0, -m_scale.Scaled(4), 0));
   int j = 1;
   for (const MemoLines::Line& line : m_memo.lines()) {
     p.setPen(kinds[std::clamp(line.kind, 1, 4)]);
@@ -655,6 +660,7 @@ void TableWidget::drawMemo(QPainter& p) {
                line.text);
     ++j;
   }
+  p.restore();
 }
 
 // ---------------------------------------------------------------- input

@@ -96,6 +96,8 @@ class TableWidget : public QWidget {
   // The four-line message box of the network game.
   void AddMemoLine(int kind, const QString& text);
   void setMemoVisible(bool visible);
+  const std::vector<MemoLines::Line>& memoLines() const { return m_memo.lines(); }
+  bool memoVisible() const { return m_memoVisible; }
 
   // A card leaves slot `fromSlot` of a hand that held one card more than it
   // holds now and lands on the player's spot; `done` runs once it lies

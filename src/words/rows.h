@@ -94,6 +94,66 @@
   /* speed window */                     \
   X(SpeedCaption, 185)                   \
   X(SpeedText, 186)                      \
+  /* duo: network game */                \
+  X(NetworkGame, 300)                    \
+  X(DuoWelcome, 301)                     \
+  X(DuoRoleGroup, 302)                   \
+  X(DuoRoleHost, 303)                    \
+  X(DuoRoleGuest, 304)                   \
+  X(DuoEnterAddress, 305)                \
+  X(DuoEnterPort, 306)                   \
+  X(DuoOwnAddresses, 307)                \
+  X(DuoBadAddress, 308)                  \
+  X(DuoBadPort, 309)                     \
+  X(WaitCaption, 310)                    \
+  X(WaitForPlayers, 311)                 \
+  X(WaitForGame, 312)                    \
+  X(WaitSecondJoined, 313)               \
+  X(WaitThirdJoined, 314)                \
+  X(WaitFourthJoined, 315)               \
+  X(WaitNoGames, 316)                    \
+  X(WaitForServer, 317)                  \
+  X(ButtonCancel, 318)                   \
+  X(DuoClient, 319)                      \
+  X(DuoServer, 320)                      \
+  X(DuoInterrupted, 321)                 \
+  X(DuoPressOk, 322)                     \
+  X(DuoBrokenPeer, 323)                  \
+  X(DuoLoopHint, 324)                    \
+  X(DuoNamePrompt, 325)                  \
+  X(DuoCannotListen, 326)                \
+  X(ChatSend, 327)                       \
+  /* club and history */                 \
+  X(ClubWelcome, 400)                    \
+  X(ClubEnterName, 401)                  \
+  X(ClubPassword, 402)                   \
+  X(ClubPasswordAgain, 403)              \
+  X(ClubIncorrectName, 404)              \
+  X(ClubPasswordsDiffer, 405)            \
+  X(ClubIncorrectPassword, 406)          \
+  X(ClubCancel, 407)                     \
+  X(ClubCantFindFile, 408)               \
+  X(ClubIncorrectFile, 409)              \
+  X(ClubAttributesFile, 410)             \
+  X(ClubAttributesIncorrect, 411)        \
+  X(ClubAttributesWarning, 412)          \
+  X(ClubDiskWriteError, 413)             \
+  X(HistoryCantSave, 414)                \
+  X(ClubNameChanged, 415)                \
+  X(MenuChangeName, 416)                 \
+  X(TopTenCaption, 417)                  \
+  X(TopTenScore, 418)                    \
+  X(HistoryCaption, 419)                 \
+  X(HistoryTime, 420)                    \
+  X(HistoryDate, 421)                    \
+  X(HistoryPlayer, 422)                  \
+  X(HistoryGames, 423)                   \
+  X(HistoryResult, 424)                  \
+  X(HistoryRating, 425)                  \
+  X(HistoryType, 426)                    \
+  X(HistoryNoFiles, 427)                 \
+  X(GifCreating, 428)                    \
+  X(GifSaved, 429)                       \
   /* options window and settings */       \
   X(OptTabGeneral, 600) \
   X(OptTabCards, 601) \

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QAbstractButton>
-#include <QInputDialog>
 #include <QTest>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include "app/main_window.h"
 #include "app/match_controller.h"
 #include "presentation/form_count.h"
+#include "presentation/form_password.h"
 #include "presentation/form_zakaz.h"
 #include "presentation/form_zakaz_j.h"
 #include "presentation/table_widget.h"
@@ -51,8 +51,8 @@ class AutoPlayer {
     const game::MatchDriver& d = c.driver();
     presentation::TableWidget& table = m_window.table();
 
-    if (m_window.nameDialog() && m_window.nameDialog()->isVisible()) {
-      QTest::keyClick(m_window.nameDialog(), Qt::Key_Return);
+    if (m_window.passwordDialog() && m_window.passwordDialog()->isVisible()) {
+      QTest::mouseClick(m_window.passwordDialog()->okButton(), Qt::LeftButton);
       return true;
     }
     if (c.scoreSheet()->isVisible()) {

@@ -1,12 +1,17 @@
 #include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
 #include <memory>
 
+#include "app/club_session.h"
 #include "app/menu_screen.h"
+#include "presentation/form_password.h"
 #include "auto_player.h"
 #include "game/hand.h"
 #include "words/word_table.h"
@@ -21,7 +26,11 @@ std::unique_ptr<app::MainWindow> MakeWindow(std::uint64_t seed, bool flights = t
   options.SoundOn = false;
   options.FlyCardsOn = flights;
   options.FlySpeed = 6;
-  auto window = std::make_unique<app::MainWindow>(QDir::tempPath(), options,
+  // Every window gets a data folder of its own with a new club.
+  static std::vector<std::unique_ptr<QTemporaryDir>> folders;
+  folders.push_back(std::make_unique<QTemporaryDir>());
+  app::PrepareClubFiles(folders.back()->path(), false);
+  auto window = std::make_unique<app::MainWindow>(folders.back()->path(), options,
                                                   std::make_unique<game::SeededRandom>(seed));
   window->controller().setTimeFactor(0.02);
   window->show();
@@ -31,9 +40,10 @@ std::unique_ptr<app::MainWindow> MakeWindow(std::uint64_t seed, bool flights = t
 // Starts a match from the menu as a person would.
 void StartFromMenu(app::MainWindow& w) {
   QTest::mouseClick(w.menu().newPlayerButton(), Qt::LeftButton);
-  QVERIFY(w.nameDialog() && w.nameDialog()->isVisible());
-  w.nameDialog()->setTextValue(QStringLiteral("Anna"));
-  QTest::keyClick(w.nameDialog(), Qt::Key_Return);
+  presentation::TFormPassword* dialog = w.passwordDialog();
+  QVERIFY(dialog && dialog->isVisible());
+  dialog->nameEdit()->setText(QStringLiteral("Anna"));
+  QTest::keyClick(dialog, Qt::Key_Return);
   QCOMPARE(w.controller().playerName(), QStringLiteral("Anna"));
   QVERIFY(w.table().isVisible());
 }
@@ -131,6 +141,13 @@ void MatchTest::wholeMatchByMouseAndKeys() {
   QVERIFY(w->menu().isVisible());
   QVERIFY(!w->scoreAction()->isEnabled());
   QVERIFY(!w->quitAction()->isEnabled());
+
+  // The next match starts from the keyboard alone.
+  QTest::keyClick(w->menu().newPlayerButton(), Qt::Key_Return);
+  QTRY_VERIFY(w->passwordDialog() && w->passwordDialog()->isVisible());
+  QTest::keyClick(w->passwordDialog(), Qt::Key_Return);
+  QCOMPARE(d.state().DealNumber, std::uint8_t(1));
+  QVERIFY(table.isVisible());
 }
 
 void MatchTest::refusedClicksChangeNothing() {

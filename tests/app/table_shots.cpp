@@ -10,6 +10,7 @@
 #include <set>
 
 #include "auto_player.h"
+#include "presentation/form_end_game.h"
 #include "words/word_table.h"
 
 int main(int argc, char* argv[]) {
@@ -30,6 +31,16 @@ int main(int argc, char* argv[]) {
   app::MainWindow window(QDir::tempPath(), options, std::make_unique<game::SeededRandom>(11));
   window.show();
   testing_app::AutoPlayer player(window);
+  // "end N": show the end-of-cycle window for place N instead of a match.
+  if (argc > 5 && QString(argv[4]) == QStringLiteral("end")) {
+    auto* end = new presentation::TFormEndGame(&window, false, std::clamp(window.scale().k, 1.0, 1.5));
+    end->showResult(QString(argv[5]).toInt(), 420, presentation::EndTitle::Master);
+    QTimer::singleShot(800, [&] {
+      QGuiApplication::primaryScreen()->grabWindow(0).save(out + QStringLiteral("/%1_end%2.png").arg(size).arg(argv[5]));
+      application.exit(0);
+    });
+    return application.exec();
+  }
 
   std::set<QString> taken;
   QString pending;
@@ -57,7 +68,7 @@ int main(int argc, char* argv[]) {
       due(QStringLiteral("a_menu"));
       return;
     }
-    if (d.phase() == game::Phase::Idle && !window.nameDialog()) {
+    if (d.phase() == game::Phase::Idle && !window.passwordDialog()->isVisible()) {
       window.askNewPlayer();
       return;
     }
@@ -76,7 +87,9 @@ int main(int argc, char* argv[]) {
     if (c.scoreSheet()->isVisible() && d.phase() == game::Phase::MatchOver && due(QStringLiteral("h_sheet"))) return;
     if (d.phase() == game::Phase::MatchOver && !c.scoreSheet()->isVisible()) {
       if (due(QStringLiteral("i_end"))) return;
-      application.quit();
+      // Hand the match over first: the window asks before a match is lost.
+      QTest::mouseClick(window.table().exitButton(), Qt::LeftButton);
+      application.exit(0);
       return;
     }
     player.step(testing_app::Input::Mouse);

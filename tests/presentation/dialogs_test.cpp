@@ -105,13 +105,29 @@ void DialogsTest::bidDialogHasNoWayOutButABid() {
   QVERIFY(dialog.isVisible());
   dialog.reject();
   QVERIFY(dialog.isVisible());
-  QTest::mouseClick(dialog.bidButton(2), Qt::LeftButton);
+  // The arrows choose among the enabled buttons and Enter bids.
+  QTest::keyClick(&dialog, Qt::Key_Right);
+  QTest::keyClick(&dialog, Qt::Key_Right);
+  QTest::keyClick(&dialog, Qt::Key_Right);
+  QTest::keyClick(&dialog, Qt::Key_Right);
+  QTest::keyClick(&dialog, Qt::Key_Left);
+  QTest::keyClick(&dialog, Qt::Key_Return);
   QCOMPARE(chosen.count(), 1);
   QCOMPARE(chosen.at(0).at(0).toInt(), 2);
   QVERIFY(!dialog.isVisible());
+  // A digit typed while a bid button has the focus reaches the dialog.
+  dialog.ask(3, 3);
+  QTest::keyClick(dialog.bidButton(0), Qt::Key_3);
+  QCOMPARE(chosen.count(), 2);
+  QCOMPARE(chosen.at(1).at(0).toInt(), 3);
+  dialog.ask(3, 3);
+  QTest::mouseClick(dialog.bidButton(2), Qt::LeftButton);
+  QCOMPARE(chosen.count(), 3);
+  QCOMPARE(chosen.at(2).at(0).toInt(), 2);
+  QVERIFY(!dialog.isVisible());
   // A second click after the answer changes nothing.
   QTest::mouseClick(dialog.bidButton(1), Qt::LeftButton);
-  QCOMPARE(chosen.count(), 1);
+  QCOMPARE(chosen.count(), 3);
 }
 
 void DialogsTest::sixDialogAnswersKeys_data() {

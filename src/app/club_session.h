@@ -1,0 +1,151 @@
+// The local club and the history as the main window uses them: the start-up
+// check of the club files, the club rows of the menu, the player dialog that
+// starts a match for a member or a newcomer, the hand-off at the end of a
+// match (history line, then the club entry with the top ten of a closed
+// cycle), the member leaving the club when a match is abandoned, "Change
+// name", the top ten and history windows, and the GIF recording of deals.
+//
+// Club and history writes are small synchronous atomic file writes on the GUI
+// thread; the GIF frames are encoded on a worker thread. Messages are shown
+// with non-blocking message boxes.
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "game/match_state.h"
+#include "presentation/form_password.h"
+#include "records/club.h"
+
+class QLabel;
+class QThread;
+
+namespace presentation {
+class ClubMenu;
+class TFHistory;
+class TFormTopTen;
+}  // namespace presentation
+
+namespace app {
+
+class MainWindow;
+
+// The preferences of the club and the recording (fields of the settings
+// record).
+struct ClubOptions {
+  bool NetworkClub = false;
+  int ClubTableMode = 1;  // 1 scores, 2 ratings
+  bool SaveGif = false;
+  int GifSource = 1;      // 1 the table, 2 the whole window with its frame
+  int GifDelay = 1000;    // milliseconds each frame shows
+};
+
+// The result of the start-up examination of the club files.
+struct ClubStart {
+  bool ok = false;           // false: show `message` and end the program
+  QString message;           // an error, or the attributes warning when ok
+  bool writable = true;      // club files may be written
+  bool russian = false;      // line 17 of "Rivlet2.clb" asks for Russian
+};
+
+// Installs the initial club into a new data folder, removes temporary files
+// left by an interrupted save, and checks "Rivlet2.clb" and "Rivlet2.net".
+// With `followLanguageMark` a club file marked Russian switches the language.
+ClubStart PrepareClubFiles(const QString& folder, bool followLanguageMark = true);
+
+class GifWorker;
+
+class ClubSession : public QObject {
+  Q_OBJECT
+ public:
+  ClubSession(MainWindow& window, presentation::ClubMenu& menu, bool clubWritable);
+  ~ClubSession() override;
+
+  void setOptions(const ClubOptions& options);
+  // Cleared when the start-up check found the club files read-only.
+  void setWritable(bool writable) { m_writable = writable; }
+  const ClubOptions& options() const { return m_options; }
+  std::filesystem::path clubPath() const;
+  std::filesystem::path folder() const { return m_folder; }
+
+  // ShowClubTable.
+  void showClubTable();
+  // A click on club row 1..5; "New Player"; "Mode"; "Top Ten"; "History".
+  void chooseMember(int index);
+  void newPlayer();
+  void switchMode();
+  void showTopTen();
+  void showHistory();
+  // The popup menu's "Change name" during a match.
+  void changeName();
+
+  presentation::TFormPassword* passwordDialog() const { return m_dialog; }
+  QPointer<presentation::TFormTopTen> topTenWindow() const { return m_topTen; }
+  QPointer<presentation::TFHistory> historyWindow() const { return m_history; }
+  // The last message shown (for tests), and its box.
+  const QString& lastMessage() const { return m_lastMessage; }
+  int memberIndex() const { return m_entry.memberIndex; }
+  // GIF files written so far in this run.
+  const std::vector<std::filesystem::path>& savedGifs() const { return m_savedGifs; }
+  bool gifRecording() const { return m_recording; }
+  int gifFrames() const { return m_frames; }
+
+  // The end of a match ("Exit to menu"): history, then club. Returns the
+  // place of a closed cycle in the top ten (0 none).
+  int recordMatch(const game::MatchState& state);
+  // The match was abandoned: the member leaves the club.
+  void matchAbandoned();
+  // A match chosen in the player dialog is pending or on the table (a
+  // network game started elsewhere has none); forgetEntry drops it.
+  bool hasEntry() const { return !m_entry.nameField.empty(); }
+  void forgetEntry() { m_entry = records::MatchEntry{}; }
+  // StartGifRecording, AddGifFrame, SaveGifAnimation.
+  void startGifRecording();
+  void addGifFrame();
+  void saveGifAnimation();
+
+ signals:
+  void gifSaved(const QString& path);
+
+ private:
+  void openDialog(int index, const std::string& line);
+  void onChosen(const presentation::PlayerChoice& choice);
+  void showMessage(const QString& text, bool error);
+  QString messageText(records::Message message) const;
+  std::vector<std::string> readLines() const;
+  QImage capture() const;
+
+  MainWindow& m_window;
+  presentation::ClubMenu& m_menu;
+  std::filesystem::path m_folder;
+  bool m_writable = true;
+  ClubOptions m_options;
+  presentation::TFormPassword* m_dialog = nullptr;
+  bool m_changingName = false;
+  QString m_typedName;
+  records::MatchEntry m_entry;
+  int m_historyChosen = 0;
+  QPointer<presentation::TFormTopTen> m_topTen;
+  QPointer<presentation::TFHistory> m_history;
+  QString m_lastMessage;
+
+  QTimer m_gifTimer;
+  bool m_recording = false;
+  int m_frames = 0;
+  QImage m_lastFrame;
+  QThread* m_gifThread = nullptr;
+  GifWorker* m_gifWorker = nullptr;
+  QLabel* m_gifNotice = nullptr;
+  int m_pendingSaves = 0;
+  std::vector<std::filesystem::path> m_savedGifs;
+};
+
+}  // namespace app

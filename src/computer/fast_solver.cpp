@@ -1,0 +1,778 @@
+// The fast solver: hands as bit sets, negamax with alpha-beta and principal
+// variation windows, a transposition table at the start of every trick that
+// keeps both bounds of a position (keyed without the six by the shape of each
+// suit, so that positions differing only in which low cards have gone meet),
+// killer moves, and a cut-off from the best and worst scores the remaining
+// tricks can still give (trumps above all of the other's are sure tricks).
+//
+// The value of every node is the reference's. The options searched at a node
+// are the reference's (same legality, same equivalence skips), less cards
+// proven to play exactly like another option searched there (see
+// computerOptions and humanOptions): such a card cannot change the best value
+// of the node. solve() values every root option; bestOption() values options
+// only as far as the choice among them needs.
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <memory>
+#include <vector>
+
+#include "computer/search.h"
+#include "game/rules.h"
+
+namespace computer {
+
+namespace {
+
+using Mask = std::uint32_t;
+
+constexpr Mask kSix = 1u << SixBit;
+constexpr int kDiamonds = 1, kClubs = 2;
+constexpr Mask kSuitMask(int s) { return 0x3Fu << (6 * s); }
+constexpr Mask kRank(int r) {
+  return (1u << r) | (1u << (r + 6)) | (1u << (r + 12)) | (1u << (r + 18));
+}
+constexpr int kInf = 1000;
+// The six played as the six of clubs, as a move number.
+constexpr int kSixAsSix = 25;
+
+// A stored position: the value lies in lower..upper (both ends included);
+// each search narrows what earlier ones found.
+struct Entry {
+  std::uint64_t key = 0;
+  std::uint32_t generation = 0;
+  std::int16_t lower = 0;
+  std::int16_t upper = 0;
+  std::int8_t best = -1;
+};
+
+using Table64 = std::array<std::array<std::uint8_t, 64>, 64>;
+
+// kSkipKept[known][held]: the held ranks of a suit that the equivalence test
+// examines. A held card is skipped when the next held card above it is
+// reached over known cards only.
+constexpr Table64 kSkipKept = [] {
+  Table64 t{};
+  for (unsigned k = 0; k < 64; ++k)
+    for (unsigned h = 0; h < 64; ++h) {
+      unsigned kept = h;
+      for (int b = 0; b < 6; ++b) {
+        if (!(h >> b & 1u)) continue;
+        for (int j = b + 1; j < 6; ++j) {
+          if (h >> j & 1u) {
+            kept &= ~(1u << b);
+            break;
+          }
+          if (!(k >> j & 1u)) break;
+        }
+      }
+      t[k][h] = static_cast<std::uint8_t>(kept);
+    }
+  return t;
+}();
+
+// kTops[theirs][mine]: the highest of each run of `mine` in a suit that no
+// card of `theirs` interrupts.
+constexpr Table64 kTops = [] {
+  Table64 t{};
+  for (unsigned theirs = 0; theirs < 64; ++theirs)
+    for (unsigned mine = 0; mine < 64; ++mine) {
+      unsigned keep = mine;
+      for (int b = 0; b < 6; ++b) {
+        if (!(mine >> b & 1u)) continue;
+        for (int j = b + 1; j < 6; ++j) {
+          if (theirs >> j & 1u) break;
+          if (mine >> j & 1u) {
+            keep &= ~(1u << b);
+            break;
+          }
+        }
+      }
+      t[theirs][mine] = static_cast<std::uint8_t>(keep);
+    }
+  return t;
+}();
+
+constexpr int suitOf(int bit) { return bit / 6; }
+
+// Who takes a trick: kFollowerWins[lead][answer] holds bit m set when the
+// answer wins with the six's declaration m (0 six of clubs, 1 greatest trump).
+constexpr auto kFollowerWins = [] {
+  std::array<std::array<std::uint8_t, 25>, 25> t{};
+  for (int x = 0; x < 25; ++x)
+    for (int y = 0; y < 25; ++y)
+      for (int mode = 0; mode < 2; ++mode) {
+        bool fw;
+        if (x == SixBit)
+          fw = mode == game::SixAsGreatestTrump ? false
+                                                : suitOf(y) == kClubs || suitOf(y) == kDiamonds;
+        else if (y == SixBit)
+          fw = mode == game::SixAsGreatestTrump;
+        else if (suitOf(x) == suitOf(y))
+          fw = y > x;
+        else
+          fw = suitOf(x) != kDiamonds && suitOf(y) == kDiamonds;
+        if (fw) t[x][y] |= static_cast<std::uint8_t>(1u << mode);
+      }
+  return t;
+}();
+
+inline bool followerWins(int x, int y, int mode) { return kFollowerWins[x][y] >> mode & 1u; }
+
+inline Mask highestBit(Mask m) { return Mask{1} << (31 - std::countl_zero(m)); }
+
+// kMasters[mine][theirs]: how many of the diamonds `mine` lie above every
+// diamond of `theirs`.
+constexpr Table64 kMasters = [] {
+  Table64 t{};
+  for (unsigned mine = 0; mine < 64; ++mine)
+    for (unsigned theirs = 0; theirs < 64; ++theirs) {
+      const unsigned above = theirs ? ~((1u << (32 - std::countl_zero(theirs))) - 1u) : ~0u;
+      t[mine][theirs] = static_cast<std::uint8_t>(std::popcount(mine & above & 63u));
+    }
+  return t;
+}();
+
+// The user's options in a suit by known cards, the user's cards and the
+// computer's cards of the suit: index known << 12 | theirs << 6 | mine.
+const std::array<std::uint8_t, 1 << 18>& HumanKept() {
+  static const auto table = [] {
+    auto t = std::make_unique<std::array<std::uint8_t, 1 << 18>>();
+    for (unsigned k = 0; k < 64; ++k)
+      for (unsigned theirs = 0; theirs < 64; ++theirs)
+        for (unsigned mine = 0; mine < 64; ++mine) {
+          const unsigned kept = kSkipKept[k][mine];
+          unsigned out = kept;
+          for (int u = 0; u < 6; ++u) {
+            if (!(kept >> u & 1u)) continue;
+            int v = u + 1;
+            while (v < 6 && !(mine >> v & 1u)) ++v;
+            if (v == 6 || !(kept >> v & 1u)) continue;
+            const unsigned between = ((1u << v) - 1u) & ~((2u << u) - 1u);
+            if (theirs & between) continue;
+            int w = u - 1;
+            while (w >= 0 && !(mine >> w & 1u)) --w;
+            if (w >= 0 && !(kept >> w & 1u)) continue;
+            out &= ~(1u << u);
+          }
+          (*t)[k << 12 | theirs << 6 | mine] = static_cast<std::uint8_t>(out);
+        }
+    return t;
+  }();
+  return *table;
+}
+
+// The shape of a suit by known cards, the computer's and the user's cards:
+// index known << 12 | computer << 6 | user. It is the owners of the held
+// cards from the lowest up, and for every two of the user's cards in a row
+// whether only known cards lie between them.
+const std::array<std::uint16_t, 1 << 18>& SuitShape() {
+  static const auto table = [] {
+    auto t = std::make_unique<std::array<std::uint16_t, 1 << 18>>();
+    for (unsigned k = 0; k < 64; ++k)
+      for (unsigned comp = 0; comp < 64; ++comp)
+        for (unsigned user = 0; user < 64; ++user) {
+          if (comp & user) continue;
+          unsigned owners = 0, length = 0, flags = 0, pairs = 0;
+          int lastUser = -1;
+          for (int b = 0; b < 6; ++b) {
+            if (!((comp | user) >> b & 1u)) continue;
+            const bool mine = user >> b & 1u;
+            owners |= (mine ? 1u : 0u) << length++;
+            if (!mine) continue;
+            if (lastUser >= 0) {
+              const unsigned gap = ((1u << b) - 1u) & ~((2u << lastUser) - 1u);
+              if ((gap & k) == gap) flags |= 1u << pairs;
+              ++pairs;
+            }
+            lastUser = b;
+          }
+          (*t)[k << 12 | comp << 6 | user] =
+              static_cast<std::uint16_t>(((1u << length) | owners) | flags << 7);
+        }
+    return t;
+  }();
+  return *table;
+}
+
+}  // namespace
+
+struct FastSolver::Impl {
+  // The context of the stored results.
+  bool haveContext = false;
+  int bid[2] = {0, 0};  // 0 the computer, 1 the user
+  CardSet known = 0;
+  SearchRules rules = SearchRules::Computer;
+
+  const std::uint8_t* skipRow[4] = {};  // kSkipKept rows of the known cards
+  const std::uint8_t* humanRow[4] = {};  // HumanKept() rows of the known cards
+  const std::uint16_t* canonRow[4] = {};  // SuitShape() rows of the known cards
+  int points[2][17]{};                  // DealPoints by side and tricks
+  int total = 0;                        // tricks of the deal
+  // The least and the most a side can end with when it takes from a to b of
+  // the deal's tricks (the other side takes the rest).
+  std::int16_t rangeLo[2][9][9]{}, rangeHi[2][9][9]{};
+
+  std::vector<Entry> table;
+  int tableBits;
+  std::uint32_t generation = 0;
+  std::uint64_t nodes = 0;
+  // Move ordering: the lead that last cut off, by side and tricks left, and
+  // the answer that last cut off, by side and led card.
+  std::int8_t killerLead[2][9];
+  std::int8_t killerAnswer[2][25];
+
+  explicit Impl(int bits) : table(std::size_t{1} << bits), tableBits(bits) {
+    std::fill(&killerLead[0][0], &killerLead[0][0] + 18, std::int8_t{-1});
+    std::fill(&killerAnswer[0][0], &killerAnswer[0][0] + 50, std::int8_t{-1});
+  }
+
+  void setContext(int computerBid, int humanBid, int tricks, CardSet knownCards,
+                  SearchRules r) {
+    if (haveContext && bid[0] == computerBid && bid[1] == humanBid && total == tricks &&
+        known == knownCards && rules == r)
+      return;
+    haveContext = true;
+    total = tricks;
+    bid[0] = computerBid;
+    bid[1] = humanBid;
+    known = knownCards;
+    rules = r;
+    if (++generation == 0) {
+      std::fill(table.begin(), table.end(), Entry{});
+      generation = 1;
+    }
+    for (int s = 0; s < 2; ++s)
+      for (int t = 0; t <= 16; ++t) points[s][t] = DealPoints(bid[s], t);
+    for (int s = 0; s < 4; ++s) {
+      skipRow[s] = kSkipKept[known >> (6 * s) & 63u].data();
+      humanRow[s] = HumanKept().data() + ((known >> (6 * s) & 63u) << 12);
+      canonRow[s] = SuitShape().data() + ((known >> (6 * s) & 63u) << 12);
+    }
+    for (int side = 0; side < 2; ++side)
+      for (int a = 0; a <= total; ++a) {
+        int lo = kInf, hi = -kInf;
+        for (int b = a; b <= total; ++b) {
+          const int v = points[side][b] - points[1 - side][total - b];
+          lo = std::min(lo, v);
+          hi = std::max(hi, v);
+          rangeLo[side][a][b] = static_cast<std::int16_t>(lo);
+          rangeHi[side][a][b] = static_cast<std::int16_t>(hi);
+        }
+      }
+  }
+
+  // The options the equivalence test leaves in a hand.
+  Mask keptOf(Mask h) const {
+    return Mask{skipRow[0][h & 63u]} | Mask{skipRow[1][h >> 6 & 63u]} << 6 |
+           Mask{skipRow[2][h >> 12 & 63u]} << 12 | Mask{skipRow[3][h >> 18 & 63u]} << 18 |
+           (h & kSix);
+  }
+
+  // The computer's options below the root. Its cards of a suit with none of
+  // the user's cards between them play alike in every line to come (the user
+  // can only lose cards), and the equivalence test keeps the top card of every
+  // such run, since the cards it treats as gaps are never the user's. Once
+  // the user cannot lead the six (whose answer rule compares ranks across
+  // suits), searching only those tops leaves the value of the node unchanged.
+  Mask computerOptions(Mask mine, Mask theirs) const {
+    // While the user holds the six, the runs of diamonds still play alike:
+    // the six's answer rule asks for the highest diamond first, and ranks
+    // across suits only from a hand without diamonds.
+    if (theirs & kSix)
+      return (keptOf(mine) & ~kSuitMask(kDiamonds)) |
+             Mask{kTops[theirs >> 6 & 63u][mine >> 6 & 63u]} << 6;
+    return Mask{kTops[theirs & 63u][mine & 63u]} |
+           Mask{kTops[theirs >> 6 & 63u][mine >> 6 & 63u]} << 6 |
+           Mask{kTops[theirs >> 12 & 63u][mine >> 12 & 63u]} << 12 |
+           Mask{kTops[theirs >> 18 & 63u][mine >> 18 & 63u]} << 18 | (mine & kSix);
+  }
+  // The user's options below the root. The equivalence test, through known
+  // cards that may be the computer's, can make two cards of the user differ
+  // in what they allow later; two neighbouring cards u < v of a suit with no
+  // computer card between them still play alike when the test keeps v and the
+  // user's next card below u (so that neither hand shape lets the test drop a
+  // card the other keeps, now or after any card leaves), and the computer
+  // cannot lead the six. Then u is not searched.
+  Mask humanOptions(Mask mine, Mask theirs) const {
+    const Mask kept = keptOf(mine);
+    if (theirs & kSix)  // as for the computer: diamonds only
+      return (kept & ~kSuitMask(kDiamonds)) |
+             Mask{humanRow[1][(mine >> 6 & 63u) | (theirs >> 6 & 63u) << 6]} << 6;
+    return Mask{humanRow[0][(mine & 63u) | (theirs & 63u) << 6]} |
+           Mask{humanRow[1][(mine >> 6 & 63u) | (theirs >> 6 & 63u) << 6]} << 6 |
+           Mask{humanRow[2][(mine >> 12 & 63u) | (theirs >> 12 & 63u) << 6]} << 12 |
+           Mask{humanRow[3][(mine >> 18 & 63u) | (theirs >> 18 & 63u) << 6]} << 18 |
+           (mine & kSix);
+  }
+  Mask optionsOf(int side, Mask mine, Mask theirs) const {
+    return side == 0 ? computerOptions(mine, theirs) : humanOptions(mine, theirs);
+  }
+
+  static Mask follow(Mask f, int suit) {
+    if (const Mask s = f & kSuitMask(suit)) return s | (f & kSix);
+    if (const Mask d = f & kSuitMask(kDiamonds)) return d | (f & kSix);
+    return f;
+  }
+
+  // The answers allowed to `f` when `x` is led (in `mode` if it is the six).
+  Mask legal(Mask f, int x, int mode) const {
+    if (x != SixBit) return follow(f, suitOf(x));
+    if (rules == SearchRules::Exact && mode == game::SixAsSix) return follow(f, kClubs);
+    if (const Mask d = f & kSuitMask(kDiamonds)) return highestBit(d);
+    for (int r = 5; r >= 1; --r)
+      if (const Mask m = f & kRank(r)) return m;
+    if (rules == SearchRules::Exact)
+      if (const Mask nines = f & kRank(0)) return nines;
+    return follow(f, kClubs);
+  }
+
+  std::uint64_t keyOf(int leader, Mask hLeader, Mask hOther, int tLeader, int tOther) const {
+    const Mask h0 = leader == 0 ? hLeader : hOther;
+    const Mask h1 = leader == 0 ? hOther : hLeader;
+    const int t0 = leader == 0 ? tLeader : tOther;
+    auto shape = [&](int suit) {
+      return std::uint64_t{canonRow[suit][(h0 >> (6 * suit) & 63u) << 6 | (h1 >> (6 * suit) & 63u)]};
+    };
+    if ((h0 | h1) & kSix) {
+      // The six's answer rule compares ranks across the plain suits, so only
+      // diamonds are known by their shape.
+      auto raw = [&](int suit) {
+        return std::uint64_t{h0 >> (6 * suit) & 63u} | std::uint64_t{h1 >> (6 * suit) & 63u} << 6;
+      };
+      return std::uint64_t{1} << 62 | std::uint64_t{(h1 & kSix) != 0} << 61 |
+             std::uint64_t(leader) << 52 | std::uint64_t(t0) << 48 | shape(kDiamonds) |
+             raw(0) << 12 | raw(2) << 24 | raw(3) << 36;
+    }
+    // Without the six every rule compares cards only within a suit, so the
+    // position is known by the order of the cards still held in each suit
+    // (and what the equivalence test sees between the user's cards), not by
+    // which lower cards have gone; and the three plain suits are alike.
+    std::uint64_t a = shape(0), b = shape(2), c = shape(3);
+    if (a > b) std::swap(a, b);
+    if (b > c) std::swap(b, c);
+    if (a > b) std::swap(a, b);
+    return std::uint64_t{1} << 63 | std::uint64_t(leader) << 52 | std::uint64_t(t0) << 48 |
+           shape(kDiamonds) | a << 12 | b << 24 | c << 36;
+  }
+
+  Entry& slot(std::uint64_t key) {
+    return table[(key * 0x9E3779B97F4A7C15ull) >> (64 - tableBits)];
+  }
+
+  // The last trick: one card each; a six is declared the better way for its
+  // holder.
+  int lastTrick(int me, Mask hMe, Mask hOp, int tMe, int tOp) const {
+    const int x = std::countr_zero(hMe);
+    const int y = std::countr_zero(hOp);
+    auto value = [&](int mode) {
+      const bool fw = followerWins(x, y, mode);
+      return points[me][tMe + !fw] - points[1 - me][tOp + fw];
+    };
+    if (x == SixBit) return std::max(value(game::SixAsGreatestTrump), value(game::SixAsSix));
+    if (y == SixBit) return std::min(value(game::SixAsGreatestTrump), value(game::SixAsSix));
+    return value(game::SixAsGreatestTrump);
+  }
+
+  // Value for the side `me` that leads the next trick; both hold r cards.
+  int lead(int me, Mask hMe, Mask hOp, int r, int tMe, int tOp, int alpha, int beta) {
+    ++nodes;
+    if (r == 1) return lastTrick(me, hMe, hOp, tMe, tOp);
+
+    // The leader ends with tMe + k tricks, k from sureMe to r - sureOp:
+    // trumps above all of the other's take a trick whenever played, except
+    // one that the other's six may beat.
+    const unsigned dMe = hMe >> 6 & 63u, dOp = hOp >> 6 & 63u;
+    const int sureMe = std::max(kMasters[dMe][dOp] - ((hOp & kSix) ? 1 : 0), 0);
+    const int sureOp = std::max(kMasters[dOp][dMe] - ((hMe & kSix) ? 1 : 0), 0);
+    const int lo = rangeLo[me][tMe + sureMe][tMe + r - sureOp];
+    const int hi = rangeHi[me][tMe + sureMe][tMe + r - sureOp];
+    if (lo == hi || hi <= alpha) return hi;
+    if (lo >= beta) return lo;
+
+    const std::uint64_t key = keyOf(me, hMe, hOp, tMe, tOp);
+    Entry& e = slot(key);
+    int ttMove = -1;
+    int lower = lo, upper = hi;
+    if (e.generation == generation && e.key == key) {
+      lower = e.lower;
+      upper = e.upper;
+      if (lower == upper || lower >= beta) return lower;
+      if (upper <= alpha) return upper;
+      ttMove = e.best;
+    }
+    alpha = std::max(alpha, lower - 1);
+    beta = std::min(beta, upper + 1);
+    const int alpha0 = alpha;
+
+    const auto [best, bestMove] = searchLeads(me, hMe, hOp, r, tMe, tOp, alpha, beta, ttMove);
+    if (best <= alpha0)
+      upper = std::min(upper, best);
+    else if (best >= beta)
+      lower = std::max(lower, best);
+    else
+      lower = upper = best;
+    e.key = key;
+    e.generation = generation;
+    e.lower = static_cast<std::int16_t>(lower);
+    e.upper = static_cast<std::int16_t>(upper);
+    e.best = static_cast<std::int8_t>(bestMove);
+    return best;
+  }
+
+  // Every lead of `me`, the stored best first; returns the value and the lead.
+  std::pair<int, int> searchLeads(int me, Mask hMe, Mask hOp, int r, int tMe, int tOp, int alpha,
+                                  int beta, int ttMove) {
+    int moves[10];
+    int n = 0;
+    const Mask options = optionsOf(me, hMe, hOp);
+    auto valid = [&](int mv) {
+      return mv == kSixAsSix ? (hMe & kSix) != 0 : mv >= 0 && (options >> mv & 1u);
+    };
+    if (!valid(ttMove)) ttMove = -1;
+    if (ttMove >= 0) moves[n++] = ttMove;
+    const int killer = killerLead[me][r];
+    if (killer != ttMove && valid(killer)) moves[n++] = killer;
+    for (Mask m = options; m;) {
+      const int b = 31 - std::countl_zero(m);
+      m ^= Mask{1} << b;
+      if (b != ttMove && b != killer) moves[n++] = b;
+    }
+    if ((hMe & kSix) && ttMove != kSixAsSix && killer != kSixAsSix) moves[n++] = kSixAsSix;
+
+    const Mask replies = optionsOf(1 - me, hOp, hMe);
+    int best = -kInf;
+    int bestMove = -1;
+    for (int i = 0; i < n; ++i) {
+      const int mv = moves[i];
+      const int x = mv == kSixAsSix ? SixBit : mv;
+      const int mode = mv == kSixAsSix ? game::SixAsSix : game::SixAsGreatestTrump;
+      const Mask rest = hMe & ~(Mask{1} << x);
+      int v;
+      if (i == 0 || beta - alpha <= 1) {
+        v = -answer(1 - me, x, mode, hOp, rest, replies, r, tOp, tMe, -beta, -alpha);
+      } else {
+        // Later leads only have to be shown no better than the best so far.
+        v = -answer(1 - me, x, mode, hOp, rest, replies, r, tOp, tMe, -alpha - 1, -alpha);
+        if (v > alpha && v < beta)
+          v = -answer(1 - me, x, mode, hOp, rest, replies, r, tOp, tMe, -beta, -v);
+      }
+      if (v > best) {
+        best = v;
+        bestMove = mv;
+        if (v > alpha) alpha = v;
+        if (alpha >= beta) {
+          killerLead[me][r] = static_cast<std::int8_t>(mv);
+          break;
+        }
+      }
+    }
+    return {best, bestMove};
+  }
+
+  // Value for the follower `fo` answering `x` with one of its r cards; `hLd`
+  // is the leader's rest.
+  // `replies` are the follower's options against the leader's whole hand
+  // (the led card splits runs like a held one).
+  int answer(int fo, int x, int mode, Mask hFo, Mask hLd, Mask replies, int r, int tFo, int tLd,
+             int alpha, int beta) {
+    const Mask options = legal(hFo, x, mode) & replies;
+    int moves[10];
+    int n = 0;
+    const int killer = killerAnswer[fo][x];
+    const bool six = hFo & kSix;
+    if (killer == kSixAsSix ? six : killer >= 0 && (options >> killer & 1u)) moves[n++] = killer;
+    for (Mask m = options; m; m &= m - 1) {
+      const int b = std::countr_zero(m);
+      if (b != killer) moves[n++] = b;
+    }
+    if (six && killer != kSixAsSix) moves[n++] = kSixAsSix;
+    int best = -kInf;
+    for (int i = 0; i < n; ++i) {
+      const int mv = moves[i];
+      const int y = mv == kSixAsSix ? SixBit : mv;
+      const int ymode = mv == kSixAsSix ? game::SixAsSix
+                        : y == SixBit   ? game::SixAsGreatestTrump
+                                        : mode;
+      const bool first = i == 0;
+      const bool fw = followerWins(x, y, ymode);
+      const Mask rest = hFo & ~(Mask{1} << y);
+      int v;
+      if (r == 1) {
+        v = points[fo][tFo + fw] - points[1 - fo][tLd + !fw];
+      } else if (r == 2) {
+        v = fw ? lastTrick(fo, rest, hLd, tFo + 1, tLd) : -lastTrick(1 - fo, hLd, rest, tLd + 1, tFo);
+      } else {
+        auto child = [&](int a, int b) {
+          return fw ? lead(fo, rest, hLd, r - 1, tFo + 1, tLd, a, b)
+                    : -lead(1 - fo, hLd, rest, r - 1, tLd + 1, tFo, -b, -a);
+        };
+        if (first || beta - alpha <= 1) {
+          v = child(alpha, beta);
+        } else {
+          v = child(alpha, alpha + 1);
+          if (v > alpha && v < beta) v = child(v, beta);
+        }
+      }
+      if (v > best) {
+        best = v;
+        if (v > alpha) alpha = v;
+        if (alpha >= beta) {
+          killerAnswer[fo][x] = static_cast<std::int8_t>(mv);
+          break;
+        }
+      }
+    }
+    return best;
+  }
+
+  // The top of the run of the computer's cards that holds `b` (see
+  // computerOptions). Runs count only while the user cannot lead the six,
+  // except in diamonds.
+  static int runTop(Mask mine, Mask theirs, int b) {
+    if (b == SixBit || ((theirs & kSix) && suitOf(b) != kDiamonds)) return b;
+    int top = b;
+    for (int j = b + 1; j < (suitOf(b) + 1) * 6; ++j) {
+      if (theirs >> j & 1u) break;
+      if (mine >> j & 1u) top = j;
+    }
+    return top;
+  }
+
+  // The root of one sample, ready to value its options with any window.
+  struct Root {
+    Mask c = 0, h = 0;
+    int slots = 0;
+    int bit[10] = {};  // option -> the card it plays
+    int tC = 0, tH = 0, total = 0;
+    bool humanLed = false;
+    int x = 0, ledMode = 0;
+    Mask replies = 0;       // the user's options against the whole hand (leading)
+    unsigned examined = 0;  // bit i: option i is valued
+    // An option worth exactly what a later option of the same run is worth.
+    int link[10] = {};
+    int bids[2] = {};
+    CardSet known = 0;
+    SearchRules rules = SearchRules::Computer;
+  };
+
+  bool prepare(const SearchPosition& p, SearchRules r, Root& root) {
+    int slots = 0;
+    while (slots < game::MaxHand && !p.computer[slots + 1].isEmpty()) ++slots;
+    root.total = p.computerTricks + p.humanTricks + slots;
+    if (root.total > game::MaxHand || p.computerTricks < 0 || p.humanTricks < 0) return false;
+    root.bids[0] = p.computerBid;
+    root.bids[1] = p.humanBid;
+    root.known = p.known;
+    root.rules = r;
+    enter(root);
+    root.slots = slots;
+    for (int i = 1; i <= slots; ++i) {
+      root.bit[i] = BitOfCard(p.computer[i]);
+      root.c |= Mask{1} << root.bit[i];
+    }
+    root.bit[slots + 1] = SixBit;
+    for (int i = 1; i <= game::MaxHand && !p.human[i].isEmpty(); ++i)
+      root.h |= Mask{1} << BitOfCard(p.human[i]);
+    root.tC = p.computerTricks;
+    root.tH = p.humanTricks;
+    root.humanLed = p.humanLed;
+    Mask options;
+    Mask theirs = root.h;
+    if (p.humanLed) {
+      root.x = BitOfCard(p.led);
+      root.ledMode = p.ledMode;
+      options = legal(root.c, root.x, p.ledMode) & keptOf(root.c);
+      // The led card splits runs; as a known card it may also have let the
+      // skips drop a top, whose run is then valued card by card.
+      theirs |= Mask{1} << root.x;
+    } else {
+      options = keptOf(root.c);
+      root.replies = optionsOf(1, root.h, root.c);
+    }
+    for (int i = 1; i <= slots; ++i)
+      if (options >> root.bit[i] & 1u) root.examined |= 1u << i;
+    if (root.c & kSix) root.examined |= 1u << (slots + 1);
+    for (int i = 1; i <= slots + 1; ++i) {
+      root.link[i] = i;
+      if (i > slots) continue;
+      const int top = runTop(root.c, theirs, root.bit[i]);
+      for (int j = i + 1; j <= slots; ++j)
+        if (root.bit[j] == top && (root.examined >> j & 1u)) root.link[i] = j;
+    }
+    return true;
+  }
+
+  void enter(const Root& root) {
+    setContext(root.bids[0], root.bids[1], root.total, root.known, root.rules);
+  }
+
+  // The value of a valued option with a window (fail-soft, as lead()).
+  int optionValue(const Root& root, int option, int alpha, int beta) {
+    const int slots = root.slots;
+    if (!root.humanLed) {
+      const int x = root.bit[option];
+      const int mode = option > slots ? game::SixAsSix : game::SixAsGreatestTrump;
+      return -answer(1, x, mode, root.h, root.c & ~(Mask{1} << x), root.replies, slots, root.tH,
+                     root.tC, -beta, -alpha);
+    }
+    const int y = root.bit[option];
+    const int ymode = option > slots ? game::SixAsSix
+                      : y == SixBit  ? game::SixAsGreatestTrump
+                                     : root.ledMode;
+    const bool fw = followerWins(root.x, y, ymode);
+    const Mask rest = root.c & ~(Mask{1} << y);
+    if (slots == 1) return points[0][root.tC + fw] - points[1][root.tH + !fw];
+    return fw ? lead(0, rest, root.h, slots - 1, root.tC + 1, root.tH, alpha, beta)
+              : -lead(1, root.h, rest, slots - 1, root.tH + 1, root.tC, -beta, -alpha);
+  }
+
+  RootValues solve(const SearchPosition& p, SearchRules r) {
+    Root root;
+    if (!prepare(p, r, root)) return {};
+    RootValues out;
+    out.value.fill(Unexamined);
+    out.value[0] = 0;
+    out.options = root.slots + 1;
+    // Tops lie in later slots, so they are valued first.
+    for (int i = root.slots + 1; i >= 1; --i) {
+      if (!(root.examined >> i & 1u)) continue;
+      out.value[i] = root.link[i] != i ? out.value[root.link[i]]
+                                       : optionValue(root, i, -kInf, kInf);
+    }
+    return out;
+  }
+
+  // The option with the largest total over the samples, ties to the smallest
+  // option, as summing solve() over them would choose; but an option's value
+  // in a sample is only narrowed as far as the choice needs. Each value is
+  // one of the few scores the remaining tricks allow, and null-window tests
+  // halve that set; the choice is certain when the chosen option's total is
+  // bound to beat every other's (equal to those after it is enough).
+  int bestOption(const std::vector<SearchPosition>& samples, SearchRules r) {
+    const int count = static_cast<int>(samples.size());
+    if (count == 0) return 0;
+    std::vector<Root> roots(count);
+    for (int s = 0; s < count; ++s)
+      if (!prepare(samples[s], r, roots[s])) return 0;
+    const int options = roots[0].slots + 1;
+
+    // The scores the deal can end with, as seen from the root.
+    const Root& r0 = roots[0];
+    enter(r0);
+    int values[16];  // room beyond the nine scores keeps std::sort in bounds
+    int nValues = 0;
+    for (int k = 0; k <= r0.slots; ++k)
+      values[nValues++] = points[0][r0.tC + k] - points[1][r0.tH + r0.slots - k];
+    std::sort(values, values + nValues);
+    nValues = static_cast<int>(std::unique(values, values + nValues) - values);
+
+    // lo/hi index the possible values; an option not valued is -200.
+    struct Range {
+      std::int8_t lo, hi;
+    };
+    std::vector<Range> range(static_cast<std::size_t>(count) * 10);
+    auto at = [&](int s, int i) -> Range& { return range[static_cast<std::size_t>(s) * 10 + i]; };
+    for (int s = 0; s < count; ++s)
+      for (int i = 1; i <= options; ++i) at(s, i) = {0, static_cast<std::int8_t>(nValues - 1)};
+    auto valued = [&](int s, int i) { return (roots[s].examined >> i & 1u) != 0; };
+    auto rep = [&](int s, int i) { return roots[s].link[i]; };
+    auto lower = [&](int s, int i) {
+      return valued(s, i) ? values[at(s, rep(s, i)).lo] : Unexamined;
+    };
+    auto upper = [&](int s, int i) {
+      return valued(s, i) ? values[at(s, rep(s, i)).hi] : Unexamined;
+    };
+
+    for (;;) {
+      // The likeliest choice by the middle of every range.
+      int choice = 1;
+      long long bestGuess = 0;
+      for (int i = 1; i <= options; ++i) {
+        long long guess = 0;
+        for (int s = 0; s < count; ++s) guess += lower(s, i) + upper(s, i);
+        if (i == 1 || guess > bestGuess) {
+          bestGuess = guess;
+          choice = i;
+        }
+      }
+      // The rival it is least sure to beat.
+      int rival = 0;
+      long long rivalMargin = 0;
+      for (int o = 1; o <= options; ++o) {
+        if (o == choice) continue;
+        long long margin = 0;
+        for (int s = 0; s < count; ++s)
+          if (rep(s, o) != rep(s, choice) || !valued(s, o))
+            margin += lower(s, choice) - upper(s, o);
+        const bool sure = o < choice ? margin > 0 : margin >= 0;
+        if (!sure && (rival == 0 || margin < rivalMargin)) {
+          rival = o;
+          rivalMargin = margin;
+        }
+      }
+      if (rival == 0) return choice;
+
+      auto apart = [&](int s) { return rep(s, rival) != rep(s, choice) || !valued(s, rival); };
+      auto indexOf = [&](int v) {
+        return static_cast<std::int8_t>(std::lower_bound(values, values + nValues, v) - values);
+      };
+
+      // First the chosen option's value, exactly, in every sample where the
+      // two differ: one search with the window of its range costs less than
+      // halving the range step by step.
+      bool searched = false;
+      for (int s = 0; s < count && !searched; ++s) {
+        if (!apart(s) || !valued(s, choice)) continue;
+        Range& rg = at(s, rep(s, choice));
+        if (rg.lo == rg.hi) continue;
+        enter(roots[s]);
+        const int v =
+            optionValue(roots[s], rep(s, choice), values[rg.lo] - 1, values[rg.hi] + 1);
+        rg.lo = rg.hi = indexOf(v);
+        searched = true;
+      }
+      if (searched) continue;
+
+      // Then, where the rival's range is widest, only whether it beats that
+      // value: its least possible value above the chosen one's is the test.
+      int bestS = -1, width = 0;
+      for (int s = 0; s < count; ++s) {
+        if (!apart(s) || !valued(s, rival)) continue;
+        const int w = upper(s, rival) - lower(s, rival);
+        if (w > width) {
+          width = w;
+          bestS = s;
+        }
+      }
+      if (bestS < 0) return choice;  // every range exact: cannot happen
+      Range& rg = at(bestS, rep(bestS, rival));
+      int k = rg.lo + 1;
+      while (k < rg.hi && values[k] <= lower(bestS, choice)) ++k;
+      const int probe = values[k];
+      enter(roots[bestS]);
+      const int v = optionValue(roots[bestS], rep(bestS, rival), probe - 1, probe);
+      if (v >= probe) {
+        while (values[rg.lo] < v) ++rg.lo;
+      } else {
+        while (values[rg.hi] > v) --rg.hi;
+      }
+    }
+  }
+};
+
+FastSolver::FastSolver(int tableBits) : m_impl(std::make_unique<Impl>(tableBits)) {}
+FastSolver::~FastSolver() = default;
+
+RootValues FastSolver::solve(const SearchPosition& position, SearchRules rules) {
+  return m_impl->solve(position, rules);
+}
+
+int FastSolver::bestOption(const std::vector<SearchPosition>& samples, SearchRules rules) {
+  return m_impl->bestOption(samples, rules);
+}
+
+std::uint64_t FastSolver::nodes() const { return m_impl->nodes; }
+
+}  // namespace computer

@@ -1,0 +1,409 @@
+// The club and the history as a person meets them in the main window: a new
+// player's match ends with his club row and a history line, members sign in
+// with their password, an abandoned match costs the member his row, and the
+// start-up check refuses a damaged club.
+#include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+#include "app/club_session.h"
+#include "app/menu_screen.h"
+#include "auto_player.h"
+#include "presentation/club_menu.h"
+#include "presentation/form_end_game.h"
+#include "presentation/form_history.h"
+#include "presentation/form_password.h"
+#include "presentation/form_top_ten.h"
+#include "records/atomic_file.h"
+#include "records/club.h"
+#include "records/cp1251.h"
+#include "records/history.h"
+#include "words/word_table.h"
+
+using testing_app::AutoPlayer;
+using testing_app::Input;
+
+namespace {
+
+struct Fixture {
+  QTemporaryDir dir;
+  std::unique_ptr<app::MainWindow> window;
+
+  explicit Fixture(std::uint64_t seed) {
+    words::SetLanguage(words::English);
+    const app::ClubStart start = app::PrepareClubFiles(dir.path(), false);
+    if (!start.ok) qFatal("club not installed: %s", qPrintable(start.message));
+    presentation::TableOptions options;
+    options.SoundOn = false;
+    options.FlyCardsOn = false;
+    window = std::make_unique<app::MainWindow>(dir.path(), options, std::make_unique<game::SeededRandom>(seed));
+    window->controller().setTimeFactor(0.01);
+    window->show();
+  }
+  std::filesystem::path folder() const { return std::filesystem::path(dir.path().toStdString()); }
+  std::filesystem::path club() const { return records::ClubFilePath(folder(), false); }
+  presentation::TFormPassword& dialog() { return *window->passwordDialog(); }
+};
+
+bool PlayUntil(app::MainWindow& w, const std::function<bool()>& done) {
+  AutoPlayer player(w);
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > 60000) return false;
+    if (!player.step(Input::Mouse)) QTest::qWait(1);
+  }
+  return true;
+}
+
+// Types into the open dialog and presses "Ok".
+void Answer(presentation::TFormPassword& d, const QString& name, const QString& password, const QString& repeat) {
+  if (d.nameEdit()->isEnabled()) d.nameEdit()->setText(name);
+  d.passwordEdit()->setText(password);
+  if (d.repeatEdit()->isEnabled()) d.repeatEdit()->setText(repeat);
+  QTest::mouseClick(d.okButton(), Qt::LeftButton);
+}
+
+// Plays the whole match and presses "Exit to menu".
+bool FinishMatch(app::MainWindow& w) {
+  const game::MatchDriver& d = w.controller().driver();
+  if (!PlayUntil(w, [&] { return d.phase() == game::Phase::MatchOver && !w.controller().scoreSheet()->isVisible(); }))
+    return false;
+  QTest::mouseClick(w.table().exitButton(), Qt::LeftButton);
+  return d.phase() == game::Phase::Idle && w.menu().isVisible();
+}
+
+}  // namespace
+
+class ClubWindowTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void dialogMessages_data();
+  void dialogMessages();
+  void matchUpdatesClubAndHistory();
+  void abandoningRemovesTheMember();
+  void modeSwitchesTheRows();
+  void gifOfADeal();
+  void changingTheName();
+  void failedWritesAreReported();
+  void closedCycleEntersTheTopTen();
+  void startRefusesABrokenClub();
+  void messageRowsAreTheFileCodesTexts();
+};
+
+void ClubWindowTest::dialogMessages_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("password");
+  QTest::addColumn<QString>("repeat");
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<QString>("focus");
+  QTest::newRow("empty name") << "   " << "" << "" << "Incorrect name!" << "Edit1";
+  QTest::newRow("passwords differ") << "Anna" << "abc" << "abd" << "The passwords do not coincide!" << "Edit2";
+}
+
+void ClubWindowTest::dialogMessages() {
+  QFETCH(QString, name);
+  QFETCH(QString, password);
+  QFETCH(QString, repeat);
+  QFETCH(QString, message);
+  QFETCH(QString, focus);
+  Fixture f(1);
+  QTest::mouseClick(f.window->menu().newPlayerButton(), Qt::LeftButton);
+  QVERIFY(f.dialog().isVisible());
+  QCOMPARE(f.dialog().nameEdit()->text(), QStringLiteral("Mr.X"));
+  QCOMPARE(f.dialog().passwordEdit()->echoMode(), QLineEdit::Password);
+  Answer(f.dialog(), name, password, repeat);
+  QVERIFY(f.dialog().isVisible());
+  QCOMPARE(f.dialog().messageLine()->text(), message);
+  QVERIFY(f.dialog().focusWidget());
+  QCOMPARE(f.dialog().focusWidget()->objectName(), focus);
+  QCOMPARE(f.window->controller().driver().phase(), game::Phase::Idle);
+}
+
+void ClubWindowTest::matchUpdatesClubAndHistory() {
+  Fixture f(7);
+  // An empty row does nothing.
+  QTest::mouseClick(f.window->clubMenu().row(1), Qt::LeftButton);
+  QVERIFY(!f.dialog().isVisible());
+
+  QTest::mouseClick(f.window->menu().newPlayerButton(), Qt::LeftButton);
+  Answer(f.dialog(), QStringLiteral("Anna"), QStringLiteral("ab"), QStringLiteral("ab"));
+  QVERIFY(!f.dialog().isVisible());
+  QCOMPARE(f.window->controller().playerName(), QStringLiteral("Anna"));
+  QVERIFY(FinishMatch(*f.window));
+  const int score = f.window->controller().driver().state().Score[2];
+
+  // The club: Anna in row 1 with one match and her score.
+  const auto line = records::ReadMember(f.club(), 1);
+  QVERIFY(line);
+  const auto member = records::ParseMemberLine(*line);
+  QVERIFY(member);
+  QCOMPARE(QString::fromStdString(member->name), QStringLiteral("Anna"));
+  QCOMPARE(member->matches, 1);
+  QCOMPARE(member->generalScore, score);
+  QVERIFY(records::PasswordMatches(*line, "ab   "));
+  QVERIFY(f.window->clubMenu().row(1)->text().startsWith(QStringLiteral("Anna ")));
+  QVERIFY(f.window->clubMenu().row(1)->text().endsWith(QString::number(score)));
+
+  // The history: file 1 with her line.
+  const auto rows = records::ReadHistoryFile(f.folder(), 1);
+  QVERIFY(rows);
+  QCOMPARE(rows->size(), std::size_t(1));
+  QCOMPARE(QString::fromStdString(rows->front().player).trimmed(), QStringLiteral("Anna"));
+  QCOMPARE(QString::fromStdString(rows->front().result).trimmed(), QString::number(score));
+  QTest::mouseClick(f.window->clubMenu().historyButton(), Qt::LeftButton);
+  QPointer<presentation::TFHistory> history = f.window->club().historyWindow();
+  QVERIFY(history && history->isVisible());
+  QCOMPARE(history->fileList()->count(), 1);
+  QVERIFY(history->fileList()->item(0)->text().startsWith(QStringLiteral("File I0001 ")));
+  QCOMPARE(history->grid()->rowCount(), 1);
+  QCOMPARE(history->grid()->item(0, 2)->text(), QStringLiteral("Anna"));
+  QCOMPARE(history->grid()->item(0, 6)->text(), QStringLiteral("Local"));
+  QCOMPARE(history->grid()->horizontalHeaderItem(3)->text(), QStringLiteral("Games"));
+  QTest::mouseClick(history->okButton(), Qt::LeftButton);
+  QTRY_VERIFY(!history);
+
+  // Signing in again: a wrong password is refused, the right one starts her
+  // second match with her record.
+  QTest::mouseClick(f.window->clubMenu().row(1), Qt::LeftButton);
+  QVERIFY(f.dialog().isVisible());
+  QVERIFY(!f.dialog().nameEdit()->isEnabled());
+  QVERIFY(!f.dialog().repeatEdit()->isEnabled());
+  QCOMPARE(f.dialog().nameEdit()->text().trimmed(), QStringLiteral("Anna"));
+  Answer(f.dialog(), {}, QStringLiteral("xx"), {});
+  QCOMPARE(f.dialog().messageLine()->text(), QStringLiteral("The incorrect password!"));
+  Answer(f.dialog(), {}, QStringLiteral("ab"), {});
+  QVERIFY(!f.dialog().isVisible());
+  QCOMPARE(int(f.window->controller().driver().state().MatchNumber), 2);
+  QCOMPARE(int(f.window->controller().driver().state().InitialScore), score);
+  QVERIFY(FinishMatch(*f.window));
+  QCOMPARE(records::ParseMemberLine(*records::ReadMember(f.club(), 1))->matches, 2);
+  QCOMPARE(records::ReadHistoryFile(f.folder(), 1)->size(), std::size_t(2));
+
+  // The top ten window reads the same file.
+  QTest::mouseClick(f.window->clubMenu().topTenButton(), Qt::LeftButton);
+  QPointer<presentation::TFormTopTen> top = f.window->club().topTenWindow();
+  QVERIFY(top && top->isVisible());
+  QCOMPARE(top->title(), QStringLiteral("WINDOWS. LOCAL GAMES WITH PC"));
+  QCOMPARE(top->names().size(), 10);
+  QTest::keyClick(top, Qt::Key_Escape);
+  QTRY_VERIFY(!top);
+}
+
+void ClubWindowTest::abandoningRemovesTheMember() {
+  Fixture f(3);
+  // Two members; the first abandons his match and leaves the club.
+  records::ClubLines lines = *records::ReadClub(f.club());
+  lines[0] = records::BuildMemberLine("Boris", 2.5, 10, 40, records::EncodePassword(""));
+  lines[1] = records::BuildMemberLine("Vera", 1.0, 4, -20, records::EncodePassword("q"));
+  records::UpdateClubChecksum(lines);
+  {
+    QFile file(QString::fromStdString(f.club().string()));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    for (const std::string& l : lines) file.write(QByteArray::fromStdString(l + "\r\n"));
+  }
+  f.window->club().showClubTable();
+  QVERIFY(f.window->clubMenu().row(2)->text().startsWith(QStringLiteral("Vera")));
+  QTest::mouseClick(f.window->clubMenu().row(1), Qt::LeftButton);
+  Answer(f.dialog(), {}, QString(), {});
+  QVERIFY(!f.dialog().isVisible());
+  QCOMPARE(f.window->club().memberIndex(), 1);
+  QVERIFY(PlayUntil(*f.window, [&] { return f.window->controller().driver().state().DealNumber == 2; }));
+  f.window->askLeaveTable();
+  QVERIFY(f.window->openQuestion());
+  QTest::mouseClick(f.window->openQuestion()->button(QMessageBox::Yes), Qt::LeftButton);
+  QTRY_VERIFY(f.window->menu().isVisible());
+  QVERIFY(records::IsEmptyMember(*records::ReadMember(f.club(), 2)));
+  QCOMPARE(QString::fromStdString(records::ParseMemberLine(*records::ReadMember(f.club(), 1))->name), QStringLiteral("Vera"));
+  QVERIFY(f.window->clubMenu().row(1)->text().startsWith(QStringLiteral("Vera")));
+  QVERIFY(records::ListHistoryFiles(f.folder()).empty());
+}
+
+void ClubWindowTest::modeSwitchesTheRows() {
+  Fixture f(4);
+  records::ClubLines lines = *records::ReadClub(f.club());
+  lines[0] = records::BuildMemberLine("Gleb", 1.25, 31, 15, records::EncodePassword(""));
+  records::UpdateClubChecksum(lines);
+  {
+    QFile file(QString::fromStdString(f.club().string()));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    for (const std::string& l : lines) file.write(QByteArray::fromStdString(l + "\r\n"));
+  }
+  f.window->club().showClubTable();
+  presentation::ClubMenu& menu = f.window->clubMenu();
+  QCOMPARE(menu.header()->text(), words::Text(words::ClubHeaderScores));
+  const QString name = QStringLiteral("Gleb").leftJustified(20);
+  // 31 matches: the first of the second cycle.
+  QCOMPARE(menu.row(1)->text(), name + QStringLiteral("      1        15"));
+  QVERIFY(menu.row(2)->text().startsWith(QStringLiteral("####################    ###    ")));
+  QTest::mouseClick(menu.modeButton(), Qt::LeftButton);
+  QCOMPARE(menu.header()->text(), words::Text(words::ClubHeaderRatings));
+  QCOMPARE(menu.row(1)->text(), name + QStringLiteral("       31    1,25"));
+}
+
+void ClubWindowTest::gifOfADeal() {
+  Fixture f(9);
+  app::ClubOptions options = f.window->club().options();
+  options.SaveGif = true;
+  options.GifDelay = 100;
+  f.window->club().setOptions(options);
+  QTest::mouseClick(f.window->menu().newPlayerButton(), Qt::LeftButton);
+  Answer(f.dialog(), QStringLiteral("Dina"), {}, {});
+  QTRY_VERIFY(f.window->club().gifRecording());
+  QVERIFY(PlayUntil(*f.window, [&] { return f.window->controller().driver().state().DealNumber == 2; }));
+  QTRY_VERIFY_WITH_TIMEOUT(!f.window->club().savedGifs().empty(), 10000);
+  const std::filesystem::path gif = f.window->club().savedGifs().front();
+  QCOMPARE(QString::fromStdString(gif.parent_path().filename().string()), QStringLiteral("GIFGame"));
+  QFile file(QString::fromStdString(gif.string()));
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  QCOMPARE(file.read(6), QByteArray("GIF89a"));
+  QVERIFY(f.window->club().gifFrames() >= 1);
+}
+
+namespace {
+
+void WriteClub(const std::filesystem::path& path, const records::ClubLines& lines) {
+  QFile file(QString::fromStdString(path.string()));
+  if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write the club");
+  for (const std::string& l : lines) file.write(QByteArray::fromStdString(l + "\r\n"));
+}
+
+}  // namespace
+
+void ClubWindowTest::changingTheName() {
+  Fixture f(5);
+  records::ClubLines lines = *records::ReadClub(f.club());
+  lines[0] = records::BuildMemberLine("Oleg", 2.0, 5, 30, records::EncodePassword("k"));
+  lines[1] = records::BuildMemberLine("Pavel", 1.0, 9, 10, records::EncodePassword(""));
+  records::UpdateClubChecksum(lines);
+  WriteClub(f.club(), lines);
+  f.window->club().showClubTable();
+  QVERIFY(!f.window->changeNameAction()->isEnabled());
+  QTest::mouseClick(f.window->clubMenu().row(2), Qt::LeftButton);
+  Answer(f.dialog(), {}, QString(), {});
+  QTRY_VERIFY(f.window->changeNameAction()->isEnabled());
+  f.window->changeNameAction()->trigger();
+  QVERIFY(f.dialog().isVisible());
+  QCOMPARE(f.dialog().nameEdit()->text(), QStringLiteral("Pavel"));
+  Answer(f.dialog(), QStringLiteral("Paul"), QStringLiteral("zz"), QStringLiteral("zz"));
+  QVERIFY(!f.dialog().isVisible());
+  QCOMPARE(f.window->controller().playerName(), QStringLiteral("Paul"));
+  QVERIFY(f.window->club().lastMessage().endsWith(QStringLiteral("New name:  Paul")));
+  const std::string line = *records::ReadMember(f.club(), 2);
+  QCOMPARE(QString::fromStdString(records::ParseMemberLine(line)->name), QStringLiteral("Paul"));
+  QVERIFY(records::PasswordMatches(line, "zz   "));
+  // The renamed member still leaves the club when he abandons the match.
+  f.window->controller().abandonMatch();
+  QVERIFY(records::IsEmptyMember(*records::ReadMember(f.club(), 2)));
+  QCOMPARE(QString::fromStdString(records::ParseMemberLine(*records::ReadMember(f.club(), 1))->name), QStringLiteral("Oleg"));
+}
+
+void ClubWindowTest::failedWritesAreReported() {
+  Fixture f(8);
+  const records::ClubLines before = *records::ReadClub(f.club());
+  QTest::mouseClick(f.window->menu().newPlayerButton(), Qt::LeftButton);
+  Answer(f.dialog(), QStringLiteral("Zoe"), {}, {});
+  // Every write fails from here on, as on a full disk.
+  records::testing::SetWriteFaultHook([](records::WriteStep) { return records::testing::FaultAction::Fail; });
+  const bool finished = FinishMatch(*f.window);
+  records::testing::SetWriteFaultHook({});
+  QVERIFY(finished);
+  QCOMPARE(f.window->club().lastMessage(), QStringLiteral("Error of disk writing!"));
+  const QList<QMessageBox*> boxes = f.window->findChildren<QMessageBox*>(QStringLiteral("clubMessage"));
+  QStringList texts;
+  for (QMessageBox* box : boxes) texts << box->text();
+  QVERIFY2(texts.contains(QStringLiteral("Cann`t save history!")), qPrintable(texts.join('|')));
+  // The old club stands; no history file appeared.
+  QCOMPARE(*records::ReadClub(f.club()), before);
+  QVERIFY(records::ListHistoryFiles(f.folder()).empty());
+}
+
+void ClubWindowTest::closedCycleEntersTheTopTen() {
+  Fixture f(6);
+  records::ClubLines lines = *records::ReadClub(f.club());
+  // Match 30 of a member with a large general score: whatever the match
+  // gives, the cycle beats the empty top ten.
+  lines[0] = records::BuildMemberLine("Rita", 0.5, 29, 900, records::EncodePassword(""));
+  records::UpdateClubChecksum(lines);
+  WriteClub(f.club(), lines);
+  f.window->club().showClubTable();
+  QTest::mouseClick(f.window->clubMenu().row(1), Qt::LeftButton);
+  Answer(f.dialog(), {}, QString(), {});
+  QVERIFY(FinishMatch(*f.window));
+  const int cycle = 900 + f.window->controller().driver().state().Score[2];
+  const records::ClubLines after = *records::ReadClub(f.club());
+  QCOMPARE(after[5], std::string("Rita                ") + QString::number(cycle).rightJustified(6).toStdString());
+  QCOMPARE(records::ParseMemberLine(after[0])->generalScore, 0);
+  QCOMPARE(records::ParseMemberLine(after[0])->matches, 30);
+  presentation::TFormEndGame* end = f.window->controller().endGameWindow();
+  QVERIFY(end && end->isVisible());
+  QCOMPARE(end->shownLines(), presentation::TFormEndGame::Lines(1, cycle, presentation::EndTitle::Master));
+  QCOMPARE(f.window->clubMenu().panel(1)->text().left(4), QStringLiteral("Rita"));
+}
+
+void ClubWindowTest::startRefusesABrokenClub() {
+  words::SetLanguage(words::English);
+  QTemporaryDir dir;
+  QVERIFY(app::PrepareClubFiles(dir.path(), false).ok);
+  const QString clb = dir.filePath(QStringLiteral("Rivlet2.clb"));
+  {
+    // One digit of a top-ten score changed.
+    QFile file(clb);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const int at = bytes.indexOf("     0\r\n");
+    QVERIFY(at > 0);
+    bytes[at + 5] = '7';
+    file.seek(0);
+    file.write(bytes);
+  }
+  app::ClubStart start = app::PrepareClubFiles(dir.path(), false);
+  QVERIFY(!start.ok);
+  QCOMPARE(start.message, QStringLiteral("The incorrect file \"%1\"!").arg(QDir::cleanPath(clb)));
+  // A lost network club beside a used one is reported, not replaced.
+  QTemporaryDir other;
+  QVERIFY(app::PrepareClubFiles(other.path(), false).ok);
+  {
+    const auto path = std::filesystem::path(other.path().toStdString());
+    records::ClubLines lines = *records::ReadClub(records::ClubFilePath(path, false));
+    lines[0] = records::BuildMemberLine("Ivan", 1, 1, 20, records::EncodePassword(""));
+    records::UpdateClubChecksum(lines);
+    QFile file(other.filePath(QStringLiteral("Rivlet2.clb")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    for (const std::string& l : lines) file.write(QByteArray::fromStdString(l + "\r\n"));
+  }
+  QVERIFY(QFile::remove(other.filePath(QStringLiteral("Rivlet2.net"))));
+  start = app::PrepareClubFiles(other.path(), false);
+  QVERIFY(!start.ok);
+  QVERIFY(start.message.startsWith(QStringLiteral("Can`t find the file \"")));
+  QVERIFY(start.message.endsWith(QStringLiteral("Rivlet2.net\"!")));
+}
+
+void ClubWindowTest::messageRowsAreTheFileCodesTexts() {
+  namespace text = records::text;
+  const std::pair<int, std::string_view> english[] = {
+      {words::ClubCantFindFile, text::CantFindFile},
+      {words::ClubIncorrectFile, text::IncorrectFile},
+      {words::ClubAttributesFile, text::AttributesFile},
+      {words::ClubAttributesIncorrect, text::AttributesIncorrect},
+      {words::ClubAttributesWarning, text::AttributesWarning},
+      {words::ClubDiskWriteError, text::DiskWriteError},
+      {words::HistoryCantSave, text::CantSaveHistory},
+  };
+  for (const auto& [row, expected] : english)
+    QCOMPARE(words::TextIn(row, words::English).toStdString(), std::string(expected));
+  QCOMPARE(words::TextIn(words::ClubDiskWriteError, words::Russian).toStdString(), std::string(text::DiskWriteErrorRu));
+}
+
+QTEST_MAIN(ClubWindowTest)
+#include "club_window_test.moc"

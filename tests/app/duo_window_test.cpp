@@ -1,0 +1,473 @@
+// Two main windows in one process play a network match over loopback, the
+// way two people would: the menu's network game, the player dialog with its
+// fields, the waiting window, then clicks on both tables. Also the dialog's
+// checks, a guest that finds no game, a peer that leaves during a match and
+// after its last deal, chat and the hidden view of player 1's cards.
+//
+// With RIVLET_SHOTS set to a folder, the test saves pictures of both tables,
+// the waiting window and the chat panel there.
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/club_session.h"
+#include "app/duo_session.h"
+#include "app/menu_screen.h"
+#include "auto_player.h"
+#include "presentation/chat_bar.h"
+#include "presentation/duo_fields.h"
+#include "presentation/duo_dialog.h"
+#include "presentation/form_password.h"
+#include "presentation/form_wait.h"
+#include "records/club.h"
+#include "words/word_table.h"
+
+using testing_app::AutoPlayer;
+using testing_app::Input;
+
+namespace {
+
+std::unique_ptr<app::MainWindow> MakeWindow(std::uint64_t seed) {
+  presentation::TableOptions options;
+  options.SoundOn = false;
+  options.FlyCardsOn = true;
+  options.FlySpeed = 6;
+  // Every window gets a data folder of its own with a new club.
+  static std::vector<std::unique_ptr<QTemporaryDir>> folders;
+  folders.push_back(std::make_unique<QTemporaryDir>());
+  app::PrepareClubFiles(folders.back()->path(), false);
+  auto window = std::make_unique<app::MainWindow>(folders.back()->path(), options,
+                                                  std::make_unique<game::SeededRandom>(seed));
+  window->controller().setTimeFactor(0.02);
+  window->show();
+  return window;
+}
+
+quint16 FreePort() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  return probe.serverPort();
+}
+
+void Shot(QWidget* w, const char* name) {
+  const QByteArray folder = qgetenv("RIVLET_SHOTS");
+  if (folder.isEmpty() || !w) return;
+  w->grab().save(QString::fromLocal8Bit(folder) + u'/' + QString::fromLatin1(name) + QStringLiteral(".png"));
+}
+
+// Opens the network game's dialog from the menu and fills it.
+presentation::DuoDialog* OpenDialog(app::MainWindow& w, const QString& name, bool guest, const QString& port) {
+  QTest::mouseClick(w.menu().networkButton(), Qt::LeftButton);
+  presentation::DuoDialog* dialog = w.duo().dialog();
+  if (!dialog || !dialog->isVisible()) return nullptr;
+  dialog->nameEdit()->setText(name);
+  if (guest) QTest::mouseClick(dialog->fields().guestItem(), Qt::LeftButton);
+  dialog->fields().portEdit()->setText(port);
+  return dialog;
+}
+
+struct Pair {
+  std::unique_ptr<app::MainWindow> host = MakeWindow(11);
+  std::unique_ptr<app::MainWindow> guest = MakeWindow(12);
+};
+
+// Host and guest connect; the host's user presses Ok. False on a failure.
+bool Fail(int line) {
+  qWarning("connecting failed at line %d", line);
+  return false;
+}
+
+bool Connect(Pair& p) {
+  const QString port = QString::number(FreePort());
+  presentation::DuoDialog* hd = OpenDialog(*p.host, QStringLiteral("Anna"), false, port);
+  if (!hd) return Fail(__LINE__);
+  QTest::mouseClick(hd->okButton(), Qt::LeftButton);
+  presentation::FormWait* hw = p.host->duo().waitWindow();
+  if (!hw || !hw->isVisible() || hw->firstLine() != words::Text(words::WaitForPlayers)) return Fail(__LINE__);
+  Shot(hw, "form_wait_host");
+
+  presentation::DuoDialog* gd = OpenDialog(*p.guest, QStringLiteral("Boris"), true, port);
+  if (!gd || gd->fields().address() != QStringLiteral("127.0.0.1")) return Fail(__LINE__);
+  QTest::mouseClick(gd->okButton(), Qt::LeftButton);
+  presentation::FormWait* gw = p.guest->duo().waitWindow();
+  if (!gw || gw->firstLine() != words::Text(words::WaitForGame)) return Fail(__LINE__);
+
+  if (!QTest::qWaitFor([&] { return hw->okButton()->isEnabled(); }, 5000)) return Fail(__LINE__);
+  Shot(hw, "form_wait_joined");
+  if (!hw->secondLineShown() || hw->cancelButton()->isEnabled()) return Fail(__LINE__);
+  // The guest's windows closed by themselves; its table waits for the host.
+  if (!QTest::qWaitFor([&] { return !gw->isVisible() && !gd->isVisible(); }, 5000)) return Fail(__LINE__);
+  if (!p.guest->table().isVisible() || !p.guest->duo().waitLabel()->isVisible()) return Fail(__LINE__);
+  if (p.guest->duo().chatBar()->chatEnabled()) return Fail(__LINE__);
+  Shot(p.guest.get(), "guest_waiting");
+  QTest::mouseClick(hw->okButton(), Qt::LeftButton);
+  if (hd->isVisible() || !p.host->table().isVisible()) return Fail(__LINE__);
+  return true;
+}
+
+// Both users play until `done` holds; false on a stall.
+bool PlayBoth(Pair& p, const std::function<bool()>& done) {
+  AutoPlayer host(*p.host), guest(*p.guest);
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > 120000) return false;
+    const bool a = host.step(Input::Mouse);
+    const bool b = guest.step(Input::Mouse);
+    if (!a && !b) QTest::qWait(1);
+  }
+  return true;
+}
+
+}  // namespace
+
+class DuoWindowTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void wholeMatchBetweenTwoWindows();
+  void peerGoneDuringDealFive();
+  void dialogChecksAndNoGames();
+  void brokenPeerEndsTheMatch();
+  void twoProgramsPlayEachOther();
+  void clubDialogStartsANetworkMatch();
+};
+
+void DuoWindowTest::wholeMatchBetweenTwoWindows() {
+  Pair p;
+  QVERIFY(Connect(p));
+  const game::MatchDriver& hd = p.host->controller().driver();
+  const game::MatchDriver& gd = p.guest->controller().driver();
+  QCOMPARE(hd.mode(), game::GameMode::DuoHost);
+  QCOMPARE(gd.mode(), game::GameMode::DuoGuest);
+
+  // The first deal arrives: the guest's wait mark goes, chat opens.
+  QTRY_VERIFY(gd.phase() == game::Phase::Bidding);
+  QVERIFY(!p.guest->duo().waitLabel()->isVisible());
+  QTRY_VERIFY(p.guest->duo().chatBar()->chatEnabled());
+  QCOMPARE(p.guest->table().hand(1).size(), std::size_t(1));
+  QVERIFY(!p.guest->table().handOpen(1));
+
+  // Chat both ways: the host's lines dark red (kind 1), the guest's navy.
+  presentation::ChatBar* hc = p.host->duo().chatBar();
+  presentation::ChatBar* gc = p.guest->duo().chatBar();
+  QVERIFY(hc->isVisible() && p.host->table().memoVisible());
+  hc->field()->setText(QStringLiteral("Привет!"));
+  QTest::keyClick(hc->field(), Qt::Key_Return);
+  QVERIFY(hc->field()->text().isEmpty());
+  QCOMPARE(p.host->table().memoLines().size(), std::size_t(1));
+  QCOMPARE(p.host->table().memoLines()[0].kind, 1);
+  QTRY_COMPARE(p.guest->table().memoLines().size(), std::size_t(1));
+  QCOMPARE(p.guest->table().memoLines()[0].text, QStringLiteral("Привет!"));
+  QCOMPARE(p.guest->table().memoLines()[0].kind, 2);
+  const auto& cues = p.guest->controller().cueLog();
+  QVERIFY(std::find(cues.begin(), cues.end(), std::string("WToMenK")) != cues.end());
+  gc->field()->setText(QStringLiteral("Здравствуй, Анна! Сыграем как следует"));
+  QTest::mouseClick(gc->sendButton(), Qt::LeftButton);
+  QTRY_COMPARE(p.host->table().memoLines().size(), std::size_t(2));
+  QVERIFY(p.host->table().memoLines()[1].text.endsWith(QStringLiteral("...")));
+  Shot(p.host.get(), "host_table_chat");
+
+  // The hidden view: the code typed on the send button opens hand 1.
+  gc->sendButton()->setFocus();
+  QTest::keyClicks(gc->sendButton(), QStringLiteral("70815"));
+  QVERIFY(p.guest->duo().peerHandOpen());
+  QVERIFY(p.guest->table().handOpen(1));
+  Shot(p.guest.get(), "guest_table_hidden_view");
+  QTest::keyClicks(gc->sendButton(), QStringLiteral("70815"));
+  QVERIFY(!p.guest->table().handOpen(1));
+  p.guest->table().setFocus();
+
+  bool shotMiddle = false;
+  QVERIFY(PlayBoth(p, [&] {
+    if (!shotMiddle && hd.state().DealNumber == 8 && hd.phase() == game::Phase::Play &&
+        gd.phase() == game::Phase::Play) {
+      shotMiddle = true;
+      Shot(p.host.get(), "host_table_deal8");
+      Shot(p.guest.get(), "guest_table_deal8");
+    }
+    return hd.state().MatchOver && gd.state().MatchOver;
+  }));
+  Shot(p.host.get(), "host_table_end");
+  Shot(p.guest.get(), "guest_table_end");
+  const game::MatchState& h = hd.state();
+  const game::MatchState& g = gd.state();
+  for (int deal = 1; deal <= game::DealsPerMatch; ++deal) {
+    QVERIFY(h.Sheet.played(deal));
+    QVERIFY(g.Sheet.played(deal));
+  }
+  QCOMPARE(h.Score[1], g.Score[2]);
+  QCOMPARE(h.Score[2], g.Score[1]);
+
+  // Both leave by the exit button; the second to leave sees no box.
+  QVERIFY(PlayBoth(p, [&] { return hd.phase() == game::Phase::Idle && gd.phase() == game::Phase::Idle; }));
+  QTest::qWait(100);
+  QVERIFY(!p.host->duo().errorBox());
+  QVERIFY(!p.guest->duo().errorBox());
+  QVERIFY(!p.host->duo().active());
+  QVERIFY(!p.guest->duo().active());
+  QVERIFY(p.host->menu().isVisible());
+
+  // A computer match afterwards knows nothing of the network.
+  QTest::mouseClick(p.host->menu().newPlayerButton(), Qt::LeftButton);
+  QVERIFY(p.host->passwordDialog() && p.host->passwordDialog()->isVisible());
+  QTest::keyClick(p.host->passwordDialog(), Qt::Key_Return);
+  QCOMPARE(hd.mode(), game::GameMode::Computer);
+  QCOMPARE(p.host->table().speechText(1), words::Text(words::ComputerName));
+  QVERIFY(!p.host->duo().chatBar()->isVisible());
+}
+
+void DuoWindowTest::peerGoneDuringDealFive() {
+  Pair p;
+  QVERIFY(Connect(p));
+  const game::MatchDriver& hd = p.host->controller().driver();
+  QVERIFY(PlayBoth(p, [&] { return hd.state().DealNumber == 5 && hd.phase() == game::Phase::Bidding; }));
+  // The guest's program goes away.
+  p.guest.reset();
+  QTRY_VERIFY(p.host->duo().errorBox() != nullptr);
+  QMessageBox* box = p.host->duo().errorBox();
+  QCOMPARE(box->text(), words::Text(words::DuoClient) + u' ' + words::Text(words::DuoInterrupted) +
+                            QStringLiteral("\n\r") + words::Text(words::DuoPressOk));
+  const auto& cues = p.host->controller().cueLog();
+  QCOMPARE(cues.back(), std::string("WWrongs"));
+  QCOMPARE(hd.phase(), game::Phase::Idle);
+  QVERIFY(!hd.state().PlayActive);
+  QVERIFY(!p.host->controller().bidDialog()->isVisible());
+  QVERIFY(p.host->menu().isVisible());
+  QVERIFY(!p.host->duo().active());
+  Shot(p.host.get(), "host_interrupted");
+  QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+  QTRY_VERIFY(!p.host->duo().errorBox());
+}
+
+void DuoWindowTest::dialogChecksAndNoGames() {
+  auto w = MakeWindow(3);
+  Shot(w.get(), "menu");
+  presentation::DuoDialog* d = OpenDialog(*w, QStringLiteral("Boris"), false, QStringLiteral("25666"));
+  QVERIFY(d);
+  presentation::DuoFields& f = d->fields();
+  QCOMPARE(f.role(), 1);
+  QVERIFY(!f.addressEdit()->isEnabled());
+  QVERIFY(f.address().isEmpty());
+  QCOMPARE(d->nameEdit()->maxLength(), 9);
+
+  // The guest item brings back the stored address; the host item empties it.
+  QTest::mouseClick(f.guestItem(), Qt::LeftButton);
+  QCOMPARE(f.role(), 2);
+  QCOMPARE(f.address(), QStringLiteral("127.0.0.1"));
+  f.addressEdit()->clear();
+  QTest::keyClicks(f.addressEdit(), QStringLiteral("10.0.0.7"));
+  QCOMPARE(f.storedAddress(), QStringLiteral("10.0.0.7"));
+  QTest::keyClicks(f.addressEdit(), QStringLiteral("x"));
+  QCOMPARE(f.address(), QStringLiteral("10.0.0.7"));
+  QTest::mouseClick(f.hostItem(), Qt::LeftButton);
+  QVERIFY(f.address().isEmpty());
+  QTest::mouseClick(f.guestItem(), Qt::LeftButton);
+  QCOMPARE(f.address(), QStringLiteral("10.0.0.7"));
+  // A letter in the port brings back the stored port.
+  f.portEdit()->clear();
+  QTest::keyClicks(f.portEdit(), QStringLiteral("123"));
+  QCOMPARE(f.storedPort(), QStringLiteral("123"));
+  QTest::keyClicks(f.portEdit(), QStringLiteral("a"));
+  QCOMPARE(f.port(), QStringLiteral("123"));
+
+  // This computer's addresses end with the loopback address.
+  QTest::mouseClick(f.ownAddressesButton(), Qt::LeftButton);
+  const QList<QLineEdit*> boxes = f.addressBoxes();
+  QVERIFY(!boxes.isEmpty() && boxes.size() <= 6);
+  QCOMPARE(boxes.last()->text(), QStringLiteral("127.0.0.1"));
+  QCOMPARE(boxes.last()->toolTip(), words::Text(words::DuoLoopHint));
+  QVERIFY(boxes.first()->isReadOnly());
+  Shot(d, "duo_dialog");
+
+  const struct {
+    const char* address;
+    const char* port;
+    int message;  // 0: accepted
+  } cases[] = {
+      {"192.168.1", "25666", words::DuoBadAddress},
+      {"10.0.0.1.", "25666", words::DuoBadAddress},
+      {"1234.0.0.1", "25666", words::DuoBadAddress},
+      {"127.0.0.1", "", words::DuoBadPort},
+      {"127.0.0.1", "0", words::DuoBadPort},
+  };
+  for (const auto& c : cases) {
+    f.addressEdit()->setText(QString::fromLatin1(c.address));
+    f.portEdit()->setText(QString::fromLatin1(c.port));
+    QTest::mouseClick(d->okButton(), Qt::LeftButton);
+    QCOMPARE(d->message(), words::Text(c.message));
+    QVERIFY(!w->duo().active());
+  }
+
+  // Nobody listens: "no games" on the next tick, Cancel goes back to the
+  // dialog with nothing left open.
+  f.addressEdit()->setText(QStringLiteral("127.0.0.1"));
+  f.portEdit()->setText(QString::number(FreePort()));
+  QTest::mouseClick(d->okButton(), Qt::LeftButton);
+  presentation::FormWait* wait = w->duo().waitWindow();
+  QVERIFY(wait && wait->isVisible());
+  QCOMPARE(wait->firstLine(), words::Text(words::WaitForGame));
+  QVERIFY(!wait->okButton()->isEnabled());
+  QTRY_COMPARE_WITH_TIMEOUT(wait->firstLine(), words::Text(words::WaitNoGames), 3000);
+  Shot(wait, "form_wait_no_games");
+  QTest::mouseClick(wait->cancelButton(), Qt::LeftButton);
+  QVERIFY(!wait->isVisible());
+  QVERIFY(d->isVisible());
+  QVERIFY(!w->duo().active());
+  QCOMPARE(w->duo().storedAddress(), QStringLiteral("127.0.0.1"));
+
+  // A port already taken by another program: the dialog says so.
+  QTcpServer taken;
+  QVERIFY(taken.listen(QHostAddress::Any, 0));
+  QTest::mouseClick(f.hostItem(), Qt::LeftButton);
+  f.portEdit()->setText(QString::number(taken.serverPort()));
+  QTest::mouseClick(d->okButton(), Qt::LeftButton);
+  QVERIFY(d->message().startsWith(words::Text(words::DuoCannotListen)));
+  QVERIFY(!w->duo().active());
+}
+
+void DuoWindowTest::brokenPeerEndsTheMatch() {
+  // A program that greets properly and then bids out of turn with a digit no
+  // deal of one card allows.
+  auto w = MakeWindow(4);
+  const QString port = QString::number(FreePort());
+  presentation::DuoDialog* d = OpenDialog(*w, QStringLiteral("Anna"), false, port);
+  QVERIFY(d);
+  QTest::mouseClick(d->okButton(), Qt::LeftButton);
+  QTcpSocket peer;
+  peer.connectToHost(QHostAddress::LocalHost, port.toUShort());
+  QVERIFY(peer.waitForConnected(3000));
+  peer.write("zel1425connect1Eve");
+  presentation::FormWait* wait = w->duo().waitWindow();
+  QTRY_VERIFY(wait->okButton()->isEnabled());
+  QTest::mouseClick(wait->okButton(), Qt::LeftButton);
+  const game::MatchDriver& driver = w->controller().driver();
+  QTRY_VERIFY(driver.phase() == game::Phase::Bidding);
+  QTRY_VERIFY(peer.bytesAvailable() >= 8 + 4 + 50);
+  QVERIFY(peer.readAll().startsWith("connect2Anna"));
+  peer.write("z19");
+  QTRY_VERIFY(w->duo().errorBox() != nullptr);
+  QVERIFY(w->duo().errorBox()->text().startsWith(words::Text(words::DuoBrokenPeer)));
+  QCOMPARE(driver.phase(), game::Phase::Idle);
+  QVERIFY(w->menu().isVisible());
+  QVERIFY(!w->duo().active());
+  // The host hung up.
+  QTRY_COMPARE(peer.state(), QAbstractSocket::UnconnectedState);
+}
+
+void DuoWindowTest::twoProgramsPlayEachOther() {
+  // Two copies of the game, each its own process with its own window.
+  const QString port = QString::number(FreePort());
+  QProcess host, guest;
+  for (QProcess* p : {&host, &guest}) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!env.contains(QStringLiteral("DISPLAY"))) env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p->setProcessEnvironment(env);
+  }
+  host.start(QStringLiteral(DUO_WINDOW_PEER), {QStringLiteral("host"), port});
+  QVERIFY(host.waitForStarted());
+  guest.start(QStringLiteral(DUO_WINDOW_PEER), {QStringLiteral("guest"), port});
+  QVERIFY(guest.waitForStarted());
+  QVERIFY(host.waitForFinished(240000));
+  QVERIFY(guest.waitForFinished(240000));
+  QCOMPARE(host.exitCode(), 0);
+  QCOMPARE(guest.exitCode(), 0);
+  const QJsonObject h = QJsonDocument::fromJson(host.readAllStandardOutput()).object();
+  const QJsonObject g = QJsonDocument::fromJson(guest.readAllStandardOutput()).object();
+  QCOMPARE(h.value(QStringLiteral("deals")).toInt(), 16);
+  QCOMPARE(g.value(QStringLiteral("deals")).toInt(), 16);
+  const QJsonObject hs = h.value(QStringLiteral("match_score")).toObject();
+  const QJsonObject gs = g.value(QStringLiteral("match_score")).toObject();
+  QCOMPARE(hs.value(QStringLiteral("1")).toInt(), gs.value(QStringLiteral("2")).toInt());
+  QCOMPARE(hs.value(QStringLiteral("2")).toInt(), gs.value(QStringLiteral("1")).toInt());
+}
+
+// Fills the club's player dialog (opened by "New Player") for a network game;
+// null when it does not show the network fields.
+presentation::TFormPassword* OpenClubDialog(app::MainWindow& w, const QString& name, bool guest,
+                                            const QString& port) {
+  QTest::mouseClick(w.menu().newPlayerButton(), Qt::LeftButton);
+  presentation::TFormPassword* dialog = w.passwordDialog();
+  if (!dialog || !dialog->isVisible() || !dialog->networkGame() || !dialog->networkFields()->isVisible())
+    return nullptr;
+  dialog->nameEdit()->setText(name);
+  // The item is as wide as its group; a click hits it on its circle.
+  QRadioButton* item = dialog->networkFields()->guestItem();
+  if (guest) QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(8, item->height() / 2));
+  dialog->networkFields()->portEdit()->setText(port);
+  return dialog;
+}
+
+void DuoWindowTest::clubDialogStartsANetworkMatch() {
+  Pair p;
+  for (app::MainWindow* w : {p.host.get(), p.guest.get()}) {
+    app::ClubOptions options;
+    options.NetworkClub = true;
+    w->club().setOptions(options);
+  }
+  const QString port = QString::number(FreePort());
+  presentation::TFormPassword* hd = OpenClubDialog(*p.host, QStringLiteral("Annabellina"), false, port);
+  QVERIFY(hd);
+  // A network game's name is at most nine characters.
+  QCOMPARE(hd->nameEdit()->text(), QStringLiteral("Annabelli"));
+  hd->nameEdit()->setText(QStringLiteral("Anna"));
+  QTest::mouseClick(hd->okButton(), Qt::LeftButton);
+  QVERIFY(!hd->isVisible());
+  presentation::FormWait* hw = p.host->duo().waitWindow();
+  QVERIFY(hw && hw->isVisible());
+  QCOMPARE(hw->firstLine(), words::Text(words::WaitForPlayers));
+
+  presentation::TFormPassword* gd = OpenClubDialog(*p.guest, QStringLiteral("Boris"), true, port);
+  QVERIFY(gd);
+  QCOMPARE(gd->networkFields()->role(), 2);
+  gd->networkFields()->addressEdit()->setText(QStringLiteral("127.0.1"));
+  QTest::mouseClick(gd->okButton(), Qt::LeftButton);
+  QVERIFY(gd->isVisible());
+  QCOMPARE(gd->messageLine()->text(), words::Text(words::DuoBadAddress));
+  gd->networkFields()->addressEdit()->setText(QStringLiteral("127.0.0.1"));
+  QTest::mouseClick(gd->okButton(), Qt::LeftButton);
+  QVERIFY(!gd->isVisible());
+
+  QTRY_VERIFY(hw->okButton()->isEnabled());
+  QTest::mouseClick(hw->okButton(), Qt::LeftButton);
+  const game::MatchDriver& hdrv = p.host->controller().driver();
+  const game::MatchDriver& gdrv = p.guest->controller().driver();
+  QTRY_VERIFY(gdrv.phase() == game::Phase::Bidding);
+  QCOMPARE(hdrv.mode(), game::GameMode::DuoHost);
+  QCOMPARE(gdrv.mode(), game::GameMode::DuoGuest);
+  QCOMPARE(p.host->controller().playerName(), QStringLiteral("Anna"));
+  QCOMPARE(p.guest->controller().playerName(), QStringLiteral("Boris"));
+  QCOMPARE(p.host->duo().connection()->PeerName(), QStringLiteral("Boris"));
+  QVERIFY(PlayBoth(p, [&] { return hdrv.phase() == game::Phase::Idle && gdrv.phase() == game::Phase::Idle; }));
+
+  // Each side's network club now holds its player with one match; the club
+  // of games against the computer is untouched.
+  const std::filesystem::path folder = p.host->dataFolder().toStdString();
+  const std::optional<std::string> member = records::ReadMember(records::ClubFilePath(folder, true), 1);
+  QVERIFY(member);
+  QCOMPARE(QString::fromStdString(member->substr(0, 20)).trimmed(), QStringLiteral("Anna"));
+  const auto parsed = records::ParseMemberLine(*member);
+  QVERIFY(parsed);
+  QCOMPARE(parsed->matches, 1);
+  const std::optional<std::string> local = records::ReadMember(records::ClubFilePath(folder, false), 1);
+  QVERIFY(local && (*local)[32] == '#');
+  const std::filesystem::path guestFolder = p.guest->dataFolder().toStdString();
+  const std::optional<std::string> guestMember = records::ReadMember(records::ClubFilePath(guestFolder, true), 1);
+  QVERIFY(guestMember);
+  QCOMPARE(QString::fromStdString(guestMember->substr(0, 20)).trimmed(), QStringLiteral("Boris"));
+}
+
+QTEST_MAIN(DuoWindowTest)
+#include "duo_window_test.moc"

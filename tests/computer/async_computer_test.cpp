@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include "computer/async_computer.h"
+#include "computer/bidding.h"
+#include "computer/card_memory.h"
+#include "computer/card_play.h"
+#include "test_cards.h"
+
+using namespace computer;
+using testing_cards::C;
+using testing_cards::H;
+
+namespace {
+
+QCoreApplication& app() {
+  static int argc = 1;
+  static char name[] = "computer_tests";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication* instance =
+      QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+  return *QCoreApplication::instance();
+  (void)instance;
+}
+
+// Runs the event loop until `done` or a generous time limit.
+template <typename Pred>
+bool spinUntil(Pred done, int ms = 10000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done() && timer.elapsed() < ms) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(1);
+  }
+  return done();
+}
+
+game::MatchState deal(int dealNumber, std::uint64_t seed) {
+  game::MatchState s;
+  s.DealNumber = static_cast<std::uint8_t>(dealNumber);
+  game::SeededRandom random(seed);
+  game::ShuffleDeck(s.deck, random);
+  game::DealCards(s.deck, dealNumber, s.hand[1], s.hand[2]);
+  game::SortHand(s.hand[1]);
+  game::SortHand(s.hand[2]);
+  ResetCardMemory(s);
+  return s;
+}
+
+TEST(AsyncComputer, BidsArriveOnTheCallersThread) {
+  app();
+  AsyncComputer computer;
+  std::vector<int> bids;
+  QThread* receivedOn = nullptr;
+  QObject::connect(&computer, &AsyncComputer::bidChosen, [&](int bid) {
+    bids.push_back(bid);
+    receivedOn = QThread::currentThread();
+  });
+
+  game::MatchState dark = deal(9, 1);
+  dark.hand[1] = H("Тб Кб Дб Вб 1б 9б 6к Тч");
+  computer.requestBid(dark, true);
+  ASSERT_TRUE(spinUntil([&] { return bids.size() == 1; }));
+  EXPECT_EQ(bids[0], 3);
+  EXPECT_EQ(receivedOn, QThread::currentThread());
+  EXPECT_FALSE(computer.pending());
+
+  game::MatchState s = deal(4, 2);
+  s.Bid[2] = 1;
+  computer.requestBid(s, true);
+  ASSERT_TRUE(spinUntil([&] { return bids.size() == 2; }));
+  EXPECT_EQ(bids[1], ChooseComputerBid(s.hand[1], 4, true, 1));
+}
+
+TEST(AsyncComputer, CardMatchesTheSynchronousChoice) {
+  app();
+  AsyncComputer computer;
+  computer.setRandomSeed(42);
+  game::MatchState s = deal(6, 3);
+  s.Bid[1] = 2;
+  s.Bid[2] = 3;
+  s.TurnMarker = game::Turn::co;
+
+  game::CardCode card;
+  int sixMode = -1;
+  int progressSignals = 0, lastPercent = -1;
+  QObject::connect(&computer, &AsyncComputer::cardChosen, [&](game::CardCode c, int mode) {
+    card = c;
+    sixMode = mode;
+  });
+  QObject::connect(&computer, &AsyncComputer::progress, [&](int percent, int) {
+    ++progressSignals;
+    EXPECT_GE(percent, lastPercent);
+    lastPercent = percent;
+  });
+  computer.requestCard(s);
+  ASSERT_TRUE(spinUntil([&] { return sixMode != -1; }));
+
+  game::MatchState copy = s;
+  game::SeededRandom random(42);
+  const game::CardCode expected = ChooseComputerCard(copy, random);
+  EXPECT_EQ(card, expected);
+  EXPECT_EQ(sixMode, copy.SixMode);
+  EXPECT_EQ(lastPercent, 100);
+  EXPECT_GT(progressSignals, 0);
+  // The caller's state is left alone.
+  EXPECT_FALSE(s.memory.TightDeal);
+}
+
+TEST(AsyncComputer, CancelledOrSupersededAnswersNeverArrive) {
+  app();
+  AsyncComputer computer;
+  computer.setRandomSeed(7);
+  std::vector<int> bids;
+  std::vector<game::CardCode> cards;
+  QObject::connect(&computer, &AsyncComputer::bidChosen, [&](int bid) { bids.push_back(bid); });
+  QObject::connect(&computer, &AsyncComputer::cardChosen,
+                   [&](game::CardCode c, int) { cards.push_back(c); });
+
+  game::MatchState s = deal(8, 4);
+  s.Bid[1] = s.Bid[2] = 3;
+  s.TurnMarker = game::Turn::co;
+  computer.requestCard(s);
+  computer.cancel();
+  EXPECT_FALSE(computer.pending());
+
+  // A bid asked after a card request replaces it.
+  computer.requestCard(s);
+  computer.requestBid(deal(9, 5), false);
+  ASSERT_TRUE(spinUntil([&] { return !bids.empty(); }));
+  // Let anything else that was queued come through.
+  spinUntil([] { return false; }, 300);
+  EXPECT_EQ(bids, std::vector<int>{3});
+  EXPECT_TRUE(cards.empty());
+}
+
+TEST(AsyncComputer, CanBeDestroyedWhileWorking) {
+  app();
+  auto computer = std::make_unique<AsyncComputer>();
+  game::MatchState s = deal(8, 6);
+  s.Bid[1] = s.Bid[2] = 2;
+  s.TurnMarker = game::Turn::co;
+  computer->requestCard(s);
+  computer.reset();
+  spinUntil([] { return false; }, 100);
+  SUCCEED();
+}
+
+}  // namespace

@@ -1,0 +1,290 @@
+#include "arena.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iomanip>
+#include <ostream>
+#include <sstream>
+
+#include "game/rules.h"
+#include "game/scoring.h"
+
+namespace arena {
+
+namespace {
+
+using game::CardCode;
+
+// Independent streams from one seed.
+std::uint64_t mix(std::uint64_t seed, std::uint64_t a, std::uint64_t b = 0) {
+  std::uint64_t z = seed + 0x9E3779B97F4A7C15ull * (a + 1) + 0xBF58476D1CE4E5B9ull * (b + 1);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+// The state as the seat sees it: its own hand is hand 1.
+game::MatchState viewFor(const game::MatchState& s, int seat, const game::CardMemory& memory) {
+  game::MatchState v = s;
+  v.memory = memory;
+  if (seat == 1) return v;
+  std::swap(v.hand[1], v.hand[2]);
+  std::swap(v.Bid[1], v.Bid[2]);
+  std::swap(v.Tricks[1], v.Tricks[2]);
+  std::swap(v.Score[1], v.Score[2]);
+  v.TurnMarker = v.TurnMarker == game::Turn::co ? game::Turn::me : game::Turn::co;
+  v.TrickLeader = static_cast<std::uint8_t>(3 - v.TrickLeader);
+  return v;
+}
+
+std::string handJson(const game::Hand& h) {
+  std::string out = "[";
+  for (int i = 1; i <= game::MaxHand; ++i) {
+    if (h.card[i].isEmpty()) continue;
+    if (out.size() > 1) out += ", ";
+    out += '"';
+    out += h.card[i].utf8();
+    out += '"';
+  }
+  return out + "]";
+}
+
+struct Seats {
+  std::unique_ptr<Engine> engine[3];
+  std::string name[3];
+  game::CardMemory memory[3];
+  std::vector<double>* times[3] = {};
+};
+
+class MatchRunner {
+ public:
+  MatchRunner(const ArenaOptions& o, ArenaResult& r) : m_options(o), m_result(r) {}
+
+  // Plays one match; returns seat 1's match score. Sets the result's error
+  // when an engine breaks the rules.
+  int play(Seats& seats, std::uint64_t dealSeed, int matchNumber) {
+    game::MatchState s;
+    game::SeededRandom dealing(dealSeed);
+    for (int deal = 1; deal <= game::DealsPerMatch && m_result.error.empty(); ++deal)
+      playDeal(seats, s, dealing, deal, matchNumber);
+    return s.Score[1];
+  }
+
+ private:
+  void fail(const std::string& what) {
+    if (m_result.error.empty()) m_result.error = what;
+  }
+
+  void playDeal(Seats& seats, game::MatchState& s, game::SeededRandom& dealing, int deal,
+                int matchNumber) {
+    const int n = game::CardsForDeal(deal);
+    s.DealNumber = static_cast<std::uint8_t>(deal);
+    game::ShuffleDeck(s.deck, dealing);
+    game::DealCards(s.deck, deal, s.hand[1], s.hand[2]);
+    const game::Hand dealt[3] = {{}, s.hand[1], s.hand[2]};
+    game::SortHand(s.hand[1]);
+    game::SortHand(s.hand[2]);
+    s.Bid = {0, game::NoBid, game::NoBid};
+    s.Tricks = {0, 0, 0};
+    s.LeadCard = s.AnswerCard = game::NoCard;
+    s.SixMode = 0;
+    for (int seat = 1; seat <= 2; ++seat) {
+      game::MatchState v = viewFor(s, seat, seats.memory[seat]);
+      seats.engine[seat]->dealStarted(v);
+      seats.memory[seat] = v.memory;
+    }
+
+    // Seat 2, the user's seat, bids first and leads in odd deals.
+    const int first = deal % 2 == 1 ? 2 : 1;
+    for (int k = 0; k < 2; ++k) {
+      const int seat = k == 0 ? first : 3 - first;
+      game::MatchState v = viewFor(s, seat, seats.memory[seat]);
+      const int bid = seats.engine[seat]->bid(v, k == 1);
+      if (bid < 0 || bid > n) return fail(seats.name[seat] + " bid " + std::to_string(bid));
+      s.Bid[seat] = static_cast<std::uint8_t>(bid);
+    }
+    s.TurnMarker = game::TurnOf(first);
+    s.TrickLeader = static_cast<std::uint8_t>(first);
+
+    std::ostringstream tricks;
+    for (int trick = 1; trick <= n; ++trick) {
+      const int leader = game::TurnPlayer(s.TurnMarker);
+      for (int step = 0; step < 2; ++step) {
+        const int seat = step == 0 ? leader : 3 - leader;
+        game::MatchState v = viewFor(s, seat, seats.memory[seat]);
+        const double start = ThreadMs();
+        const CardCode card = seats.engine[seat]->card(v);
+        seats.times[seat]->push_back(ThreadMs() - start);
+        seats.memory[seat] = v.memory;
+        if (!s.hand[seat].holds(card))
+          return fail(seats.name[seat] + " played " + card.utf8() + ", not in its hand");
+        if (card.isSix()) {
+          if (v.SixMode != game::SixAsSix && v.SixMode != game::SixAsGreatestTrump)
+            return fail(seats.name[seat] + " declared the six " + std::to_string(v.SixMode));
+          s.SixMode = v.SixMode;
+        }
+        if (step == 1 &&
+            game::CheckAnswer(s.hand[seat], s.LeadCard, s.SixMode, card) != game::AnswerLegal)
+          return fail(seats.name[seat] + " answered " + s.LeadCard.utf8() + " with " +
+                      card.utf8());
+        (step == 0 ? s.LeadCard : s.AnswerCard) = card;
+        game::RemoveCard(s.hand[seat], card);
+        game::SortHand(s.hand[seat]);
+        ++m_result.cards;
+      }
+      for (int seat = 1; seat <= 2; ++seat) {
+        game::MatchState v = viewFor(s, seat, seats.memory[seat]);
+        seats.engine[seat]->trickDown(v, s.SixMode);
+        seats.memory[seat] = v.memory;
+      }
+      const int winner = game::TrickWinner(leader, s.LeadCard, s.AnswerCard, s.SixMode);
+      ++s.Tricks[winner];
+      s.TurnMarker = game::TurnOf(winner);
+      s.TrickLeader = static_cast<std::uint8_t>(winner);
+      if (m_options.log) {
+        const bool six = s.LeadCard.isSix() || s.AnswerCard.isSix();
+        tricks << (trick > 1 ? ", " : "") << "{\"leader\": " << leader << ", \"lead\": \""
+               << s.LeadCard.utf8() << "\", \"answer\": \"" << s.AnswerCard.utf8()
+               << "\", \"six\": "
+               << (!six ? "null"
+                   : s.SixMode == game::SixAsGreatestTrump ? "\"greatest\""
+                                                           : "\"six\"")
+               << ", \"winner\": " << winner << "}";
+      }
+      s.LeadCard = s.AnswerCard = game::NoCard;
+    }
+
+    const game::DealResult r = game::ScoreDeal(s, m_options.doubleInDark);
+    if (m_options.log) {
+      std::ostream& out = *m_options.log;
+      out << "{\"match\": " << matchNumber << ", \"deal\": " << deal << ", \"cards\": " << n
+          << ", \"players\": {\"1\": \"" << seats.name[1] << "\", \"2\": \"" << seats.name[2]
+          << "\"}, \"hands\": {\"1\": " << handJson(dealt[1]) << ", \"2\": " << handJson(dealt[2])
+          << "}, \"first\": " << first << ", \"bids\": {\"1\": " << int{s.Bid[1]}
+          << ", \"2\": " << int{s.Bid[2]} << "}, \"tricks\": [" << tricks.str()
+          << "], \"taken\": {\"1\": " << int{s.Tricks[1]} << ", \"2\": " << int{s.Tricks[2]}
+          << "}, \"score\": {\"1\": " << r.p1 << ", \"2\": " << r.p2
+          << "}, \"match_score\": {\"1\": " << s.Score[1] << ", \"2\": " << s.Score[2]
+          << "}, \"double_in_dark\": " << (m_options.doubleInDark ? "true" : "false") << "}\n";
+    }
+  }
+
+  const ArenaOptions& m_options;
+  ArenaResult& m_result;
+};
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const std::size_t h = v.size() / 2;
+  return v.size() % 2 ? v[h] : (v[h - 1] + v[h]) / 2;
+}
+
+std::string number(double x) {
+  std::ostringstream s;
+  s << std::fixed << std::setprecision(3) << x;
+  std::string t = s.str();
+  while (!t.empty() && t.back() == '0') t.pop_back();
+  if (!t.empty() && t.back() == '.') t.pop_back();
+  return t == "-0" ? "0" : t;
+}
+
+}  // namespace
+
+double ThreadMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+Interval MeanInterval(const std::vector<double>& values) {
+  Interval r;
+  if (values.empty()) return r;
+  double sum = 0;
+  for (double v : values) sum += v;
+  r.mean = sum / static_cast<double>(values.size());
+  double sq = 0;
+  for (double v : values) sq += (v - r.mean) * (v - r.mean);
+  const double sd = values.size() > 1 ? std::sqrt(sq / static_cast<double>(values.size() - 1)) : 0;
+  const double half = 1.96 * sd / std::sqrt(static_cast<double>(values.size()));
+  r.lo = r.mean - half;
+  r.hi = r.mean + half;
+  return r;
+}
+
+ArenaResult RunArena(const ArenaOptions& o) {
+  ArenaResult result;
+  std::vector<double> scores[3], times[3], diffs;
+  MatchRunner runner(o, result);
+  const std::string names[3] = {"", o.engine1, o.engine2};
+  int matchNumber = 0;
+  for (int m = 0; m < o.matches && result.error.empty(); ++m) {
+    const std::uint64_t dealSeed = mix(o.seed, static_cast<std::uint64_t>(m));
+    // In duplicate mode the same deals are played again with the engines'
+    // seats swapped.
+    double pairDiff = 0;
+    for (int game = 0; game < (o.duplicate ? 2 : 1) && result.error.empty(); ++game) {
+      Seats seats;
+      for (int seat = 1; seat <= 2; ++seat) {
+        const int engine = game == 0 ? seat : 3 - seat;
+        seats.name[seat] = names[engine];
+        seats.engine[seat] = MakeEngine(names[engine], mix(o.seed, m, 10 * game + seat));
+        seats.times[seat] = &times[engine];
+      }
+      const int seat1 = runner.play(seats, dealSeed, ++matchNumber);
+      if (!result.error.empty()) break;
+      const int engine1Score = game == 0 ? seat1 : -seat1;
+      scores[1].push_back(engine1Score);
+      scores[2].push_back(-engine1Score);
+      pairDiff += engine1Score;  // (e1 - e2) / 2 per match, e2 = -e1
+    }
+    if (o.duplicate && result.error.empty()) diffs.push_back(pairDiff);
+  }
+  result.matches = static_cast<int>(scores[1].size());
+  result.pairs = o.duplicate ? static_cast<int>(diffs.size()) : 0;
+  for (int e = 1; e <= 2; ++e) {
+    result.score[e] = MeanInterval(scores[e]);
+    result.decisionMs[e] = median(times[e]);
+    if (!times[e].empty()) {
+      std::sort(times[e].begin(), times[e].end());
+      result.decisionP95[e] = times[e][times[e].size() * 95 / 100];
+      result.decisionMax[e] = times[e].back();
+    }
+  }
+  if (o.duplicate) result.diff = MeanInterval(diffs);
+  return result;
+}
+
+void PrintSummary(std::ostream& out, const ArenaOptions& o, const ArenaResult& r, bool json) {
+  const std::string names[3] = {"", o.engine1, o.engine2};
+  if (json) {
+    out << "{\"matches\": " << r.matches << ", \"seed\": " << o.seed << ", \"engines\": {\"1\": \""
+        << names[1] << "\", \"2\": \"" << names[2] << "\"}, \"mean\": {\"1\": "
+        << number(r.score[1].mean) << ", \"2\": " << number(r.score[2].mean)
+        << "}, \"ci95\": {\"1\": [" << number(r.score[1].lo) << ", " << number(r.score[1].hi)
+        << "], \"2\": [" << number(r.score[2].lo) << ", " << number(r.score[2].hi)
+        << "]}, \"decision_ms_median\": {\"1\": " << number(r.decisionMs[1])
+        << ", \"2\": " << number(r.decisionMs[2]) << "}";
+    if (o.duplicate)
+      out << ", \"pairs\": " << r.pairs << ", \"diff\": {\"mean\": " << number(r.diff.mean)
+          << ", \"ci95\": [" << number(r.diff.lo) << ", " << number(r.diff.hi) << "]}";
+    out << "}\n";
+    return;
+  }
+  out << r.matches << " matches, seed " << o.seed << (o.duplicate ? ", duplicate" : "")
+      << (o.doubleInDark ? ", dark deal doubled" : "") << ", " << r.cards
+      << " cards played, all legal\n";
+  for (int e = 1; e <= 2; ++e)
+    out << "engine " << e << " " << names[e] << ": mean match score " << number(r.score[e].mean)
+        << " (95% CI " << number(r.score[e].lo) << " .. " << number(r.score[e].hi)
+        << "), card decision median " << number(r.decisionMs[e]) << " ms, 95th percentile "
+        << number(r.decisionP95[e]) << " ms, slowest " << number(r.decisionMax[e]) << " ms\n";
+  if (o.duplicate)
+    out << "duplicate: " << r.pairs << " pairs, " << names[1] << " minus " << names[2]
+        << " per match " << number(r.diff.mean) << " (95% CI " << number(r.diff.lo) << " .. "
+        << number(r.diff.hi) << ")\n";
+}
+
+}  // namespace arena
