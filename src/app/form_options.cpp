@@ -480,13 +480,19 @@ QWidget* TFormOptions::buildSaveGames() {
   grid->addWidget(m_gifDelay, 2, 1);
   grid->setRowStretch(3, 1);
   connect(m_saveGif, &QCheckBox::toggled, this, [this](bool on) {
-    if (!m_updating) m_s.SaveGif = on;
+    if (m_updating) return;
+    m_s.SaveGif = on;
+    emit preferencesChanged();
   });
   connect(m_gifSource, &QComboBox::currentIndexChanged, this, [this](int index) {
-    if (!m_updating && index >= 0) m_s.GifSource = index + 1;
+    if (m_updating || index < 0) return;
+    m_s.GifSource = index + 1;
+    emit preferencesChanged();
   });
   connect(m_gifDelay, &QSpinBox::valueChanged, this, [this](int value) {
-    if (!m_updating) m_s.GifDelay = value;
+    if (m_updating) return;
+    m_s.GifDelay = value;
+    emit preferencesChanged();
   });
   return page;
 }

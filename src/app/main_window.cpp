@@ -193,6 +193,18 @@ void MainWindow::applyPreferences() {
   m_table->setFlights(m_options.FlyCardsOn, m_options.FlySpeed);
   presentation::SetNataOfButtons(this, m_settings.NewButtons);
   m_decor->setAnimated(m_settings.GifAnimationOn);
+  // The club side reads its own copy: which club file, and the GIF recording.
+  if (m_settingsInUse) {
+    ClubOptions club = m_club->options();
+    if (club.NetworkClub != m_settings.NetworkClub || club.SaveGif != m_settings.SaveGif ||
+        club.GifSource != m_settings.GifSource || club.GifDelay != m_settings.GifDelay) {
+      club.NetworkClub = m_settings.NetworkClub;
+      club.SaveGif = m_settings.SaveGif;
+      club.GifSource = m_settings.GifSource;
+      club.GifDelay = m_settings.GifDelay;
+      m_club->setOptions(club);
+    }
+  }
 }
 
 void MainWindow::applyFonts() {
@@ -242,6 +254,8 @@ void MainWindow::loadBackground() {
 
 bool MainWindow::saveSettings() {
   m_settings.FlySpeed = m_options.FlySpeed;
+  m_settings.ClubTableMode = m_club->options().ClubTableMode;
+  m_settings.NetworkClub = m_club->options().NetworkClub;
   m_settings.WindowSize = m_windowSize;
   const records::SettingsSaveResult result =
       records::SaveSettings(SettingsPath(m_dataFolder), m_settings, m_clubFilesDamaged);
@@ -319,6 +333,7 @@ void MainWindow::applyWindowSize(int size) {
     m_settings.WindowSize = m_windowSize;
     reloadPictures(m_store.ApplyScale(m_scale.k, m_settings));
     loadBackground();
+    applyPreferences();  // GIF recording is only for the small window
   }
   m_stack->setFixedSize(m_scale.client());
   setFixedSize(m_scale.client());
