@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QTimer>
 
+#include "computer/card_memory.h"
 #include "game/rules.h"
 #include "presentation/firework.h"
 #include "presentation/form_count.h"
@@ -291,11 +292,11 @@ void MatchController::askOpponentCard(const game::MatchState& state) {
 }
 
 void MatchController::dealStarted(game::MatchState& state) {
-  ResetComputerMemory(state);
+  computer::ResetCardMemory(state);
   emit dealBegan();
 }
 
-void MatchController::trickDown(game::MatchState& state, int sixMode) { RecordComputerTrick(state, sixMode); }
+void MatchController::trickDown(game::MatchState& state, int sixMode) { computer::RecordTrick(state, sixMode); }
 
 void MatchController::matchFinished(const game::MatchState& state) {
   const int place = m_recordsHook ? m_recordsHook(state) : 0;

@@ -13,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/computer_player.h"
+#include "computer/async_computer.h"
 #include "game/match_driver.h"
 #include "presentation/form_count.h"
 #include "presentation/form_end_game.h"
@@ -29,7 +29,7 @@ class TableWidget;
 
 namespace app {
 
-using Computer = PlaceholderComputer;
+using Computer = computer::AsyncComputer;
 
 class MatchController : public QObject, public game::TableView, public game::MatchSides {
   Q_OBJECT

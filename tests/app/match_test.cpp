@@ -33,6 +33,8 @@ std::unique_ptr<app::MainWindow> MakeWindow(std::uint64_t seed, bool flights = t
   auto window = std::make_unique<app::MainWindow>(folders.back()->path(), options,
                                                   std::make_unique<game::SeededRandom>(seed));
   window->controller().setTimeFactor(0.02);
+  // The computer's samples come from the same seed: the match repeats.
+  window->controller().computer().setRandomSeed(seed);
   window->show();
   return window;
 }

@@ -29,6 +29,7 @@ int main(int argc, char* argv[]) {
   options.FlySpeed = 5;
   options.SoundOn = false;
   app::MainWindow window(QDir::tempPath(), options, std::make_unique<game::SeededRandom>(11));
+  window.controller().computer().setRandomSeed(11);
   window.show();
   testing_app::AutoPlayer player(window);
   // "end N": show the end-of-cycle window for place N instead of a match.
