@@ -2,12 +2,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QBuffer>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+
+#include <zlib.h>
 
 namespace artgen {
 
@@ -118,6 +121,47 @@ QColor Mix(const QColor& a, const QColor& b, double t) {
                           a.greenF() + (b.greenF() - a.greenF()) * t,
                           a.blueF() + (b.blueF() - a.blueF()) * t,
                           a.alphaF() + (b.alphaF() - a.alphaF()) * t);
+}
+
+QByteArray ReadGzip(const QString& path) {
+  QByteArray out;
+  gzFile f = gzopen(QFile::encodeName(path).constData(), "rb");
+  if (!f) return out;
+  char buf[65536];
+  int n;
+  while ((n = gzread(f, buf, sizeof buf)) > 0) out.append(buf, n);
+  gzclose(f);
+  return out;
+}
+
+QByteArray WithUpscaledPictures(const QByteArray& svg) {
+  static const QByteArray marker = "data:image/png;base64,";
+  QByteArray out;
+  out.reserve(svg.size() * 3);
+  qsizetype pos = 0;
+  for (;;) {
+    const qsizetype at = svg.indexOf(marker, pos);
+    if (at < 0) break;
+    const qsizetype start = at + marker.size();
+    const qsizetype end = svg.indexOf('"', start);
+    if (end < 0) break;
+    QByteArray data = svg.mid(start, end - start);
+    data.replace('\n', "").replace(' ', "").replace('\r', "");
+    QImage img = QImage::fromData(QByteArray::fromBase64(data), "PNG");
+    out.append(svg.mid(pos, start - pos));
+    if (img.isNull()) {
+      out.append(svg.mid(start, end - start));
+    } else {
+      QByteArray png;
+      QBuffer buffer(&png);
+      buffer.open(QIODevice::WriteOnly);
+      Scale2x(Scale2x(img)).save(&buffer, "PNG");
+      out.append(png.toBase64());
+    }
+    pos = end;
+  }
+  out.append(svg.mid(pos));
+  return out;
 }
 
 }  // namespace artgen

@@ -36,6 +36,13 @@ double ValueNoise(double x, double y, std::uint32_t seed);
 // Scale2x (EPX) pixel-art doubling: keeps edges crisp and rounds diagonals.
 QImage Scale2x(const QImage& src);
 
+// The whole content of a gzip file (an .svgz deck); empty when unreadable.
+QByteArray ReadGzip(const QString& path);
+
+// An SVG whose embedded PNG pictures are doubled twice with Scale2x, so that
+// resampling them to a large card keeps their edges instead of blurring them.
+QByteArray WithUpscaledPictures(const QByteArray& svg);
+
 // A new transparent ARGB image.
 QImage Transparent(int w, int h);
 

@@ -34,49 +34,7 @@ QString elementOfNumber(int number) {
   return QStringLiteral("%1_%2").arg(QLatin1String(ranks[i / 4]), QLatin1String(suits[i % 4]));
 }
 
-QByteArray readGzip(const QString& path) {
-  QByteArray out;
-  gzFile f = gzopen(QFile::encodeName(path).constData(), "rb");
-  if (!f) return out;
-  char buf[65536];
-  int n;
-  while ((n = gzread(f, buf, sizeof buf)) > 0) out.append(buf, n);
-  gzclose(f);
-  return out;
-}
 
-// The court pictures of the deck are small pixel images. For the large cards
-// they are doubled twice with Scale2x, so the smooth resampling to the card
-// size keeps their edges sharp instead of blurring 47x74 pixels.
-QByteArray withUpscaledPictures(const QByteArray& svg) {
-  static const QByteArray marker = "data:image/png;base64,";
-  QByteArray out;
-  out.reserve(svg.size() * 3);
-  qsizetype pos = 0;
-  for (;;) {
-    const qsizetype at = svg.indexOf(marker, pos);
-    if (at < 0) break;
-    const qsizetype start = at + marker.size();
-    const qsizetype end = svg.indexOf('"', start);
-    if (end < 0) break;
-    QByteArray data = svg.mid(start, end - start);
-    data.replace('\n', "").replace(' ', "").replace('\r', "");
-    QImage img = QImage::fromData(QByteArray::fromBase64(data), "PNG");
-    out.append(svg.mid(pos, start - pos));
-    if (img.isNull()) {
-      out.append(svg.mid(start, end - start));
-    } else {
-      QByteArray png;
-      QBuffer buffer(&png);
-      buffer.open(QIODevice::WriteOnly);
-      Scale2x(Scale2x(img)).save(&buffer, "PNG");
-      out.append(png.toBase64());
-    }
-    pos = end;
-  }
-  out.append(svg.mid(pos));
-  return out;
-}
 
 // A softer, thinner card edge for the large cards; the table draws the small
 // cards' outline itself.
@@ -149,13 +107,13 @@ void drawJokerMark(QPainter& p, const QRectF& card, double unit) {
 }  // namespace
 
 bool GenerateFaces(const QString& deckPath) {
-  const QByteArray raw = readGzip(deckPath);
+  const QByteArray raw = ReadGzip(deckPath);
   if (raw.isEmpty()) {
     std::fprintf(stderr, "rivlet_artgen: cannot read the card deck %s\n", qPrintable(deckPath));
     return false;
   }
   QSvgRenderer small(raw);
-  QSvgRenderer large(withFineEdge(withUpscaledPictures(raw)));
+  QSvgRenderer large(withFineEdge(WithUpscaledPictures(raw)));
   if (!small.isValid() || !large.isValid()) {
     std::fprintf(stderr, "rivlet_artgen: the card deck %s is not a valid SVG\n",
                  qPrintable(deckPath));

@@ -33,16 +33,6 @@ const QColor kDayColours[10] = {
     QColor(0x12, 0x1E, 0x52), QColor(0x8A, 0x6A, 0x10), QColor(0x50, 0x50, 0x58),
     QColor(0x9A, 0x1A, 0x6A)};
 
-QByteArray readGzip(const QString& path) {
-  QByteArray out;
-  gzFile f = gzopen(QFile::encodeName(path).constData(), "rb");
-  if (!f) return out;
-  char buf[65536];
-  int n;
-  while ((n = gzread(f, buf, sizeof buf)) > 0) out.append(buf, n);
-  gzclose(f);
-  return out;
-}
 
 // A painter for the panel inside a back's white border; u is the size of one
 // design unit (1 on the small card).
@@ -324,7 +314,7 @@ const DeckBack kDeckBacks[10] = {
 QImage deckBack(const QString& deckRoot, const DeckBack& deck, const QSize& size) {
   const QString path = deckRoot + QLatin1Char('/') + QLatin1String(deck.folder) + QLatin1Char('/') +
                        QLatin1String(deck.file);
-  const QByteArray raw = readGzip(path);
+  const QByteArray raw = artgen::ReadGzip(path);
   QSvgRenderer svg(raw);
   if (!svg.isValid() || !svg.elementExists(QStringLiteral("back")))
     Fail(QStringLiteral("no back in ") + path);

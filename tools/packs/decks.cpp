@@ -61,43 +61,7 @@ const DeckSource kDecks[] = {
 constexpr int SmallW = 69, SmallH = 94;
 constexpr int LargeH = 198;
 
-QByteArray readGzip(const QString& path) {
-  QByteArray out;
-  gzFile f = gzopen(QFile::encodeName(path).constData(), "rb");
-  if (!f) return out;
-  char buf[65536];
-  int n;
-  while ((n = gzread(f, buf, sizeof buf)) > 0) out.append(buf, n);
-  gzclose(f);
-  return out;
-}
 
-// The embedded bitmaps doubled twice with Scale2x, so that resampling them to
-// the large card keeps their edges instead of blurring them.
-QByteArray withUpscaledPictures(const QByteArray& svg) {
-  static const QByteArray marker = "data:image/png;base64,";
-  QByteArray out;
-  out.reserve(svg.size() * 3);
-  qsizetype pos = 0;
-  for (;;) {
-    const qsizetype at = svg.indexOf(marker, pos);
-    if (at < 0) break;
-    const qsizetype start = at + marker.size();
-    const qsizetype end = svg.indexOf('"', start);
-    if (end < 0) break;
-    QByteArray data = svg.mid(start, end - start);
-    data.replace('\n', "").replace(' ', "").replace('\r', "");
-    const QImage img = QImage::fromData(QByteArray::fromBase64(data), "PNG");
-    out.append(svg.mid(pos, start - pos));
-    if (img.isNull())
-      out.append(svg.mid(start, end - start));
-    else
-      out.append(PngBytes(artgen::Scale2x(artgen::Scale2x(img))).toBase64());
-    pos = end;
-  }
-  out.append(svg.mid(pos));
-  return out;
-}
 
 QString elementOf(game::CardCode card) {
   if (card.isSix()) return QStringLiteral("6_club");
@@ -311,7 +275,7 @@ QImage standardSymbol(QSvgRenderer& standard, int suit) {
 }
 
 QSvgRenderer* loadStandard(const QString& path, QByteArray& keep) {
-  keep = readGzip(path);
+  keep = artgen::ReadGzip(path);
   auto* r = new QSvgRenderer(keep);
   if (!r->isValid()) Fail(QStringLiteral("cannot read the deck ") + path);
   return r;
@@ -321,13 +285,13 @@ void addDesign(presentation::PackWriter& pack, const DeckSource& src, const QStr
                QSvgRenderer& standard) {
   const QString path = deckRoot + QLatin1Char('/') + QLatin1String(src.folder) + QLatin1Char('/') +
                        QLatin1String(src.file);
-  const QByteArray raw = readGzip(path);
+  const QByteArray raw = artgen::ReadGzip(path);
   if (raw.isEmpty()) Fail(QStringLiteral("cannot read the deck ") + path);
   QSvgRenderer small(raw);
   std::unique_ptr<QSvgRenderer> largeOwn;
   QSvgRenderer* large = &small;
   if (src.pixelArt) {
-    largeOwn = std::make_unique<QSvgRenderer>(withUpscaledPictures(raw));
+    largeOwn = std::make_unique<QSvgRenderer>(artgen::WithUpscaledPictures(raw));
     large = largeOwn.get();
   }
   if (!small.isValid() || !large->isValid()) Fail(QStringLiteral("not a valid SVG: ") + path);
