@@ -57,8 +57,6 @@ TEST(WordTable, TextFollowsTheLanguageAndFallsBackToEnglish) {
 TEST(WordTable, EveryNamedRowIsTranslated) {
   const WordTable& table = WordTable::builtIn();
   for (Row row : NamedRows) {
-    // The duo and club rows (300..499) have English and Russian so far.
-    if (row >= 300 && row < 500) continue;
     for (int lang = 0; lang < LanguageCount; ++lang)
       EXPECT_FALSE(table.cell(row, lang).isEmpty()) << "row " << row << " language " << lang;
   }
