@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "duo/headless_table.h"
 #include "game/match_state.h"
 
 namespace arena {
@@ -37,6 +38,11 @@ class Engine {
 // "classic", "fallback", "random" or "oracle"; nullptr for anything else.
 std::unique_ptr<Engine> MakeEngine(const std::string& name, std::uint64_t seed);
 bool KnownEngine(const std::string& name);
+
+// An arena engine playing the local user of a duo match (player 2): it sees
+// the state mirrored, as player 1, with its own card memory. nullptr for an
+// unknown name.
+std::unique_ptr<duo::Engine> MakeDuoEngine(const std::string& name, std::uint64_t seed);
 
 struct ArenaOptions {
   std::string engine1 = "classic";

@@ -186,7 +186,57 @@ class Oracle : public Engine {
   computer::FastSolver m_solver;
 };
 
+// The duo table asks for player 2's moves; arena engines decide as player 1.
+class DuoSeat : public duo::Engine {
+ public:
+  explicit DuoSeat(std::unique_ptr<arena::Engine> engine) : m_engine(std::move(engine)) {}
+
+  int chooseBid(const game::MatchState& s, bool bidsSecond) override {
+    game::MatchState v = view(s);
+    return m_engine->bid(v, bidsSecond);
+  }
+  CardCode chooseCard(const game::MatchState& s, int& sixMode) override {
+    game::MatchState v = view(s);
+    const CardCode c = m_engine->card(v);
+    m_memory = v.memory;
+    if (c.isSix()) sixMode = v.SixMode;
+    return c;
+  }
+  void dealStarted(const game::MatchState& s) override {
+    game::MatchState v = view(s);
+    m_engine->dealStarted(v);
+    m_memory = v.memory;
+  }
+  void trickDown(const game::MatchState& s, int sixMode) override {
+    game::MatchState v = view(s);
+    m_engine->trickDown(v, sixMode);
+    m_memory = v.memory;
+  }
+
+ private:
+  game::MatchState view(const game::MatchState& s) const {
+    game::MatchState v = s;
+    v.memory = m_memory;
+    std::swap(v.hand[1], v.hand[2]);
+    std::swap(v.Bid[1], v.Bid[2]);
+    std::swap(v.Tricks[1], v.Tricks[2]);
+    std::swap(v.Score[1], v.Score[2]);
+    v.TurnMarker = v.TurnMarker == game::Turn::co ? game::Turn::me : game::Turn::co;
+    v.TrickLeader = static_cast<std::uint8_t>(3 - v.TrickLeader);
+    return v;
+  }
+
+  std::unique_ptr<arena::Engine> m_engine;
+  game::CardMemory m_memory;
+};
+
 }  // namespace
+
+std::unique_ptr<duo::Engine> MakeDuoEngine(const std::string& name, std::uint64_t seed) {
+  auto engine = MakeEngine(name, seed);
+  if (!engine) return nullptr;
+  return std::make_unique<DuoSeat>(std::move(engine));
+}
 
 bool KnownEngine(const std::string& name) {
   return name == "classic" || name == "fallback" || name == "random" || name == "oracle";

@@ -1,6 +1,9 @@
 // rivlet2-arena: self-play of the computer player's engines, and the
 // benchmark of its card choice. See usage() for the command line.
 
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +11,7 @@
 #include <string>
 
 #include "arena.h"
+#include "duo/headless_peer.h"
 
 namespace {
 
@@ -15,6 +19,8 @@ void usage(std::ostream& out) {
   out << "usage: rivlet2-arena ENGINE1 ENGINE2 --matches N --seed S [--log FILE] [--json]\n"
          "                     [--duplicate] [--double-in-dark]\n"
          "       rivlet2-arena --bench [--seed S] [--positions K] [--json]\n"
+         "       rivlet2-arena [ENGINE1] (--duo-host PORT | --duo-join HOST:PORT)\n"
+         "                     [--seed S] [--double-in-dark] [--json]\n"
          "\n"
          "Engines: classic (the computer player), fallback (its fixed rules only),\n"
          "random (random bids and legal cards), oracle (solves the deal seeing both\n"
@@ -26,13 +32,48 @@ void usage(std::ostream& out) {
          "seeded match twice with the seats swapped and reports the mean difference\n"
          "ENGINE1 minus ENGINE2 per match of a pair (\"matches\" counts both games).\n"
          "--log writes one JSON object per deal. --bench times the card choice of\n"
-         "both solvers on K seeded first moves (default 30) per set.\n";
+         "both solvers on K seeded first moves (default 30) per set.\n"
+         "\n"
+         "--duo-host and --duo-join play one whole duo match over the network as\n"
+         "the host (which deals; PORT 0 picks a free port, reported on stderr) or\n"
+         "the guest, with ENGINE1 (default classic) as player 2. Prints the match\n"
+         "score from its own side; exits 1 when the peer breaks the protocol or\n"
+         "disappears before the match is decided.\n";
 }
 
 bool number(const char* text, long long& out) {
   char* end = nullptr;
   out = std::strtoll(text, &end, 10);
   return end && *end == '\0' && end != text;
+}
+
+// One duo match through the network code of the game; see usage().
+int playDuo(int argc, char** argv, const std::string& engineName, duo::HeadlessOptions options,
+            std::uint64_t seed, bool json) {
+  QCoreApplication app(argc, argv);
+  if (seed == 0) seed = static_cast<std::uint64_t>(QDateTime::currentMSecsSinceEpoch());
+  options.shuffleSeed = seed;
+  options.name = QStringLiteral("Arena");
+  options.joinRetryMs = 5000;
+  options.timeoutMs = 600000;
+  const std::unique_ptr<duo::Engine> engine = arena::MakeDuoEngine(engineName, seed);
+  duo::HeadlessPeer peer(options, *engine);
+  QObject::connect(&peer, &duo::HeadlessPeer::listening, [](quint16 port) {
+    std::cerr << "rivlet2-arena: listening on " << port << std::endl;
+  });
+  QObject::connect(&peer, &duo::HeadlessPeer::finished, &app, [&](const duo::HeadlessResult& r) {
+    if (json)
+      std::cout << r.json().toStdString() << std::endl;
+    else
+      std::cout << (r.role == duo::Role::Host ? "host" : "guest") << ": " << r.deals
+                << " deals, match score " << r.score2 << " (own) : " << r.score1 << " (peer)"
+                << std::endl;
+    if (!r.ok) std::cerr << "rivlet2-arena: " << r.error.toStdString() << std::endl;
+    // Let the last message leave before the process does.
+    QTimer::singleShot(50, &app, [&app, ok = r.ok] { app.exit(ok ? 0 : 1); });
+  });
+  QTimer::singleShot(0, &peer, [&peer] { peer.start(); });
+  return app.exec();
 }
 
 }  // namespace
@@ -44,6 +85,8 @@ int main(int argc, char** argv) {
   std::string logPath;
   std::string engines[2];
   int engineCount = 0;
+  bool duoMode = false;
+  duo::HeadlessOptions duoOptions;
 
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -80,6 +123,28 @@ int main(int argc, char** argv) {
       options.duplicate = true;
     } else if (arg == "--double-in-dark") {
       options.doubleInDark = true;
+    } else if (arg == "--duo-host") {
+      value(v);
+      if (v < 0 || v > 65535) {
+        std::cerr << "rivlet2-arena: --duo-host needs a port 0..65535\n";
+        return 2;
+      }
+      duoMode = true;
+      duoOptions.role = duo::Role::Host;
+      duoOptions.port = static_cast<quint16>(v);
+    } else if (arg == "--duo-join") {
+      const std::string target = i + 1 < argc ? argv[++i] : "";
+      const std::size_t colon = target.rfind(':');
+      long long port = 0;
+      if (colon == std::string::npos || colon == 0 ||
+          !number(target.c_str() + colon + 1, port) || port < 1 || port > 65535) {
+        std::cerr << "rivlet2-arena: --duo-join needs HOST:PORT\n";
+        return 2;
+      }
+      duoMode = true;
+      duoOptions.role = duo::Role::Guest;
+      duoOptions.address = QString::fromStdString(target.substr(0, colon));
+      duoOptions.port = static_cast<quint16>(port);
     } else if (arg == "--bench") {
       bench = true;
     } else if (!arg.empty() && arg[0] != '-' && engineCount < 2) {
@@ -102,6 +167,16 @@ int main(int argc, char** argv) {
     for (const auto& s : sets)
       if (s.mismatches) return 1;
     return 0;
+  }
+
+  if (duoMode) {
+    const std::string name = engineCount >= 1 ? engines[0] : "classic";
+    if (engineCount > 1 || bench || !arena::KnownEngine(name)) {
+      std::cerr << "rivlet2-arena: a duo match takes one known engine\n";
+      return 2;
+    }
+    duoOptions.doubleInDark = options.doubleInDark;
+    return playDuo(argc, argv, name, duoOptions, haveSeed ? options.seed : 0, json);
   }
 
   if (engineCount != 2 || !haveMatches || !haveSeed || options.matches < 1) {
