@@ -1,6 +1,7 @@
 #include "presentation/aux_dialog.h"
 
 #include <QAbstractButton>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
@@ -71,6 +72,25 @@ void AuxDialog::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QDialog::keyPressEvent(event);
+}
+
+void AnswerDialog::reject() {
+  if (m_answered) QDialog::reject();
+}
+
+bool AnswerDialog::takeAnswer() {
+  if (m_answered) return false;
+  m_answered = true;
+  accept();
+  return true;
+}
+
+void AnswerDialog::closeEvent(QCloseEvent* event) {
+  if (!m_answered) {
+    event->ignore();
+    return;
+  }
+  AuxDialog::closeEvent(event);
 }
 
 }  // namespace presentation

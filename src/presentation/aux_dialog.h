@@ -39,4 +39,23 @@ class AuxDialog : public QDialog {
   QAbstractButton* m_default = nullptr;
 };
 
+// A question that only an answer closes: no close box, and Esc or the window's
+// close are refused until it is answered.
+class AnswerDialog : public AuxDialog {
+  Q_OBJECT
+ public:
+  using AuxDialog::AuxDialog;
+  void reject() override;
+
+ protected:
+  // A new question is open.
+  void awaitAnswer() { m_answered = false; }
+  // Takes the answer and closes; false when the question was already answered.
+  bool takeAnswer();
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  bool m_answered = true;
+};
+
 }  // namespace presentation

@@ -83,7 +83,7 @@ class BidArrow : public QWidget {
   QPixmap m_down;
 };
 
-TFormZakaz::TFormZakaz(QWidget* parent, bool dark, double scale) : AuxDialog(parent, dark, scale) {
+TFormZakaz::TFormZakaz(QWidget* parent, bool dark, double scale) : AnswerDialog(parent, dark, scale) {
   setObjectName(QStringLiteral("TFormZakaz"));
   // No close box: the dialog ends with a bid.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -142,7 +142,7 @@ void TFormZakaz::retranslate() {
 void TFormZakaz::ask(int cards, int deal) {
   retranslate();
   m_cards = cards;
-  m_chosen = false;
+  awaitAnswer();
   m_rising = deal <= 8;
   for (int k = 0; k <= 8; ++k) m_buttons[k]->setEnabled(k <= cards);
   for (BidArrow* a : m_arrows) a->setRising(m_rising);
@@ -154,23 +154,8 @@ void TFormZakaz::ask(int cards, int deal) {
 }
 
 void TFormZakaz::choose(int k) {
-  if (m_chosen || k < 0 || k > m_cards) return;
-  m_chosen = true;
-  accept();
+  if (k < 0 || k > m_cards || !takeAnswer()) return;
   emit bidChosen(k);
-}
-
-void TFormZakaz::reject() {
-  // Without a bid there is no way out.
-  if (m_chosen) QDialog::reject();
-}
-
-void TFormZakaz::closeEvent(QCloseEvent* event) {
-  if (!m_chosen) {
-    event->ignore();
-    return;
-  }
-  QDialog::closeEvent(event);
 }
 
 void TFormZakaz::keyPressEvent(QKeyEvent* event) {

@@ -17,7 +17,7 @@ namespace presentation {
 
 class BidArrow;
 
-class TFormZakaz : public AuxDialog {
+class TFormZakaz : public AnswerDialog {
   Q_OBJECT
  public:
   explicit TFormZakaz(QWidget* parent, bool dark = false, double scale = 1.0);
@@ -29,14 +29,11 @@ class TFormZakaz : public AuxDialog {
   bool arrowsRising() const { return m_rising; }
   bool arrowsRunning() const { return m_animation.isActive(); }
 
-  void reject() override;
-
  signals:
   void bidChosen(int bid);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
 
  private:
   void choose(int k);
@@ -48,7 +45,6 @@ class TFormZakaz : public AuxDialog {
   QTimer m_animation;
   int m_cards = 0;
   bool m_rising = true;
-  bool m_chosen = true;
   int m_selected = 0;  // the bid Enter gives: the button with the focus
 };
 

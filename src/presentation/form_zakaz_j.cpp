@@ -14,7 +14,7 @@
 
 namespace presentation {
 
-TFormZakazJ::TFormZakazJ(QWidget* parent, bool dark, double scale) : AuxDialog(parent, dark, scale) {
+TFormZakazJ::TFormZakazJ(QWidget* parent, bool dark, double scale) : AnswerDialog(parent, dark, scale) {
   setObjectName(QStringLiteral("TFormZakazJ"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   auto* outer = new QVBoxLayout(this);
@@ -56,7 +56,7 @@ void TFormZakazJ::ask() {
   m_label->setText(words::Text(words::SixLabel));
   m_trump->setText(words::Text(words::SixAsTrumpButton));
   m_six->setText(words::Text(words::SixAsSixButton));
-  m_chosen = false;
+  awaitAnswer();
   m_selected = 1;
   setWindowModality(Qt::WindowModal);
   open();
@@ -64,22 +64,8 @@ void TFormZakazJ::ask() {
 }
 
 void TFormZakazJ::choose(int mode) {
-  if (m_chosen) return;
-  m_chosen = true;
-  accept();
+  if (!takeAnswer()) return;
   emit sixChosen(mode);
-}
-
-void TFormZakazJ::reject() {
-  if (m_chosen) QDialog::reject();
-}
-
-void TFormZakazJ::closeEvent(QCloseEvent* event) {
-  if (!m_chosen) {
-    event->ignore();
-    return;
-  }
-  QDialog::closeEvent(event);
 }
 
 void TFormZakazJ::keyPressEvent(QKeyEvent* event) {

@@ -11,7 +11,7 @@ class QLabel;
 
 namespace presentation {
 
-class TFormZakazJ : public AuxDialog {
+class TFormZakazJ : public AnswerDialog {
   Q_OBJECT
  public:
   explicit TFormZakazJ(QWidget* parent, bool dark = false, double scale = 1.0);
@@ -20,15 +20,12 @@ class TFormZakazJ : public AuxDialog {
   QAbstractButton* trumpButton() const { return m_trump; }
   QAbstractButton* sixButton() const { return m_six; }
 
-  void reject() override;
-
  signals:
   // 1: the greatest trump, 0: the six of clubs.
   void sixChosen(int mode);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
 
  private:
   void choose(int mode);
@@ -36,7 +33,6 @@ class TFormZakazJ : public AuxDialog {
   QLabel* m_label = nullptr;
   QAbstractButton* m_trump = nullptr;
   QAbstractButton* m_six = nullptr;
-  bool m_chosen = true;
   int m_selected = 1;  // the mode Enter gives: the button with the focus
 };
 
