@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -72,6 +73,21 @@ void AuxDialog::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QDialog::keyPressEvent(event);
+}
+
+AnswerDialog::AnswerDialog(QWidget* parent, bool dark, double scale) : AuxDialog(parent, dark, scale) {
+  // No close box: only an answer ends the dialog.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+}
+
+QLabel* AnswerDialog::makeQuestionLabel() {
+  auto* label = new QLabel(this);
+  label->setAlignment(Qt::AlignCenter);
+  QFont font = label->font();
+  font.setPixelSize(px(20));
+  font.setBold(true);
+  label->setFont(font);
+  return label;
 }
 
 void AnswerDialog::reject() {

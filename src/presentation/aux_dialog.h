@@ -8,6 +8,8 @@
 
 class QAbstractButton;
 
+class QLabel;
+
 namespace presentation {
 
 class AuxDialog : public QDialog {
@@ -44,10 +46,12 @@ class AuxDialog : public QDialog {
 class AnswerDialog : public AuxDialog {
   Q_OBJECT
  public:
-  using AuxDialog::AuxDialog;
+  AnswerDialog(QWidget* parent, bool dark, double scale = 1.0);
   void reject() override;
 
  protected:
+  // The centred bold question line at the top of the dialog.
+  QLabel* makeQuestionLabel();
   // A new question is open.
   void awaitAnswer() { m_answered = false; }
   // Takes the answer and closes; false when the question was already answered.

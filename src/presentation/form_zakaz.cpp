@@ -85,17 +85,10 @@ class BidArrow : public QWidget {
 
 TFormZakaz::TFormZakaz(QWidget* parent, bool dark, double scale) : AnswerDialog(parent, dark, scale) {
   setObjectName(QStringLiteral("TFormZakaz"));
-  // No close box: the dialog ends with a bid.
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(px(16), headerHeight() + px(12), px(16), px(16));
   outer->setSpacing(px(12));
-  m_label = new QLabel(this);
-  m_label->setAlignment(Qt::AlignCenter);
-  QFont font = m_label->font();
-  font.setPixelSize(px(20));
-  font.setBold(true);
-  m_label->setFont(font);
+  m_label = makeQuestionLabel();
   outer->addWidget(m_label);
 
   auto* row = new QHBoxLayout;

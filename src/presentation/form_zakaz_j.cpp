@@ -16,16 +16,10 @@ namespace presentation {
 
 TFormZakazJ::TFormZakazJ(QWidget* parent, bool dark, double scale) : AnswerDialog(parent, dark, scale) {
   setObjectName(QStringLiteral("TFormZakazJ"));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(px(20), headerHeight() + px(12), px(20), px(18));
   outer->setSpacing(px(14));
-  m_label = new QLabel(this);
-  m_label->setAlignment(Qt::AlignCenter);
-  QFont font = m_label->font();
-  font.setPixelSize(px(20));
-  font.setBold(true);
-  m_label->setFont(font);
+  m_label = makeQuestionLabel();
   outer->addWidget(m_label);
   auto* row = new QHBoxLayout;
   row->setSpacing(px(12));
