@@ -8,6 +8,15 @@
 
 namespace computer {
 
+namespace {
+
+std::unique_ptr<game::RandomSource> randomSource(std::optional<std::uint64_t> seed) {
+  if (seed) return std::make_unique<game::SeededRandom>(*seed);
+  return std::make_unique<game::ClockRandom>();
+}
+
+}  // namespace
+
 AsyncComputer::AsyncComputer(QObject* parent) : QObject(parent) {
   qRegisterMetaType<game::CardCode>();
   m_worker = new QObject;
@@ -45,13 +54,20 @@ void AsyncComputer::deliver(unsigned generation, std::function<void()> emitAnswe
 void AsyncComputer::requestBid(const game::MatchState& state, bool bidsSecond) {
   const unsigned generation = ++m_generation;
   m_pending = true;
-  const game::Hand hand = state.hand[1];
-  const int deal = state.DealNumber;
-  const int n = state.cards();
-  const int opponentBid = state.Bid[2];
-  QMetaObject::invokeMethod(m_worker, [this, generation, hand, deal, n, bidsSecond, opponentBid] {
+  auto copy = std::make_shared<game::MatchState>(state);
+  const std::optional<std::uint64_t> seed = m_seed;
+  const ComputerLevel level = m_level;
+  QMetaObject::invokeMethod(m_worker, [this, generation, copy, bidsSecond, seed, level] {
     if (m_generation.load() != generation) return;
-    const int bid = deal == game::DarkDeal ? 3 : ChooseComputerBid(hand, n, bidsSecond, opponentBid);
+    int bid;
+    if (level == ComputerLevel::Strong) {
+      const auto random = randomSource(seed);
+      bid = ChooseStrongBid(*copy, bidsSecond, *random);
+    } else {
+      bid = copy->DealNumber == game::DarkDeal
+                ? 3
+                : ChooseComputerBid(copy->hand[1], copy->cards(), bidsSecond, copy->Bid[2]);
+    }
     deliver(generation, [this, bid] { emit bidChosen(bid); }, true);
   });
 }
@@ -61,20 +77,19 @@ void AsyncComputer::requestCard(const game::MatchState& state) {
   m_pending = true;
   auto copy = std::make_shared<game::MatchState>(state);
   const std::optional<std::uint64_t> seed = m_seed;
-  QMetaObject::invokeMethod(m_worker, [this, generation, copy, seed] {
+  const ComputerLevel level = m_level;
+  QMetaObject::invokeMethod(m_worker, [this, generation, copy, seed, level] {
     if (m_generation.load() != generation) return;
-    std::unique_ptr<game::RandomSource> random;
-    if (seed)
-      random = std::make_unique<game::SeededRandom>(*seed);
-    else
-      random = std::make_unique<game::ClockRandom>();
+    const auto random = randomSource(seed);
     int lastPercent = -1;
-    const game::CardCode card = ChooseComputerCard(
-        *copy, *random, [&](int percent, int seconds) {
-          if (percent == lastPercent) return;  // one signal per visible step
-          lastPercent = percent;
-          deliver(generation, [this, percent, seconds] { emit progress(percent, seconds); }, false);
-        });
+    const ProgressFn report = [&](int percent, int seconds) {
+      if (percent == lastPercent) return;  // one signal per visible step
+      lastPercent = percent;
+      deliver(generation, [this, percent, seconds] { emit progress(percent, seconds); }, false);
+    };
+    const game::CardCode card = level == ComputerLevel::Strong
+                                    ? ChooseStrongCard(*copy, *random, report)
+                                    : ChooseComputerCard(*copy, *random, report);
     const int sixMode = copy->SixMode;
     deliver(generation, [this, card, sixMode] { emit cardChosen(card, sixMode); }, true);
   });

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+#include "computer/strong.h"
 #include "game/match_state.h"
 
 Q_DECLARE_METATYPE(game::CardCode)
@@ -42,6 +43,10 @@ class AsyncComputer : public QObject {
   // Samples are drawn from a clock-seeded source; tests fix the seed here.
   void setRandomSeed(std::optional<std::uint64_t> seed) { m_seed = seed; }
 
+  // The level of play for the requests that follow (Classic by default).
+  void setLevel(ComputerLevel level) { m_level = level; }
+  ComputerLevel level() const { return m_level; }
+
  signals:
   void bidChosen(int bid);
   void cardChosen(game::CardCode card, int sixMode);
@@ -55,6 +60,7 @@ class AsyncComputer : public QObject {
   std::atomic<unsigned> m_generation{0};
   bool m_pending = false;
   std::optional<std::uint64_t> m_seed;
+  ComputerLevel m_level = ComputerLevel::Classic;
 };
 
 }  // namespace computer
