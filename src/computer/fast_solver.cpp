@@ -2,8 +2,9 @@
 // variation windows, a transposition table at the start of every trick that
 // keeps both bounds of a position (keyed without the six by the shape of each
 // suit, so that positions differing only in which low cards have gone meet),
-// killer moves, and a cut-off from the best and worst scores the remaining
-// tricks can still give (trumps above all of the other's are sure tricks).
+// killer moves and an ordering that tries sure winners and cheap wins first,
+// and a cut-off from the best and worst scores the remaining tricks can still
+// give (trumps above all of the other's are sure tricks).
 //
 // The value of every node is the reference's. The options searched at a node
 // are the reference's (same legality, same equivalence skips), less cards
@@ -38,14 +39,16 @@ constexpr int kInf = 1000;
 constexpr int kSixAsSix = 25;
 
 // A stored position: the value lies in lower..upper (both ends included);
-// each search narrows what earlier ones found.
+// each search narrows what earlier ones found. Sixteen bytes, so that the
+// table of one decision stays in the processor's cache.
 struct Entry {
   std::uint64_t key = 0;
-  std::uint32_t generation = 0;
+  std::uint16_t generation = 0;
   std::int16_t lower = 0;
   std::int16_t upper = 0;
   std::int8_t best = -1;
 };
+static_assert(sizeof(Entry) == 16);
 
 using Table64 = std::array<std::array<std::uint8_t, 64>, 64>;
 
@@ -216,7 +219,7 @@ struct FastSolver::Impl {
 
   std::vector<Entry> table;
   int tableBits;
-  std::uint32_t generation = 0;
+  std::uint16_t generation = 0;
   std::uint64_t nodes = 0;
   // Move ordering: the lead that last cut off, by side and tricks left, and
   // the answer that last cut off, by side and led card.
@@ -379,6 +382,10 @@ struct FastSolver::Impl {
   int lead(int me, Mask hMe, Mask hOp, int r, int tMe, int tOp, int alpha, int beta) {
     ++nodes;
     if (r == 1) return lastTrick(me, hMe, hOp, tMe, tOp);
+    // The stored entry is fetched while the bounds below are worked out.
+    const std::uint64_t key = keyOf(me, hMe, hOp, tMe, tOp);
+    Entry& e = slot(key);
+    __builtin_prefetch(&e);
 
     // The leader ends with tMe + k tricks, k from sureMe to r - sureOp:
     // trumps above all of the other's take a trick whenever played, except
@@ -391,8 +398,6 @@ struct FastSolver::Impl {
     if (lo == hi || hi <= alpha) return hi;
     if (lo >= beta) return lo;
 
-    const std::uint64_t key = keyOf(me, hMe, hOp, tMe, tOp);
-    Entry& e = slot(key);
     int ttMove = -1;
     int lower = lo, upper = hi;
     if (e.generation == generation && e.key == key) {
@@ -421,6 +426,23 @@ struct FastSolver::Impl {
     return best;
   }
 
+  // The leads among `options` that no card of `hOp` can beat (none while it
+  // holds the six): the highest card of a suit, or any card of a suit the
+  // other lacks when it cannot trump either.
+  static Mask sureLeads(Mask options, Mask hOp) {
+    if (hOp & kSix) return 0;
+    Mask sure = 0;
+    for (int suit = 0; suit < 4; ++suit) {
+      const Mask mine = options & kSuitMask(suit);
+      if (!mine) continue;
+      if (const Mask theirs = hOp & kSuitMask(suit))
+        sure |= mine & ~((highestBit(theirs) << 1) - 1);
+      else if (suit == kDiamonds || !(hOp & kSuitMask(kDiamonds)))
+        sure |= mine;
+    }
+    return sure;
+  }
+
   // Every lead of `me`, the stored best first; returns the value and the lead.
   std::pair<int, int> searchLeads(int me, Mask hMe, Mask hOp, int r, int tMe, int tOp, int alpha,
                                   int beta, int ttMove) {
@@ -434,11 +456,14 @@ struct FastSolver::Impl {
     if (ttMove >= 0) moves[n++] = ttMove;
     const int killer = killerLead[me][r];
     if (killer != ttMove && valid(killer)) moves[n++] = killer;
-    for (Mask m = options; m;) {
-      const int b = 31 - std::countl_zero(m);
-      m ^= Mask{1} << b;
-      if (b != ttMove && b != killer) moves[n++] = b;
-    }
+    // Leads the other cannot beat come first, then the rest, high to low.
+    const Mask sure = sureLeads(options, hOp);
+    for (const Mask group : {sure, options & ~sure})
+      for (Mask m = group; m;) {
+        const int b = 31 - std::countl_zero(m);
+        m ^= Mask{1} << b;
+        if (b != ttMove && b != killer) moves[n++] = b;
+      }
     if ((hMe & kSix) && ttMove != kSixAsSix && killer != kSixAsSix) moves[n++] = kSixAsSix;
 
     const Mask replies = optionsOf(1 - me, hOp, hMe);
@@ -483,7 +508,15 @@ struct FastSolver::Impl {
     const int killer = killerAnswer[fo][x];
     const bool six = hFo & kSix;
     if (killer == kSixAsSix ? six : killer >= 0 && (options >> killer & 1u)) moves[n++] = killer;
-    for (Mask m = options; m; m &= m - 1) {
+    // The cheapest answer that takes the trick first, then the rest from the
+    // lowest up.
+    Mask cheapest = 0;
+    for (Mask m = options; m && !cheapest; m &= m - 1) {
+      const int b = std::countr_zero(m);
+      if (followerWins(x, b, b == SixBit ? game::SixAsGreatestTrump : mode)) cheapest = Mask{1} << b;
+    }
+    if (cheapest && std::countr_zero(cheapest) != killer) moves[n++] = std::countr_zero(cheapest);
+    for (Mask m = options & ~cheapest; m; m &= m - 1) {
       const int b = std::countr_zero(m);
       if (b != killer) moves[n++] = b;
     }
@@ -686,12 +719,14 @@ struct FastSolver::Impl {
     };
 
     for (;;) {
-      // The likeliest choice by the middle of every range.
+      // The likeliest choice, judged by a point three quarters of the way
+      // down every range: an option not yet searched is not trusted to beat
+      // one whose values are known, which saves switching back and forth.
       int choice = 1;
       long long bestGuess = 0;
       for (int i = 1; i <= options; ++i) {
         long long guess = 0;
-        for (int s = 0; s < count; ++s) guess += lower(s, i) + upper(s, i);
+        for (int s = 0; s < count; ++s) guess += 3 * lower(s, i) + upper(s, i);
         if (i == 1 || guess > bestGuess) {
           bestGuess = guess;
           choice = i;
@@ -720,17 +755,37 @@ struct FastSolver::Impl {
       };
 
       // First the chosen option's value, exactly, in every sample where the
-      // two differ: one search with the window of its range costs less than
-      // halving the range step by step.
+      // two differ: null-window tests around a guess (its mean value in the
+      // samples known so far), each narrowing the range to the side the
+      // test fails on, with the stored bounds of one test serving the next.
       bool searched = false;
       for (int s = 0; s < count && !searched; ++s) {
         if (!apart(s) || !valued(s, choice)) continue;
         Range& rg = at(s, rep(s, choice));
         if (rg.lo == rg.hi) continue;
+        long long sum = 0;
+        int known = 0;
+        for (int t = 0; t < count; ++t) {
+          if (!valued(t, choice)) continue;
+          const Range& q = at(t, rep(t, choice));
+          if (q.lo == q.hi) {
+            sum += values[q.lo];
+            ++known;
+          }
+        }
+        int low = values[rg.lo], high = values[rg.hi];
+        int guess = known ? static_cast<int>(sum / known) : (low + high) / 2;
+        guess = std::clamp(guess, low, high);
         enter(roots[s]);
-        const int v =
-            optionValue(roots[s], rep(s, choice), values[rg.lo] - 1, values[rg.hi] + 1);
-        rg.lo = rg.hi = indexOf(v);
+        while (low < high) {
+          const int test = guess == low ? guess + 1 : guess;
+          guess = optionValue(roots[s], rep(s, choice), test - 1, test);
+          if (guess < test)
+            high = guess;
+          else
+            low = guess;
+        }
+        rg.lo = rg.hi = indexOf(low);
         searched = true;
       }
       if (searched) continue;
