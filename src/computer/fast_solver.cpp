@@ -382,10 +382,6 @@ struct FastSolver::Impl {
   int lead(int me, Mask hMe, Mask hOp, int r, int tMe, int tOp, int alpha, int beta) {
     ++nodes;
     if (r == 1) return lastTrick(me, hMe, hOp, tMe, tOp);
-    // The stored entry is fetched while the bounds below are worked out.
-    const std::uint64_t key = keyOf(me, hMe, hOp, tMe, tOp);
-    Entry& e = slot(key);
-    __builtin_prefetch(&e);
 
     // The leader ends with tMe + k tricks, k from sureMe to r - sureOp:
     // trumps above all of the other's take a trick whenever played, except
@@ -397,6 +393,8 @@ struct FastSolver::Impl {
     const int hi = rangeHi[me][tMe + sureMe][tMe + r - sureOp];
     if (lo == hi || hi <= alpha) return hi;
     if (lo >= beta) return lo;
+    const std::uint64_t key = keyOf(me, hMe, hOp, tMe, tOp);
+    Entry& e = slot(key);
 
     int ttMove = -1;
     int lower = lo, upper = hi;
@@ -701,21 +699,49 @@ struct FastSolver::Impl {
     std::sort(values, values + nValues);
     nValues = static_cast<int>(std::unique(values, values + nValues) - values);
 
-    // lo/hi index the possible values; an option not valued is -200.
-    struct Range {
-      std::int8_t lo, hi;
+    // Per sample and option: the option it is worth the same as (its
+    // representative), whether it is valued, and the least and most it can
+    // still be worth (-200 both when not valued). The range is kept as
+    // indices into `values` at the representative, and copied as values to
+    // every option it represents; `guess` sums each option's point three
+    // quarters of the way down its ranges.
+    constexpr int kStride = 11;
+    struct Cell {
+      std::int8_t lo = 0, hi = 0;
     };
-    std::vector<Range> range(static_cast<std::size_t>(count) * 10);
-    auto at = [&](int s, int i) -> Range& { return range[static_cast<std::size_t>(s) * 10 + i]; };
-    for (int s = 0; s < count; ++s)
-      for (int i = 1; i <= options; ++i) at(s, i) = {0, static_cast<std::int8_t>(nValues - 1)};
-    auto valued = [&](int s, int i) { return (roots[s].examined >> i & 1u) != 0; };
-    auto rep = [&](int s, int i) { return roots[s].link[i]; };
-    auto lower = [&](int s, int i) {
-      return valued(s, i) ? values[at(s, rep(s, i)).lo] : Unexamined;
+    std::vector<Cell> range(static_cast<std::size_t>(count) * kStride);
+    std::vector<int> low(range.size(), Unexamined), high(range.size(), Unexamined);
+    std::vector<std::int8_t> repOf(range.size(), 0);
+    std::vector<unsigned> valuedSet(count);
+    long long guess[kStride] = {};
+    auto idx = [](int s, int i) { return static_cast<std::size_t>(s) * kStride + i; };
+    for (int s = 0; s < count; ++s) {
+      valuedSet[s] = roots[s].examined;
+      for (int i = 1; i <= options; ++i) {
+        repOf[idx(s, i)] = static_cast<std::int8_t>(roots[s].link[i]);
+        range[idx(s, i)] = {0, static_cast<std::int8_t>(nValues - 1)};
+        if (valuedSet[s] >> i & 1u) {
+          low[idx(s, i)] = values[0];
+          high[idx(s, i)] = values[nValues - 1];
+        }
+        guess[i] += 3 * low[idx(s, i)] + high[idx(s, i)];
+      }
+    }
+    auto valued = [&](int s, int i) { return (valuedSet[s] >> i & 1u) != 0; };
+    auto rep = [&](int s, int i) { return int{repOf[idx(s, i)]}; };
+    // Narrows the range of representative j in sample s.
+    auto narrow = [&](int s, int j, int lo, int hi) {
+      range[idx(s, j)] = {static_cast<std::int8_t>(lo), static_cast<std::int8_t>(hi)};
+      for (int i = 1; i <= options; ++i) {
+        if (!valued(s, i) || rep(s, i) != j) continue;
+        const std::size_t k = idx(s, i);
+        guess[i] += 3 * (values[lo] - low[k]) + (values[hi] - high[k]);
+        low[k] = values[lo];
+        high[k] = values[hi];
+      }
     };
-    auto upper = [&](int s, int i) {
-      return valued(s, i) ? values[at(s, rep(s, i)).hi] : Unexamined;
+    auto indexOf = [&](int v) {
+      return static_cast<int>(std::lower_bound(values, values + nValues, v) - values);
     };
 
     for (;;) {
@@ -723,15 +749,8 @@ struct FastSolver::Impl {
       // down every range: an option not yet searched is not trusted to beat
       // one whose values are known, which saves switching back and forth.
       int choice = 1;
-      long long bestGuess = 0;
-      for (int i = 1; i <= options; ++i) {
-        long long guess = 0;
-        for (int s = 0; s < count; ++s) guess += 3 * lower(s, i) + upper(s, i);
-        if (i == 1 || guess > bestGuess) {
-          bestGuess = guess;
-          choice = i;
-        }
-      }
+      for (int i = 2; i <= options; ++i)
+        if (guess[i] > guess[choice]) choice = i;
       // The rival it is least sure to beat.
       int rival = 0;
       long long rivalMargin = 0;
@@ -740,7 +759,7 @@ struct FastSolver::Impl {
         long long margin = 0;
         for (int s = 0; s < count; ++s)
           if (rep(s, o) != rep(s, choice) || !valued(s, o))
-            margin += lower(s, choice) - upper(s, o);
+            margin += low[idx(s, choice)] - high[idx(s, o)];
         const bool sure = o < choice ? margin > 0 : margin >= 0;
         if (!sure && (rival == 0 || margin < rivalMargin)) {
           rival = o;
@@ -750,9 +769,6 @@ struct FastSolver::Impl {
       if (rival == 0) return choice;
 
       auto apart = [&](int s) { return rep(s, rival) != rep(s, choice) || !valued(s, rival); };
-      auto indexOf = [&](int v) {
-        return static_cast<std::int8_t>(std::lower_bound(values, values + nValues, v) - values);
-      };
 
       // First the chosen option's value, exactly, in every sample where the
       // two differ: null-window tests around a guess (its mean value in the
@@ -761,58 +777,63 @@ struct FastSolver::Impl {
       bool searched = false;
       for (int s = 0; s < count && !searched; ++s) {
         if (!apart(s) || !valued(s, choice)) continue;
-        Range& rg = at(s, rep(s, choice));
+        const int j = rep(s, choice);
+        const Cell rg = range[idx(s, j)];
         if (rg.lo == rg.hi) continue;
         long long sum = 0;
         int known = 0;
         for (int t = 0; t < count; ++t) {
           if (!valued(t, choice)) continue;
-          const Range& q = at(t, rep(t, choice));
-          if (q.lo == q.hi) {
-            sum += values[q.lo];
+          const std::size_t k = idx(t, choice);
+          if (low[k] == high[k]) {
+            sum += low[k];
             ++known;
           }
         }
-        int low = values[rg.lo], high = values[rg.hi];
-        int guess = known ? static_cast<int>(sum / known) : (low + high) / 2;
-        guess = std::clamp(guess, low, high);
+        int lowV = values[rg.lo], highV = values[rg.hi];
+        int g = known ? static_cast<int>(sum / known) : (lowV + highV) / 2;
+        g = std::clamp(g, lowV, highV);
         enter(roots[s]);
-        while (low < high) {
-          const int test = guess == low ? guess + 1 : guess;
-          guess = optionValue(roots[s], rep(s, choice), test - 1, test);
-          if (guess < test)
-            high = guess;
+        while (lowV < highV) {
+          const int test = g == lowV ? g + 1 : g;
+          g = optionValue(roots[s], j, test - 1, test);
+          if (g < test)
+            highV = g;
           else
-            low = guess;
+            lowV = g;
         }
-        rg.lo = rg.hi = indexOf(low);
+        narrow(s, j, indexOf(lowV), indexOf(lowV));
         searched = true;
       }
       if (searched) continue;
 
-      // Then, where the rival's range is widest, only whether it beats that
-      // value: its least possible value above the chosen one's is the test.
-      int bestS = -1, width = 0;
+      // Then, in the sample where the rival may still gain most over the
+      // chosen option, only whether it beats the chosen one's value: its
+      // least possible value above that is the test.
+      int bestS = -1, gain = 0;
       for (int s = 0; s < count; ++s) {
         if (!apart(s) || !valued(s, rival)) continue;
-        const int w = upper(s, rival) - lower(s, rival);
-        if (w > width) {
-          width = w;
+        if (high[idx(s, rival)] == low[idx(s, rival)]) continue;
+        const int g = high[idx(s, rival)] - low[idx(s, choice)] + 1000;
+        if (g > gain) {
+          gain = g;
           bestS = s;
         }
       }
       if (bestS < 0) return choice;  // every range exact: cannot happen
-      Range& rg = at(bestS, rep(bestS, rival));
+      const int j = rep(bestS, rival);
+      Cell rg = range[idx(bestS, j)];
       int k = rg.lo + 1;
-      while (k < rg.hi && values[k] <= lower(bestS, choice)) ++k;
+      while (k < rg.hi && values[k] <= low[idx(bestS, choice)]) ++k;
       const int probe = values[k];
       enter(roots[bestS]);
-      const int v = optionValue(roots[bestS], rep(bestS, rival), probe - 1, probe);
+      const int v = optionValue(roots[bestS], j, probe - 1, probe);
       if (v >= probe) {
         while (values[rg.lo] < v) ++rg.lo;
       } else {
         while (values[rg.hi] > v) --rg.hi;
       }
+      narrow(bestS, j, rg.lo, rg.hi);
     }
   }
 };
