@@ -454,8 +454,9 @@ struct FastSolver::Impl {
     if (ttMove >= 0) moves[n++] = ttMove;
     const int killer = killerLead[me][r];
     if (killer != ttMove && valid(killer)) moves[n++] = killer;
-    // Leads the other cannot beat come first, then the rest, high to low.
-    const Mask sure = sureLeads(options, hOp);
+    // Leads the other cannot beat come first (unless `me` holds exactly its
+    // bid and so would rather lose), then the rest, high to low.
+    const Mask sure = tMe == bid[me] ? 0 : sureLeads(options, hOp);
     for (const Mask group : {sure, options & ~sure})
       for (Mask m = group; m;) {
         const int b = 31 - std::countl_zero(m);
@@ -507,9 +508,10 @@ struct FastSolver::Impl {
     const bool six = hFo & kSix;
     if (killer == kSixAsSix ? six : killer >= 0 && (options >> killer & 1u)) moves[n++] = killer;
     // The cheapest answer that takes the trick first, then the rest from the
-    // lowest up.
+    // lowest up; a follower that holds exactly its bid usually wants to lose,
+    // so its cards simply go from the lowest up.
     Mask cheapest = 0;
-    for (Mask m = options; m && !cheapest; m &= m - 1) {
+    for (Mask m = tFo == bid[fo] ? 0 : options; m && !cheapest; m &= m - 1) {
       const int b = std::countr_zero(m);
       if (followerWins(x, b, b == SixBit ? game::SixAsGreatestTrump : mode)) cheapest = Mask{1} << b;
     }
