@@ -775,7 +775,8 @@ struct FastSolver::Impl {
       // First the chosen option's value, exactly, in every sample where the
       // two differ: null-window tests around a guess (its mean value in the
       // samples known so far), each narrowing the range to the side the
-      // test fails on, with the stored bounds of one test serving the next.
+      // test fails on, with the stored bounds of one test serving the next;
+      // the first value of an option is searched with its whole range.
       bool searched = false;
       for (int s = 0; s < count && !searched; ++s) {
         if (!apart(s) || !valued(s, choice)) continue;
@@ -793,9 +794,12 @@ struct FastSolver::Impl {
           }
         }
         int lowV = values[rg.lo], highV = values[rg.hi];
-        int g = known ? static_cast<int>(sum / known) : (lowV + highV) / 2;
-        g = std::clamp(g, lowV, highV);
         enter(roots[s]);
+        if (!known) {  // nothing to guess from: one search with the whole range
+          lowV = highV = optionValue(roots[s], j, lowV - 1, highV + 1);
+        }
+        int g = known ? static_cast<int>(sum / known) : lowV;
+        g = std::clamp(g, lowV, highV);
         while (lowV < highV) {
           const int test = g == lowV ? g + 1 : g;
           g = optionValue(roots[s], j, test - 1, test);
