@@ -44,6 +44,8 @@ class MatchController : public QObject, public game::TableView, public game::Mat
   presentation::TableWidget& table() { return m_table; }
   Computer& computer() { return m_computer; }
   const QString& playerName() const { return m_playerName; }
+  // The peer's name in a duo match; empty against the computer.
+  const QString& peerName() const { return m_peerName; }
   bool matchInProgress() const;
 
   void setOptions(const presentation::TableOptions& options);
