@@ -53,6 +53,17 @@ Positions PositionsFor(int design, bool dark) {
   }
 }
 
+// Scroll bars in the dark design's colours instead of the light system ones.
+const QString DarkScrollBars = QStringLiteral(
+    "QScrollBar:vertical { background: #5A0096; width: 16px; margin: 16px 0; border: none; }"
+    "QScrollBar::handle:vertical { background: #C8AF32; min-height: 24px; border-radius: 3px; margin: 1px 2px; }"
+    "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { background: #3C0064; height: 16px;"
+    " subcontrol-origin: margin; }"
+    "QScrollBar::add-line:vertical { subcontrol-position: bottom; }"
+    "QScrollBar::sub-line:vertical { subcontrol-position: top; }"
+    "QScrollBar::up-arrow:vertical, QScrollBar::down-arrow:vertical { width: 6px; height: 6px; background: #C8AF32; }"
+    "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }");
+
 QColor KindColour(char kind, const QColor& local) {
   switch (kind) {
     case 'N': return QColor(0x00, 0x80, 0x00);
@@ -253,14 +264,16 @@ void TFHistory::applyDesign(GraphicsPictures& pictures) {
     pal.setColor(QPalette::WindowText, DarkGold());
     setPalette(pal);
     const QString panel = DarkPanel().name();
-    m_list->setStyleSheet(QStringLiteral("QListWidget { background: %1; color: #FFFF00; border: 1px solid #C8AF32; }"
+    m_list->setStyleSheet((QStringLiteral("QListWidget { background: %1; color: #FFFF00; border: 1px solid #C8AF32; }"
                                          "QListWidget::item:selected { background: #FFFF00; color: %1; }"
-                                         "QListWidget:disabled { color: #E0E000; }")
+                                         "QListWidget:disabled { color: #E0E000; }") +
+                           DarkScrollBars)
                               .arg(panel));
-    m_grid->setStyleSheet(QStringLiteral("QTableWidget { background: %1; gridline-color: #5A0096; border: 1px solid #C8AF32; }"
+    m_grid->setStyleSheet((QStringLiteral("QTableWidget { background: %1; gridline-color: #5A0096; border: 1px solid #C8AF32; }"
                                          "QHeaderView::section { background: %1; color: #FFFF00; font-weight: bold;"
                                          " border: 1px solid #5A0096; }"
-                                         "QTableCornerButton::section { background: %1; }")
+                                         "QHeaderView, QTableCornerButton::section { background: %1; }") +
+                           DarkScrollBars)
                               .arg(panel));
   } else {
     m_list->setStyleSheet(QStringLiteral("QListWidget { background: white; color: black; }"));
@@ -323,13 +336,14 @@ void TFHistory::showFile() {
       m_grid->setItem(r, c, item);
     }
   }
-  // The date takes a few pixels more than its classic 65 so that the dates
-  // of fonts wider than the classic one are not cut; the player gives them.
-  static const int widths[] = {45, 72, 203, 45, 55, 55, 80};
+  // The date takes what its font needs beyond the classic 65 pixels, so
+  // that no date is cut; the player gives those pixels.
+  const int date = std::max(65, QFontMetrics(m_grid->font()).horizontalAdvance(QStringLiteral("00.00.0000")) + 8);
+  const int widths[] = {45, date, 210 - (date - 65), 45, 55, 55, 80};
   for (int c = 0; c < 7; ++c) m_grid->setColumnWidth(c, widths[c]);
   // The player column gives way to the scroll bar.
   if (m_grid->verticalScrollBar()->isVisible() || m_grid->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
-    m_grid->setColumnWidth(2, 183);
+    m_grid->setColumnWidth(2, 190 - (date - 65));
   if (!rows.empty()) m_grid->scrollToBottom();
 }
 

@@ -107,8 +107,8 @@ void PaintHourglass(QPainter& p, double run, double angle, bool stream) {
   const double height = 19 * run;
   QPainterPath heap;
   heap.moveTo(-14, 24);
-  heap.lineTo(-14, 24 - height * 0.55);
-  heap.quadTo(0, 24 - height * 1.25, 14, 24 - height * 0.55);
+  heap.lineTo(-14, 24 - height * 0.7);
+  heap.quadTo(0, 24 - height * 1.3, 14, 24 - height * 0.7);
   heap.lineTo(14, 24);
   heap.closeSubpath();
   p.fillPath(heap, sand.darker(108));
@@ -228,6 +228,7 @@ QVector<QPixmap> HistoryDecorFrames() {
       PaintHourglass(p, double(f) / (Running - 1), 0, true);
     else
       PaintHourglass(p, 1, (f - Running + 1) * 45.0, false);
+    p.end();
     frames.push_back(pixmap);
   }
   return frames;
@@ -275,6 +276,8 @@ QVector<QPixmap> TopTenFrames() {
       p.setBrush(QColor(0xFF, 0xE8, 0x60, int(80 + 175 * glow)));
       p.drawPath(Star(stars[i], 3 + 4 * glow));
     }
+    p.end();
+    frames.push_back(pixmap);
   }
   return frames;
 }
@@ -349,6 +352,7 @@ QVector<QPixmap> ClubFrames(bool networkClub) {
       p.setBrush(QColor(0xFF, 0xE0, 0x40));
       p.drawEllipse(dot, 3, 3);
     }
+    p.end();
     frames.push_back(pixmap);
   }
   return frames;
