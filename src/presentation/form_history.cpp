@@ -164,6 +164,8 @@ TFHistory::TFHistory(QWidget* parent, std::filesystem::path folder, int chosen, 
   m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
   m_grid->verticalHeader()->hide();
+  // The last column takes what the others leave, so no bare header remains.
+  m_grid->horizontalHeader()->setStretchLastSection(true);
   m_grid->verticalHeader()->setDefaultSectionSize(20);
   m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -271,7 +273,7 @@ void TFHistory::applyDesign(GraphicsPictures& pictures) {
                               .arg(panel));
     m_grid->setStyleSheet((QStringLiteral("QTableWidget { background: %1; gridline-color: #5A0096; border: 1px solid #C8AF32; }"
                                          "QHeaderView::section { background: %1; color: #FFFF00; font-weight: bold;"
-                                         " border: 1px solid #5A0096; }"
+                                         " border: 1px solid #5A0096; padding: 0px; }"
                                          "QHeaderView, QTableCornerButton::section { background: %1; }") +
                            DarkScrollBars)
                               .arg(panel));
@@ -279,7 +281,8 @@ void TFHistory::applyDesign(GraphicsPictures& pictures) {
     m_list->setStyleSheet(QStringLiteral("QListWidget { background: white; color: black; }"));
     m_grid->setStyleSheet(QStringLiteral(
         "QTableWidget { background: white; gridline-color: #C0C0C0; }"
-        "QHeaderView::section { background: #E6E6FF; color: maroon; font-weight: bold; border: 1px solid #C0C0C0; }"));
+        "QHeaderView::section { background: #E6E6FF; color: maroon; font-weight: bold; border: 1px solid #C0C0C0;"
+        " padding: 0px; }"));
   }
   m_grid->setItemDelegate(new RowDelegate(m_dark ? QColor(0xFF, 0xFF, 0xB4) : QColor(0xFF, 0xCC, 0xCC), m_grid));
 }
@@ -344,6 +347,8 @@ void TFHistory::showFile() {
   // The player column gives way to the scroll bar.
   if (m_grid->verticalScrollBar()->isVisible() || m_grid->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
     m_grid->setColumnWidth(2, 190 - (date - 65));
+  // The newest record is the current row, in view.
+  if (rows.size() > 1) m_grid->selectRow(int(rows.size()) - 1);
   if (!rows.empty()) m_grid->scrollToBottom();
 }
 
