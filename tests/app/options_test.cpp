@@ -42,6 +42,17 @@ std::unique_ptr<app::MainWindow> MakeWindow(const QString& folder, records::Prog
   return window;
 }
 
+// A window whose data folder holds the built packs; null when `pack` was not
+// built.
+std::unique_ptr<app::MainWindow> MakeWindowWithPacks(const QTemporaryDir& dir, const QString& pack) {
+  const QString bundle = presentation::BundledPacksFolder();
+  if (bundle.isEmpty() || !QFile::exists(bundle + QLatin1Char('/') + pack)) return nullptr;
+  const QString data = dir.filePath(QStringLiteral("Rivlet2"));
+  QDir().mkpath(data);
+  presentation::CopyBundledPacks(bundle, data, presentation::PackLocator(data));
+  return MakeWindow(data);
+}
+
 app::TFormOptions* OpenOptions(app::MainWindow& w) {
   QTest::mouseClick(w.menu().optionsButton(), Qt::LeftButton);
   app::TFormOptions* form = w.optionsWindow();
@@ -325,14 +336,9 @@ class OptionsTest : public QObject {
   }
 
   void cardDesignAndBackgroundReachTheTable() {
-    const QString bundle = presentation::BundledPacksFolder();
-    if (bundle.isEmpty() || !QFile::exists(bundle + QStringLiteral("/ZelCards06A.dll")))
-      QSKIP("the resource packs are not built");
     QTemporaryDir dir;
-    const QString data = dir.filePath(QStringLiteral("Rivlet2"));
-    QDir().mkpath(data);
-    presentation::CopyBundledPacks(bundle, data, presentation::PackLocator(data));
-    auto w = MakeWindow(data);
+    auto w = MakeWindowWithPacks(dir, QStringLiteral("ZelCards06A.dll"));
+    if (!w) QSKIP("the resource packs are not built");
     const game::CardCode queen = game::CardOfNumber(10);
     const QImage classic = w->table().cards().face(queen).toImage();
     app::TFormOptions* form = OpenOptions(*w);
@@ -376,14 +382,9 @@ class OptionsTest : public QObject {
   // A random back family deals with any of its ten backs, not only the
   // seven a weekday can pick.
   void randomBackFamilyUsesAllTenBacks() {
-    const QString bundle = presentation::BundledPacksFolder();
-    if (bundle.isEmpty() || !QFile::exists(bundle + QStringLiteral("/ZelBackG03.dll")))
-      QSKIP("the resource packs are not built");
     QTemporaryDir dir;
-    const QString data = dir.filePath(QStringLiteral("Rivlet2"));
-    QDir().mkpath(data);
-    presentation::CopyBundledPacks(bundle, data, presentation::PackLocator(data));
-    auto w = MakeWindow(data);
+    auto w = MakeWindowWithPacks(dir, QStringLiteral("ZelBackG03.dll"));
+    if (!w) QSKIP("the resource packs are not built");
     app::TFormOptions* form = OpenOptions(*w);
     QVERIFY(form);
     const int family = form->backFamilyList()->findData(9);
