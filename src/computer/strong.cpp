@@ -1,18 +1,361 @@
 #include "computer/strong.h"
 
+#include <algorithm>
+#include <bit>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <system_error>
+#include <thread>
+
 #include "computer/bidding.h"
+#include "computer/card_memory.h"
+#include "computer/fallback.h"
+#include "game/rules.h"
 
 namespace computer {
 
-// Placeholder until the strong search lands: plays as the classic level.
-int ChooseStrongBid(const game::MatchState& state, bool bidsSecond, game::RandomSource&) {
-  (void)bidsSecond;
-  return ChooseComputerBidForDeal(state.hand[1], state.DealNumber, state.Bid[2]);
+namespace {
+
+using game::CardCode;
+using game::Hand;
+
+constexpr CardSet kDeck = (CardSet{1} << game::DeckSize) - 1;
+
+CardSet bitOf(CardCode c) {
+  const int b = BitOfCard(c);
+  return b < 0 ? 0 : CardSet{1} << b;
 }
 
-game::CardCode ChooseStrongCard(game::MatchState& state, game::RandomSource& random,
-                                const ProgressFn& progress) {
-  return ChooseComputerCard(state, random, progress);
+CardSet setOfHand(const Hand& h) {
+  CardSet s = 0;
+  for (int i = 1; i <= game::MaxHand; ++i) s |= bitOf(h.card[i]);
+  return s;
+}
+
+int cardsIn(CardSet s) { return std::popcount(s); }
+
+// Slots 1..k in deck order (suits together, ranks rising), "##" after.
+void putSlots(std::array<CardCode, 9>& slots, CardSet set) {
+  slots.fill(game::NoCard);
+  int k = 0;
+  for (int b = 0; b < game::DeckSize; ++b)
+    if (set >> b & 1u) slots[++k] = CardOfBit(b);
+}
+
+Hand handOf(CardSet set) {
+  Hand h;
+  int k = 0;
+  for (int b = 0; b < game::DeckSize && k < game::MaxHand; ++b)
+    if (set >> b & 1u) h.card[++k] = CardOfBit(b);
+  game::SortHand(h);
+  return h;
+}
+
+// k distinct cards of the pool, uniformly (the pool holds at least k).
+CardSet drawCards(CardSet pool, int k, game::RandomSource& random) {
+  int bits[game::DeckSize];
+  int size = 0;
+  for (int b = 0; b < game::DeckSize; ++b)
+    if (pool >> b & 1u) bits[size++] = b;
+  CardSet out = 0;
+  for (int i = 0; i < k && i < size; ++i) {
+    const int j = random.uniform(i, size - 1);
+    std::swap(bits[i], bits[j]);
+    out |= CardSet{1} << bits[i];
+  }
+  return out;
+}
+
+// How likely a hand is kept, per mille, when the classic bidding would bid
+// `distance` away from what the user actually bid. A computer opponent bids
+// exactly so; a person mostly near it, and now and then anything.
+int keepPerMille(int distance) {
+  static constexpr int kKeep[3] = {1000, 200, 30};
+  return kKeep[std::min(distance, 2)];
+}
+
+// The user's bid as a filter on sampled hands.
+struct BidEvidence {
+  bool active = false;
+  int cards = 0;          // dealt per player
+  bool bidsSecond = false;  // the user bid after the computer
+  int computerBid = 0;    // what the user saw before bidding second
+  int userBid = 0;
+  CardSet alsoHeld = 0;   // the user's dealt cards already out of the hand
+
+  bool keeps(CardSet userHand, game::RandomSource& random) const {
+    if (!active) return true;
+    const CardSet whole = userHand | alsoHeld;
+    if (cardsIn(whole) != cards) return true;
+    const int model = ChooseComputerBid(handOf(whole), cards, bidsSecond,
+                                        bidsSecond ? computerBid : game::NoBid);
+    const int keep = keepPerMille(std::abs(model - userBid));
+    return keep >= 1000 || random.uniform(0, 999) < keep;
+  }
+};
+
+// Draws `count` hands of `m` cards from the pool that the evidence keeps.
+// Rejection stops after a bounded number of tries; the hands still missing
+// then come unfiltered, so that a bid no sample explains never leaves the
+// search without samples.
+std::vector<CardSet> drawHands(CardSet pool, int m, int count, const BidEvidence& evidence,
+                               game::RandomSource& random) {
+  std::vector<CardSet> hands;
+  if (count <= 0 || m < 0 || cardsIn(pool) < m) return hands;
+  hands.reserve(static_cast<std::size_t>(count));
+  const int tries = 40 * count;
+  for (int t = 0; t < tries && static_cast<int>(hands.size()) < count; ++t) {
+    const CardSet h = drawCards(pool, m, random);
+    if (evidence.keeps(h, random)) hands.push_back(h);
+  }
+  while (static_cast<int>(hands.size()) < count) hands.push_back(drawCards(pool, m, random));
+  return hands;
+}
+
+int threadsFor(const StrongOptions& o) {
+  if (o.threads > 0) return std::min(o.threads, 8);
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores >= 2 ? 2 : 1;
+}
+
+// Root values of every position, in order. The positions are split between
+// threads, one solver each; the values are exact, so the split never changes
+// them.
+std::vector<RootValues> solveAll(const std::vector<SearchPosition>& positions, int threads) {
+  std::vector<RootValues> out(positions.size());
+  const int size = static_cast<int>(positions.size());
+  threads = std::max(1, std::min(threads, size));
+  auto work = [&](FastSolver& solver, int part) {
+    for (int i = part; i < size; i += threads)
+      out[static_cast<std::size_t>(i)] =
+          solver.solve(positions[static_cast<std::size_t>(i)], SearchRules::Exact);
+  };
+  static thread_local FastSolver local;
+  std::vector<std::thread> helpers;
+  std::vector<int> leftOver;
+  for (int part = 1; part < threads; ++part) {
+    try {
+      helpers.emplace_back([&work, part] {
+        FastSolver solver;
+        work(solver, part);
+      });
+    } catch (const std::system_error&) {
+      leftOver.push_back(part);  // no thread to be had: do it here
+    }
+  }
+  work(local, 0);
+  for (int part : leftOver) work(local, part);
+  for (std::thread& t : helpers) t.join();
+  return out;
+}
+
+int bestValue(const RootValues& r) {
+  int best = Unexamined;
+  for (int i = 1; i <= r.options; ++i) best = std::max(best, r.value[i]);
+  return best;
+}
+
+bool humanHasLed(const game::MatchState& s) {
+  return s.TurnMarker == game::Turn::me && !s.LeadCard.isEmpty();
+}
+
+// The computer's dealt cards: the first ones its memory took in at the deal,
+// and whatever it holds now.
+CardSet computerDealt(const game::MatchState& s) {
+  CardSet dealt = setOfHand(s.hand[1]);
+  const int n = s.cards();
+  for (int i = 1; i <= n && i <= game::DeckSize; ++i) dealt |= bitOf(s.memory.KnownCards[i]);
+  return dealt;
+}
+
+CardSet playedCards(const game::CardMemory& m) {
+  CardSet played = 0;
+  for (int i = 1; i <= 16; ++i) played |= bitOf(m.PlayedCards[i]);
+  return played;
+}
+
+}  // namespace
+
+int StrongBidSamples(int cards) {
+  static constexpr int kSamples[9] = {0, 300, 300, 300, 300, 250, 200, 150, 100};
+  return cards >= 1 && cards <= 8 ? kSamples[cards] : 0;
+}
+
+int StrongPlaySamples(int cardsInHand) {
+  return cardsInHand >= 2 && cardsInHand <= 8 ? 400 : 0;
+}
+
+std::vector<CardSet> SampleUserHands(const game::MatchState& s, int count,
+                                     game::RandomSource& random) {
+  const bool humanLed = humanHasLed(s);
+  const CardSet led = humanLed ? bitOf(s.LeadCard) : 0;
+  int m = cardsIn(setOfHand(s.hand[2]) & ~led);
+  const CardSet dealt = computerDealt(s);
+  const CardSet played = playedCards(s.memory);
+  CardSet known = dealt | played | led;
+  for (int i = 1; i <= game::DeckSize; ++i) known |= bitOf(s.memory.KnownCards[i]);
+  CardSet pool = kDeck & ~known;
+  // The memory's inference can rule out more than the user can lack (an
+  // answer to a six led as the greatest trump, judged by the search's own
+  // rule); only what was seen is certain then.
+  if (cardsIn(pool) < m) pool = kDeck & ~(dealt | played | led);
+  if (cardsIn(pool) < m) return {};
+
+  BidEvidence evidence;
+  const int n = s.cards();
+  evidence.active = s.DealNumber != game::DarkDeal && s.Bid[1] <= n && s.Bid[2] <= n;
+  if (evidence.active) {
+    // The first bidder leads the first trick.
+    bool userFirst;
+    if (s.memory.PlayedCards[1].isEmpty())
+      userFirst = humanLed;
+    else
+      userFirst = (dealt & bitOf(s.memory.PlayedCards[1])) == 0;
+    evidence.cards = n;
+    evidence.bidsSecond = !userFirst;
+    evidence.computerBid = s.Bid[1];
+    evidence.userBid = s.Bid[2];
+    evidence.alsoHeld = (played & ~dealt) | led;
+  }
+  return drawHands(pool, m, count, evidence, random);
+}
+
+int ChooseStrongBid(const game::MatchState& s, bool bidsSecond, game::RandomSource& random,
+                    const StrongOptions& options) {
+  const int n = s.cards();
+  if (n < 1 || n > game::MaxHand) return 0;
+  const bool dark = s.DealNumber == game::DarkDeal;
+  const int userBid = bidsSecond && s.Bid[2] <= n ? s.Bid[2] : -1;
+
+  // The deals to value: the user's hand drawn from the unseen cards (kept
+  // when it explains the user's bid); in the dark deal the computer's own
+  // hand is drawn as well, since it may not look at it.
+  const int count = StrongBidSamples(n) * (dark ? 2 : 1);
+  std::vector<std::pair<CardSet, CardSet>> deals;  // computer, user
+  deals.reserve(static_cast<std::size_t>(count));
+  if (dark) {
+    for (int k = 0; k < count; ++k) {
+      const CardSet mine = drawCards(kDeck, n, random);
+      deals.emplace_back(mine, drawCards(kDeck & ~mine, n, random));
+    }
+  } else {
+    const CardSet mine = setOfHand(s.hand[1]);
+    BidEvidence evidence;
+    evidence.active = userBid >= 0;
+    evidence.cards = n;
+    evidence.bidsSecond = false;
+    evidence.userBid = userBid;
+    for (CardSet user : drawHands(kDeck & ~mine, n, count, evidence, random))
+      deals.emplace_back(mine, user);
+  }
+
+  // Every deal under every bid, played out by both sides to the end. The
+  // first bidder leads: the computer when it bids first, otherwise the user,
+  // whose lead is valued by putting it in the searching seat.
+  std::vector<SearchPosition> positions;
+  positions.reserve(deals.size() * static_cast<std::size_t>(n + 1));
+  for (int bid = 0; bid <= n; ++bid) {
+    for (const auto& [mine, user] : deals) {
+      int other = userBid;
+      if (other < 0) other = dark ? 3 : ChooseComputerBid(handOf(user), n, true, bid);
+      SearchPosition p;
+      p.known = kDeck & ~(mine | user);
+      if (bidsSecond) {
+        putSlots(p.computer, user);
+        putSlots(p.human, mine);
+        p.computerBid = other;
+        p.humanBid = bid;
+      } else {
+        putSlots(p.computer, mine);
+        putSlots(p.human, user);
+        p.computerBid = bid;
+        p.humanBid = other;
+      }
+      positions.push_back(p);
+    }
+  }
+  const std::vector<RootValues> values = solveAll(positions, threadsFor(options));
+
+  int best = 0;
+  long long bestTotal = 0;
+  const std::size_t per = deals.size();
+  for (int bid = 0; bid <= n; ++bid) {
+    long long total = 0;
+    for (std::size_t k = 0; k < per; ++k) {
+      const int v = bestValue(values[static_cast<std::size_t>(bid) * per + k]);
+      total += bidsSecond ? -v : v;
+    }
+    if (bid == 0 || total > bestTotal) {
+      best = bid;
+      bestTotal = total;
+    }
+  }
+  return best;
+}
+
+CardCode ChooseStrongCard(game::MatchState& s, game::RandomSource& random,
+                          const ProgressFn& progress, const StrongOptions& options) {
+  game::CardMemory& memory = s.memory;
+  memory.TightDeal = ComputeTightDeal(s.cards(), s.Bid[1], s.Bid[2]);
+  Hand hand = s.hand[1];
+  game::SortHand(hand);
+  const int c0 = hand.count;
+  const bool humanLed = humanHasLed(s);
+  // The last card (and the six's declaration with it) is an exact choice
+  // already.
+  if (c0 <= 1) return ChooseComputerCard(s, random, progress);
+  if (humanLed) AddKnownCard(memory, s.LeadCard);
+
+  SearchPosition position;
+  for (int i = 1; i <= c0; ++i) position.computer[i] = hand.card[i];
+  position.computerBid = s.Bid[1];
+  position.humanBid = s.Bid[2];
+  position.computerTricks = s.Tricks[1];
+  position.humanTricks = s.Tricks[2];
+  position.humanLed = humanLed;
+  position.led = humanLed ? s.LeadCard : game::NoCard;
+  position.ledMode = s.SixMode;
+
+  int best = 0;
+  const unsigned examined = ExaminedRootOptions(position);
+  if (std::popcount(examined) == 1) {
+    best = std::countr_zero(examined);
+  } else {
+    const std::vector<CardSet> hands = SampleUserHands(s, StrongPlaySamples(c0), random);
+    if (hands.empty()) return ChooseComputerCard(s, random, progress);
+    // Everything the sampled hands leave out counts as out of play.
+    CardSet possible = 0;
+    for (CardSet h : hands) possible |= h;
+    position.known = kDeck & ~(possible | setOfHand(hand));
+    std::vector<SearchPosition> positions(hands.size(), position);
+    for (std::size_t k = 0; k < hands.size(); ++k) putSlots(positions[k].human, hands[k]);
+    if (progress) progress(0, 0);
+    const std::vector<RootValues> values = solveAll(positions, c0 >= 5 ? threadsFor(options) : 1);
+    long long totals[10] = {};
+    for (const RootValues& r : values)
+      for (int option = 1; option <= c0 + 1; ++option) totals[option] += r.value[option];
+    best = 1;
+    for (int option = 2; option <= c0 + 1; ++option)
+      if (totals[option] > totals[best]) best = option;
+    if (progress) progress(100, 0);
+  }
+
+  CardCode card;
+  int mode = game::SixAsGreatestTrump;
+  if (best >= 1 && best <= c0) {
+    card = hand.card[best];
+  } else {
+    for (int i = 1; i <= c0; ++i)
+      if (hand.card[i].isSix()) card = hand.card[i];
+    mode = game::SixAsSix;
+  }
+  const bool accepted =
+      !card.isEmpty() && hand.holds(card) &&
+      (!humanLed || game::CheckAnswer(hand, s.LeadCard, s.SixMode, card) == game::AnswerLegal);
+  if (!accepted) return ChooseComputerCard(s, random, progress);
+  if (card.isSix()) s.SixMode = static_cast<std::uint8_t>(mode);
+  return card;
 }
 
 }  // namespace computer
