@@ -45,19 +45,26 @@ class Classic : public Engine {
   game::SeededRandom m_random;
 };
 
-// The strong level of the computer.
+// The strong level of the computer; "strong-bid" and "strong-play" take only
+// its bids or only its card play, the rest classic, to tell the two apart.
 class Strong : public Engine {
  public:
-  Strong(std::uint64_t seed, int threads) : m_random(seed) { m_options.threads = threads; }
-  std::string name() const override { return "strong"; }
+  Strong(std::string name, std::uint64_t seed, int threads)
+      : m_name(std::move(name)), m_random(seed) {
+    m_options.threads = threads;
+  }
+  std::string name() const override { return m_name; }
   int bid(const game::MatchState& v, bool bidsSecond) override {
+    if (m_name == "strong-play") return classicBid(v, bidsSecond);
     return computer::ChooseStrongBid(v, bidsSecond, m_random, m_options);
   }
   CardCode card(game::MatchState& v) override {
+    if (m_name == "strong-bid") return computer::ChooseComputerCard(v, m_random);
     return computer::ChooseStrongCard(v, m_random, {}, m_options);
   }
 
  private:
+  std::string m_name;
   game::SeededRandom m_random;
   computer::StrongOptions m_options;
 };
@@ -259,7 +266,7 @@ std::unique_ptr<duo::Engine> MakeDuoEngine(const std::string& name, std::uint64_
 
 bool KnownEngine(const std::string& name) {
   return name == "classic" || name == "fallback" || name == "random" || name == "oracle" ||
-         name == "strong";
+         name == "strong" || name == "strong-bid" || name == "strong-play";
 }
 
 std::unique_ptr<Engine> MakeEngine(const std::string& name, std::uint64_t seed, int threads) {
@@ -267,7 +274,8 @@ std::unique_ptr<Engine> MakeEngine(const std::string& name, std::uint64_t seed, 
   if (name == "fallback") return std::make_unique<Fallback>();
   if (name == "random") return std::make_unique<Random>(seed);
   if (name == "oracle") return std::make_unique<Oracle>();
-  if (name == "strong") return std::make_unique<Strong>(seed, threads);
+  if (name == "strong" || name == "strong-bid" || name == "strong-play")
+    return std::make_unique<Strong>(name, seed, threads);
   return nullptr;
 }
 
