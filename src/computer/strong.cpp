@@ -175,6 +175,45 @@ CardSet playedCards(const game::CardMemory& m) {
   return played;
 }
 
+// The dark deal's values, ComputeDarkValues over 20000 deals (rivlet2-arena
+// --dark-table --deals 20000 --seed 9): [who leads][computer's bid][user's
+// bid].
+constexpr double kDarkValues[2][9][9] = {
+    {  // the computer bids first and leads
+        {0.31, 0.06, -0.38, 0.31, 3.71, 10.03, 18.87, 29.94, 43.53},
+        {0.62, 0.36, -0.06, 0.65, 4.02, 10.19, 19.06, 30.42, 43.79},
+        {1.88, 1.65, 1.13, 1.61, 4.66, 10.59, 19.64, 30.68, 44.14},
+        {2.68, 2.51, 1.76, 1.87, 4.56, 10.29, 19.41, 30.56, 44.03},
+        {0.87, 0.83, 0.19, 0.23, 1.90, 9.12, 18.03, 29.18, 42.65},
+        {-3.85, -3.82, -4.35, -6.08, -1.08, 5.16, 14.06, 25.21, 38.68},
+        {-11.92, -12.03, -14.26, -12.30, -9.03, -2.79, 6.11, 17.26, 30.73},
+        {-24.46, -25.29, -25.15, -24.45, -21.19, -14.95, -6.04, 5.11, 18.57},
+        {-40.11, -40.57, -40.58, -39.89, -36.62, -30.38, -21.48, -10.32, 3.14},
+    },
+    {  // the user bids first and leads
+        {-0.30, -0.63, -1.89, -2.71, -0.80, 4.09, 11.67, 24.63, 40.12},
+        {-0.06, -0.39, -1.67, -2.55, -0.78, 4.06, 11.87, 25.44, 40.55},
+        {0.39, 0.04, -1.16, -1.79, -0.13, 4.66, 14.21, 25.37, 40.64},
+        {-0.31, -0.67, -1.66, -1.86, -0.17, 6.23, 12.05, 24.54, 39.81},
+        {-3.64, -3.98, -4.54, -4.47, -1.82, 1.44, 8.96, 21.44, 36.71},
+        {-9.92, -10.11, -10.49, -10.12, -8.85, -4.70, 2.81, 15.30, 30.57},
+        {-18.89, -19.04, -19.64, -19.54, -17.96, -13.81, -6.30, 6.19, 21.46},
+        {-29.89, -30.35, -30.58, -30.60, -29.02, -24.87, -17.36, -4.87, 10.40},
+        {-43.55, -43.84, -44.14, -44.16, -42.58, -38.43, -30.92, -18.43, -3.16},
+    },
+};
+
+// The dark bid: the best by the table against the user's bid when it is
+// known, else against the blind bid the classic level would answer with.
+int darkBid(bool bidsSecond, int userBid) {
+  const int leader = bidsSecond ? 1 : 0;
+  const int other = userBid >= 0 ? userBid : 3;
+  int best = 0;
+  for (int bid = 1; bid <= game::MaxHand; ++bid)
+    if (kDarkValues[leader][bid][other] > kDarkValues[leader][best][other]) best = bid;
+  return best;
+}
+
 }  // namespace
 
 int StrongBidSamples(int cards) {
@@ -221,6 +260,38 @@ std::vector<CardSet> SampleUserHands(const game::MatchState& s, int count,
   return drawHands(pool, m, count, evidence, random);
 }
 
+DarkValues ComputeDarkValues(int deals, game::RandomSource& random, const StrongOptions& options) {
+  constexpr int n = game::MaxHand;
+  std::vector<SearchPosition> positions;
+  positions.reserve(static_cast<std::size_t>(deals) * 2 * 81);
+  for (int k = 0; k < deals; ++k) {
+    const CardSet mine = drawCards(kDeck, n, random);
+    const CardSet user = drawCards(kDeck & ~mine, n, random);
+    for (int leader = 0; leader < 2; ++leader)
+      for (int bid = 0; bid <= n; ++bid)
+        for (int other = 0; other <= n; ++other) {
+          SearchPosition p;
+          p.known = kDeck & ~(mine | user);
+          putSlots(p.computer, leader == 0 ? mine : user);
+          putSlots(p.human, leader == 0 ? user : mine);
+          p.computerBid = leader == 0 ? bid : other;
+          p.humanBid = leader == 0 ? other : bid;
+          positions.push_back(p);
+        }
+  }
+  const std::vector<RootValues> values = solveAll(positions, threadsFor(options));
+  DarkValues out{};
+  std::size_t i = 0;
+  for (int k = 0; k < deals; ++k)
+    for (int leader = 0; leader < 2; ++leader)
+      for (int bid = 0; bid <= n; ++bid)
+        for (int other = 0; other <= n; ++other) {
+          const int v = bestValue(values[i++]);
+          out[leader][bid][other] += (leader == 0 ? v : -v) / static_cast<double>(deals);
+        }
+  return out;
+}
+
 int ChooseStrongBid(const game::MatchState& s, bool bidsSecond, game::RandomSource& random,
                     const StrongOptions& options) {
   const int n = s.cards();
@@ -228,37 +299,30 @@ int ChooseStrongBid(const game::MatchState& s, bool bidsSecond, game::RandomSour
   const bool dark = s.DealNumber == game::DarkDeal;
   const int userBid = bidsSecond && s.Bid[2] <= n ? s.Bid[2] : -1;
 
-  // The deals to value: the user's hand drawn from the unseen cards (kept
-  // when it explains the user's bid); in the dark deal the computer's own
-  // hand is drawn as well, since it may not look at it.
-  const int count = StrongBidSamples(n) * (dark ? 2 : 1);
-  std::vector<std::pair<CardSet, CardSet>> deals;  // computer, user
-  deals.reserve(static_cast<std::size_t>(count));
-  if (dark) {
-    for (int k = 0; k < count; ++k) {
-      const CardSet mine = drawCards(kDeck, n, random);
-      deals.emplace_back(mine, drawCards(kDeck & ~mine, n, random));
-    }
-  } else {
-    const CardSet mine = setOfHand(s.hand[1]);
-    BidEvidence evidence;
-    evidence.active = userBid >= 0;
-    evidence.cards = n;
-    evidence.bidsSecond = false;
-    evidence.userBid = userBid;
-    for (CardSet user : drawHands(kDeck & ~mine, n, count, evidence, random))
-      deals.emplace_back(mine, user);
-  }
+  // The hand may not be looked at in the dark deal: the bid comes from a
+  // table of values over many random deals.
+  if (dark) return darkBid(bidsSecond, userBid);
+
+  // The deals to value: the user's hand drawn from the unseen cards, kept
+  // when it explains the user's bid.
+  const CardSet mine = setOfHand(s.hand[1]);
+  BidEvidence evidence;
+  evidence.active = userBid >= 0;
+  evidence.cards = n;
+  evidence.bidsSecond = false;
+  evidence.userBid = userBid;
+  const std::vector<CardSet> users =
+      drawHands(kDeck & ~mine, n, StrongBidSamples(n), evidence, random);
 
   // Every deal under every bid, played out by both sides to the end. The
   // first bidder leads: the computer when it bids first, otherwise the user,
   // whose lead is valued by putting it in the searching seat.
   std::vector<SearchPosition> positions;
-  positions.reserve(deals.size() * static_cast<std::size_t>(n + 1));
+  positions.reserve(users.size() * static_cast<std::size_t>(n + 1));
   for (int bid = 0; bid <= n; ++bid) {
-    for (const auto& [mine, user] : deals) {
+    for (CardSet user : users) {
       int other = userBid;
-      if (other < 0) other = dark ? 3 : ChooseComputerBid(handOf(user), n, true, bid);
+      if (other < 0) other = ChooseComputerBid(handOf(user), n, true, bid);
       SearchPosition p;
       p.known = kDeck & ~(mine | user);
       if (bidsSecond) {
@@ -279,7 +343,7 @@ int ChooseStrongBid(const game::MatchState& s, bool bidsSecond, game::RandomSour
 
   int best = 0;
   long long bestTotal = 0;
-  const std::size_t per = deals.size();
+  const std::size_t per = users.size();
   for (int bid = 0; bid <= n; ++bid) {
     long long total = 0;
     for (std::size_t k = 0; k < per; ++k) {

@@ -13,6 +13,7 @@
 // gives the same decision whatever the number of threads.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "computer/card_play.h"
@@ -39,6 +40,16 @@ int ChooseStrongBid(const game::MatchState& state, bool bidsSecond, game::Random
 game::CardCode ChooseStrongCard(game::MatchState& state, game::RandomSource& random,
                                 const ProgressFn& progress = {},
                                 const StrongOptions& options = {});
+
+// The dark deal's mean deal score difference for the computer, by who leads
+// the first trick (0: the computer, which bid first; 1: the user), the
+// computer's bid and the user's bid, over `deals` random deals solved under
+// every pair of bids. The strong bid reads a table computed by this once with
+// many deals (rivlet2-arena --dark-table), since the hand may not be looked at
+// and a few hundred deals would leave the choice to chance.
+using DarkValues = std::array<std::array<std::array<double, 9>, 9>, 2>;
+DarkValues ComputeDarkValues(int deals, game::RandomSource& random,
+                             const StrongOptions& options = {});
 
 // Samples per decision.
 int StrongBidSamples(int cards);

@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
 #include <string>
 
 #include "arena.h"
+#include "computer/strong.h"
 #include "duo/headless_peer.h"
 
 namespace {
@@ -19,6 +21,7 @@ void usage(std::ostream& out) {
   out << "usage: rivlet2-arena ENGINE1 ENGINE2 --matches N --seed S [--log FILE] [--json]\n"
          "                     [--duplicate] [--double-in-dark] [--threads T]\n"
          "       rivlet2-arena --bench [--seed S] [--positions K] [--json]\n"
+         "       rivlet2-arena --dark-table [--seed S] [--deals N] [--threads T]\n"
          "       rivlet2-arena [ENGINE1] (--duo-host PORT | --duo-join HOST:PORT)\n"
          "                     [--seed S] [--double-in-dark] [--threads T] [--json]\n"
          "\n"
@@ -37,7 +40,9 @@ void usage(std::ostream& out) {
          "seeded match twice with the seats swapped and reports the mean difference\n"
          "ENGINE1 minus ENGINE2 per match of a pair (\"matches\" counts both games).\n"
          "--log writes one JSON object per deal. --bench times the card choice of\n"
-         "both solvers on K seeded first moves (default 30) per set.\n"
+         "both solvers on K seeded first moves (default 30) per set. --dark-table\n"
+         "prints the strong level's dark-deal values over N random deals (default\n"
+         "2000) solved under every pair of bids.\n"
          "\n"
          "--duo-host and --duo-join play one whole duo match over the network as\n"
          "the host (which deals; PORT 0 picks a free port, reported on stderr) or\n"
@@ -91,6 +96,8 @@ int main(int argc, char** argv) {
   std::string engines[2];
   int engineCount = 0;
   bool duoMode = false;
+  bool darkTable = false;
+  long long darkDeals = 2000;
   duo::HeadlessOptions duoOptions;
 
   for (int i = 1; i < argc; ++i) {
@@ -157,6 +164,10 @@ int main(int argc, char** argv) {
       duoOptions.role = duo::Role::Guest;
       duoOptions.address = QString::fromStdString(target.substr(0, colon));
       duoOptions.port = static_cast<quint16>(port);
+    } else if (arg == "--dark-table") {
+      darkTable = true;
+    } else if (arg == "--deals") {
+      value(darkDeals);
     } else if (arg == "--bench") {
       bench = true;
     } else if (!arg.empty() && arg[0] != '-' && engineCount < 2) {
@@ -178,6 +189,30 @@ int main(int argc, char** argv) {
     arena::PrintBench(std::cout, sets, json);
     for (const auto& s : sets)
       if (s.mismatches) return 1;
+    return 0;
+  }
+
+  if (darkTable) {
+    if (darkDeals < 1) {
+      std::cerr << "rivlet2-arena: --deals must be at least 1\n";
+      return 2;
+    }
+    game::SeededRandom random(haveSeed ? options.seed : 1);
+    computer::StrongOptions strong;
+    strong.threads = options.threads;
+    const computer::DarkValues v =
+        computer::ComputeDarkValues(static_cast<int>(darkDeals), random, strong);
+    std::cout << std::fixed << std::setprecision(2);
+    for (int leader = 0; leader < 2; ++leader) {
+      std::cout << "{{  // " << (leader == 0 ? "the computer leads" : "the user leads") << "\n";
+      for (int bid = 0; bid <= game::MaxHand; ++bid) {
+        std::cout << "    {";
+        for (int other = 0; other <= game::MaxHand; ++other)
+          std::cout << (other ? ", " : "") << v[leader][bid][other];
+        std::cout << "},\n";
+      }
+      std::cout << "}},\n";
+    }
     return 0;
   }
 
