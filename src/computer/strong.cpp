@@ -69,9 +69,14 @@ CardSet drawCards(CardSet pool, int k, game::RandomSource& random) {
 
 // How likely a hand is kept, per mille, when the classic bidding would bid
 // `distance` away from what the user actually bid. A computer opponent bids
-// exactly so; a person mostly near it, and now and then anything.
+// exactly so; a person mostly near it, and now and then anything. The hands
+// one off are many, so even a small share of them keeps a bid that the
+// classic bidding would not make well represented; and a bid that no hand
+// explains ends the rejection, after which the samples come unfiltered.
+// (Against the classic level, keeping 20% and 3% won 9 points less per
+// match pair, and no filter 53 points less, in 100 pairs.)
 int keepPerMille(int distance) {
-  static constexpr int kKeep[3] = {1000, 200, 30};
+  static constexpr int kKeep[3] = {1000, 50, 5};
   return kKeep[std::min(distance, 2)];
 }
 
@@ -216,6 +221,11 @@ int darkBid(bool bidsSecond, int userBid) {
 
 }  // namespace
 
+// The bids that take the second round of samples, and its size in first
+// rounds.
+constexpr int kFinalists = 3;
+constexpr int kSecondRound = 2;
+
 int StrongBidSamples(int cards) {
   static constexpr int kSamples[9] = {0, 300, 300, 300, 300, 250, 200, 150, 100};
   return cards >= 1 && cards <= 8 ? kSamples[cards] : 0;
@@ -311,51 +321,71 @@ int ChooseStrongBid(const game::MatchState& s, bool bidsSecond, game::RandomSour
   evidence.cards = n;
   evidence.bidsSecond = false;
   evidence.userBid = userBid;
+  const int first = StrongBidSamples(n);
   const std::vector<CardSet> users =
-      drawHands(kDeck & ~mine, n, StrongBidSamples(n), evidence, random);
+      drawHands(kDeck & ~mine, n, first * (1 + kSecondRound), evidence, random);
 
-  // Every deal under every bid, played out by both sides to the end. The
-  // first bidder leads: the computer when it bids first, otherwise the user,
-  // whose lead is valued by putting it in the searching seat.
-  std::vector<SearchPosition> positions;
-  positions.reserve(users.size() * static_cast<std::size_t>(n + 1));
-  for (int bid = 0; bid <= n; ++bid) {
-    for (CardSet user : users) {
-      int other = userBid;
-      if (other < 0) other = ChooseComputerBid(handOf(user), n, true, bid);
-      SearchPosition p;
-      p.known = kDeck & ~(mine | user);
-      if (bidsSecond) {
-        putSlots(p.computer, user);
-        putSlots(p.human, mine);
-        p.computerBid = other;
-        p.humanBid = bid;
-      } else {
-        putSlots(p.computer, mine);
-        putSlots(p.human, user);
-        p.computerBid = bid;
-        p.humanBid = other;
+  // Every deal under a bid, played out by both sides to the end. The first
+  // bidder leads: the computer when it bids first, otherwise the user, whose
+  // lead is valued by putting it in the searching seat. The sum is the
+  // computer's deal score minus the user's.
+  auto value = [&](const std::vector<int>& bids, std::size_t from, std::size_t to) {
+    std::vector<SearchPosition> positions;
+    positions.reserve(bids.size() * (to - from));
+    for (int bid : bids) {
+      for (std::size_t k = from; k < to; ++k) {
+        const CardSet user = users[k];
+        const int other = userBid >= 0 ? userBid : ChooseComputerBid(handOf(user), n, true, bid);
+        SearchPosition p;
+        p.known = kDeck & ~(mine | user);
+        if (bidsSecond) {
+          putSlots(p.computer, user);
+          putSlots(p.human, mine);
+          p.computerBid = other;
+          p.humanBid = bid;
+        } else {
+          putSlots(p.computer, mine);
+          putSlots(p.human, user);
+          p.computerBid = bid;
+          p.humanBid = other;
+        }
+        positions.push_back(p);
       }
-      positions.push_back(p);
     }
-  }
-  const std::vector<RootValues> values = solveAll(positions, threadsFor(options));
+    const std::vector<RootValues> values = solveAll(positions, threadsFor(options));
+    std::vector<long long> totals(bids.size());
+    for (std::size_t b = 0; b < bids.size(); ++b)
+      for (std::size_t k = 0; k < to - from; ++k) {
+        const int v = bestValue(values[b * (to - from) + k]);
+        totals[b] += bidsSecond ? -v : v;
+      }
+    return totals;
+  };
 
-  int best = 0;
-  long long bestTotal = 0;
-  const std::size_t per = users.size();
-  for (int bid = 0; bid <= n; ++bid) {
-    long long total = 0;
-    for (std::size_t k = 0; k < per; ++k) {
-      const int v = bestValue(values[static_cast<std::size_t>(bid) * per + k]);
-      total += bidsSecond ? -v : v;
-    }
-    if (bid == 0 || total > bestTotal) {
-      best = bid;
-      bestTotal = total;
-    }
+  // A first round values every bid; the best few take the remaining samples
+  // as well, and the best of them by all their samples is bid.
+  std::vector<int> bids(static_cast<std::size_t>(n + 1));
+  for (int bid = 0; bid <= n; ++bid) bids[static_cast<std::size_t>(bid)] = bid;
+  std::vector<long long> totals = value(bids, 0, static_cast<std::size_t>(first));
+  if (n + 1 > kFinalists) {
+    std::vector<int> order = bids;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+      return totals[static_cast<std::size_t>(a)] > totals[static_cast<std::size_t>(b)];
+    });
+    order.resize(kFinalists);
+    std::sort(order.begin(), order.end());
+    std::vector<long long> kept;
+    for (int bid : order) kept.push_back(totals[static_cast<std::size_t>(bid)]);
+    bids = order;
+    totals = kept;
   }
-  return best;
+  const std::vector<long long> more = value(bids, static_cast<std::size_t>(first), users.size());
+  std::size_t best = 0;
+  for (std::size_t b = 0; b < bids.size(); ++b) {
+    totals[b] += more[b];
+    if (totals[b] > totals[best]) best = b;
+  }
+  return bids[best];
 }
 
 CardCode ChooseStrongCard(game::MatchState& s, game::RandomSource& random,
