@@ -24,4 +24,8 @@ presentation::TableOptions TableOptionsFrom(const records::ProgramSettings& s) {
   return o;
 }
 
+computer::ComputerLevel ComputerLevelFrom(const records::ProgramSettings& s) {
+  return s.StrongComputer ? computer::ComputerLevel::Strong : computer::ComputerLevel::Classic;
+}
+
 }  // namespace app

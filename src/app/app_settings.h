@@ -1,11 +1,13 @@
 // The bridge between the settings record and the window side: where the
-// settings file lives, and the table preferences taken from the record.
+// settings file lives, and the table preferences and the computer's level
+// taken from the record.
 #pragma once
 
 #include <QString>
 
 #include <filesystem>
 
+#include "computer/strong.h"
 #include "presentation/table_options.h"
 #include "records/settings.h"
 
@@ -16,5 +18,8 @@ std::filesystem::path SettingsPath(const QString& dataFolder);
 
 // The preferences the table reads, as the record holds them.
 presentation::TableOptions TableOptionsFrom(const records::ProgramSettings& s);
+
+// The level the computer plays at, as the record holds it.
+computer::ComputerLevel ComputerLevelFrom(const records::ProgramSettings& s);
 
 }  // namespace app

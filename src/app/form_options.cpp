@@ -373,6 +373,18 @@ QWidget* TFormOptions::buildGame() {
   m_showCards->setObjectName(QStringLiteral("CheckBox6"));
   inner->addWidget(m_doubleInDark);
   inner->addWidget(m_showCards);
+  // The computer's level: item 0 Classic, item 1 Strong.
+  m_computerLevelLabel = new QLabel;
+  m_computerLevel = new QComboBox;
+  m_computerLevel->setObjectName(QStringLiteral("ComboBoxLevel"));
+  m_computerLevel->addItems({QString(), QString()});
+  m_computerLevel->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  m_computerLevelLabel->setBuddy(m_computerLevel);
+  auto* level = new QHBoxLayout;
+  level->addWidget(m_computerLevelLabel);
+  level->addWidget(m_computerLevel);
+  level->addStretch();
+  inner->addLayout(level);
   layout->addWidget(m_minor);
   layout->addStretch();
   connect(m_doubleInDark, &QCheckBox::toggled, this, [this](bool on) {
@@ -383,6 +395,11 @@ QWidget* TFormOptions::buildGame() {
   connect(m_showCards, &QCheckBox::toggled, this, [this](bool on) {
     if (m_updating) return;
     m_s.ShowCardsAtEnd = on;
+    emit preferencesChanged();
+  });
+  connect(m_computerLevel, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (m_updating || index < 0) return;
+    m_s.StrongComputer = index == 1;
     emit preferencesChanged();
   });
   return page;
@@ -719,6 +736,7 @@ void TFormOptions::refresh() {
   fillBackFamilies();
   m_doubleInDark->setChecked(m_s.DoubleInDark);
   m_showCards->setChecked(m_s.ShowCardsAtEnd);
+  m_computerLevel->setCurrentIndex(m_s.StrongComputer ? 1 : 0);
   updateFontControls();
   if (m_pattern->count() == 0) {
     for (int i = 0; i < 10; ++i) m_pattern->addItem(QString());
@@ -850,6 +868,8 @@ void TFormOptions::retranslate() {
   m_minor->setTitle(Text(OptMinor));
   m_doubleInDark->setText(Text(OptDoubleInDark));
   m_showCards->setText(Text(OptShowCardsAtEnd));
+  m_computerLevelLabel->setText(Text(OptComputer));
+  fillCombo(m_computerLevel, {OptComputerClassic, OptComputerStrong});
   {
     const int role = std::max(0, m_fontRole->currentIndex());
     const bool was = m_updating;

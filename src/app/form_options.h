@@ -68,6 +68,8 @@ class TFormOptions : public QDialog {
   QCheckBox* gifBox() const { return m_gif; }
   QCheckBox* doubleInDarkBox() const { return m_doubleInDark; }
   QCheckBox* showCardsBox() const { return m_showCards; }
+  // Item 0 Classic, item 1 Strong.
+  QComboBox* computerLevelList() const { return m_computerLevel; }
   QComboBox* faceDesignList() const { return m_faceDesign; }
   QComboBox* backFamilyList() const { return m_backFamily; }
   QComboBox* patternList() const { return m_pattern; }
@@ -92,7 +94,8 @@ class TFormOptions : public QDialog {
   void languageChanged();
   void windowSizeChanged(int size);
   // A preference the table or the sounds read (sound, music, flights,
-  // cursor, buttons, salute, rule options, network club).
+  // cursor, buttons, salute, rule options, network club, the computer's
+  // level).
   void preferencesChanged();
   void speedRequested();
   // Card faces, backs or the background must be reloaded; `missing` lists
@@ -162,6 +165,8 @@ class TFormOptions : public QDialog {
   QGroupBox* m_minor = nullptr;
   QCheckBox* m_doubleInDark = nullptr;
   QCheckBox* m_showCards = nullptr;
+  QLabel* m_computerLevelLabel = nullptr;
+  QComboBox* m_computerLevel = nullptr;
   // Fonts
   QComboBox* m_fontRole = nullptr;
   QFontComboBox* m_fontFace = nullptr;

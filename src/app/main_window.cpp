@@ -190,6 +190,7 @@ void MainWindow::applyPreferences() {
   presentation::Cursors::setOwn(m_options.OwnCursor);
   setCursor(presentation::Cursors::get(presentation::CursorKind::Arrow));
   m_controller->setOptions(m_options);
+  m_controller->setComputerLevel(ComputerLevelFrom(m_settings));
   m_table->setFlights(m_options.FlyCardsOn, m_options.FlySpeed);
   presentation::SetNataOfButtons(this, m_settings.NewButtons);
   m_decor->setAnimated(m_settings.GifAnimationOn);

@@ -2,8 +2,9 @@
 // variation windows, a transposition table at the start of every trick that
 // keeps both bounds of a position (keyed without the six by the shape of each
 // suit, so that positions differing only in which low cards have gone meet),
-// killer moves, and a cut-off from the best and worst scores the remaining
-// tricks can still give (trumps above all of the other's are sure tricks).
+// killer moves and an ordering that tries sure winners and cheap wins first,
+// and a cut-off from the best and worst scores the remaining tricks can still
+// give (trumps above all of the other's are sure tricks).
 //
 // The value of every node is the reference's. The options searched at a node
 // are the reference's (same legality, same equivalence skips), less cards
@@ -38,14 +39,16 @@ constexpr int kInf = 1000;
 constexpr int kSixAsSix = 25;
 
 // A stored position: the value lies in lower..upper (both ends included);
-// each search narrows what earlier ones found.
+// each search narrows what earlier ones found. Sixteen bytes, so that the
+// table of one decision stays in the processor's cache.
 struct Entry {
   std::uint64_t key = 0;
-  std::uint32_t generation = 0;
+  std::uint16_t generation = 0;
   std::int16_t lower = 0;
   std::int16_t upper = 0;
   std::int8_t best = -1;
 };
+static_assert(sizeof(Entry) == 16);
 
 using Table64 = std::array<std::array<std::uint8_t, 64>, 64>;
 
@@ -216,7 +219,7 @@ struct FastSolver::Impl {
 
   std::vector<Entry> table;
   int tableBits;
-  std::uint32_t generation = 0;
+  std::uint16_t generation = 0;
   std::uint64_t nodes = 0;
   // Move ordering: the lead that last cut off, by side and tricks left, and
   // the answer that last cut off, by side and led card.
@@ -390,9 +393,9 @@ struct FastSolver::Impl {
     const int hi = rangeHi[me][tMe + sureMe][tMe + r - sureOp];
     if (lo == hi || hi <= alpha) return hi;
     if (lo >= beta) return lo;
-
     const std::uint64_t key = keyOf(me, hMe, hOp, tMe, tOp);
     Entry& e = slot(key);
+
     int ttMove = -1;
     int lower = lo, upper = hi;
     if (e.generation == generation && e.key == key) {
@@ -421,6 +424,23 @@ struct FastSolver::Impl {
     return best;
   }
 
+  // The leads among `options` that no card of `hOp` can beat (none while it
+  // holds the six): the highest card of a suit, or any card of a suit the
+  // other lacks when it cannot trump either.
+  static Mask sureLeads(Mask options, Mask hOp) {
+    if (hOp & kSix) return 0;
+    Mask sure = 0;
+    for (int suit = 0; suit < 4; ++suit) {
+      const Mask mine = options & kSuitMask(suit);
+      if (!mine) continue;
+      if (const Mask theirs = hOp & kSuitMask(suit))
+        sure |= mine & ~((highestBit(theirs) << 1) - 1);
+      else if (suit == kDiamonds || !(hOp & kSuitMask(kDiamonds)))
+        sure |= mine;
+    }
+    return sure;
+  }
+
   // Every lead of `me`, the stored best first; returns the value and the lead.
   std::pair<int, int> searchLeads(int me, Mask hMe, Mask hOp, int r, int tMe, int tOp, int alpha,
                                   int beta, int ttMove) {
@@ -434,11 +454,14 @@ struct FastSolver::Impl {
     if (ttMove >= 0) moves[n++] = ttMove;
     const int killer = killerLead[me][r];
     if (killer != ttMove && valid(killer)) moves[n++] = killer;
-    for (Mask m = options; m;) {
-      const int b = 31 - std::countl_zero(m);
-      m ^= Mask{1} << b;
-      if (b != ttMove && b != killer) moves[n++] = b;
-    }
+    // Leads the other cannot beat come first, then the rest, high to low.
+    const Mask sure = sureLeads(options, hOp);
+    for (const Mask group : {sure, options & ~sure})
+      for (Mask m = group; m;) {
+        const int b = 31 - std::countl_zero(m);
+        m ^= Mask{1} << b;
+        if (b != ttMove && b != killer) moves[n++] = b;
+      }
     if ((hMe & kSix) && ttMove != kSixAsSix && killer != kSixAsSix) moves[n++] = kSixAsSix;
 
     const Mask replies = optionsOf(1 - me, hOp, hMe);
@@ -483,7 +506,15 @@ struct FastSolver::Impl {
     const int killer = killerAnswer[fo][x];
     const bool six = hFo & kSix;
     if (killer == kSixAsSix ? six : killer >= 0 && (options >> killer & 1u)) moves[n++] = killer;
-    for (Mask m = options; m; m &= m - 1) {
+    // The cheapest answer that takes the trick first, then the rest from the
+    // lowest up.
+    Mask cheapest = 0;
+    for (Mask m = options; m && !cheapest; m &= m - 1) {
+      const int b = std::countr_zero(m);
+      if (followerWins(x, b, b == SixBit ? game::SixAsGreatestTrump : mode)) cheapest = Mask{1} << b;
+    }
+    if (cheapest && std::countr_zero(cheapest) != killer) moves[n++] = std::countr_zero(cheapest);
+    for (Mask m = options & ~cheapest; m; m &= m - 1) {
       const int b = std::countr_zero(m);
       if (b != killer) moves[n++] = b;
     }
@@ -668,35 +699,58 @@ struct FastSolver::Impl {
     std::sort(values, values + nValues);
     nValues = static_cast<int>(std::unique(values, values + nValues) - values);
 
-    // lo/hi index the possible values; an option not valued is -200.
-    struct Range {
-      std::int8_t lo, hi;
+    // Per sample and option: the option it is worth the same as (its
+    // representative), whether it is valued, and the least and most it can
+    // still be worth (-200 both when not valued). The range is kept as
+    // indices into `values` at the representative, and copied as values to
+    // every option it represents; `guess` sums each option's point three
+    // quarters of the way down its ranges.
+    constexpr int kStride = 11;
+    struct Cell {
+      std::int8_t lo = 0, hi = 0;
     };
-    std::vector<Range> range(static_cast<std::size_t>(count) * 10);
-    auto at = [&](int s, int i) -> Range& { return range[static_cast<std::size_t>(s) * 10 + i]; };
-    for (int s = 0; s < count; ++s)
-      for (int i = 1; i <= options; ++i) at(s, i) = {0, static_cast<std::int8_t>(nValues - 1)};
-    auto valued = [&](int s, int i) { return (roots[s].examined >> i & 1u) != 0; };
-    auto rep = [&](int s, int i) { return roots[s].link[i]; };
-    auto lower = [&](int s, int i) {
-      return valued(s, i) ? values[at(s, rep(s, i)).lo] : Unexamined;
+    std::vector<Cell> range(static_cast<std::size_t>(count) * kStride);
+    std::vector<int> low(range.size(), Unexamined), high(range.size(), Unexamined);
+    std::vector<std::int8_t> repOf(range.size(), 0);
+    std::vector<unsigned> valuedSet(count);
+    long long guess[kStride] = {};
+    auto idx = [](int s, int i) { return static_cast<std::size_t>(s) * kStride + i; };
+    for (int s = 0; s < count; ++s) {
+      valuedSet[s] = roots[s].examined;
+      for (int i = 1; i <= options; ++i) {
+        repOf[idx(s, i)] = static_cast<std::int8_t>(roots[s].link[i]);
+        range[idx(s, i)] = {0, static_cast<std::int8_t>(nValues - 1)};
+        if (valuedSet[s] >> i & 1u) {
+          low[idx(s, i)] = values[0];
+          high[idx(s, i)] = values[nValues - 1];
+        }
+        guess[i] += 3 * low[idx(s, i)] + high[idx(s, i)];
+      }
+    }
+    auto valued = [&](int s, int i) { return (valuedSet[s] >> i & 1u) != 0; };
+    auto rep = [&](int s, int i) { return int{repOf[idx(s, i)]}; };
+    // Narrows the range of representative j in sample s.
+    auto narrow = [&](int s, int j, int lo, int hi) {
+      range[idx(s, j)] = {static_cast<std::int8_t>(lo), static_cast<std::int8_t>(hi)};
+      for (int i = 1; i <= options; ++i) {
+        if (!valued(s, i) || rep(s, i) != j) continue;
+        const std::size_t k = idx(s, i);
+        guess[i] += 3 * (values[lo] - low[k]) + (values[hi] - high[k]);
+        low[k] = values[lo];
+        high[k] = values[hi];
+      }
     };
-    auto upper = [&](int s, int i) {
-      return valued(s, i) ? values[at(s, rep(s, i)).hi] : Unexamined;
+    auto indexOf = [&](int v) {
+      return static_cast<int>(std::lower_bound(values, values + nValues, v) - values);
     };
 
     for (;;) {
-      // The likeliest choice by the middle of every range.
+      // The likeliest choice, judged by a point three quarters of the way
+      // down every range: an option not yet searched is not trusted to beat
+      // one whose values are known, which saves switching back and forth.
       int choice = 1;
-      long long bestGuess = 0;
-      for (int i = 1; i <= options; ++i) {
-        long long guess = 0;
-        for (int s = 0; s < count; ++s) guess += lower(s, i) + upper(s, i);
-        if (i == 1 || guess > bestGuess) {
-          bestGuess = guess;
-          choice = i;
-        }
-      }
+      for (int i = 2; i <= options; ++i)
+        if (guess[i] > guess[choice]) choice = i;
       // The rival it is least sure to beat.
       int rival = 0;
       long long rivalMargin = 0;
@@ -705,7 +759,7 @@ struct FastSolver::Impl {
         long long margin = 0;
         for (int s = 0; s < count; ++s)
           if (rep(s, o) != rep(s, choice) || !valued(s, o))
-            margin += lower(s, choice) - upper(s, o);
+            margin += low[idx(s, choice)] - high[idx(s, o)];
         const bool sure = o < choice ? margin > 0 : margin >= 0;
         if (!sure && (rival == 0 || margin < rivalMargin)) {
           rival = o;
@@ -715,49 +769,71 @@ struct FastSolver::Impl {
       if (rival == 0) return choice;
 
       auto apart = [&](int s) { return rep(s, rival) != rep(s, choice) || !valued(s, rival); };
-      auto indexOf = [&](int v) {
-        return static_cast<std::int8_t>(std::lower_bound(values, values + nValues, v) - values);
-      };
 
       // First the chosen option's value, exactly, in every sample where the
-      // two differ: one search with the window of its range costs less than
-      // halving the range step by step.
+      // two differ: null-window tests around a guess (its mean value in the
+      // samples known so far), each narrowing the range to the side the
+      // test fails on, with the stored bounds of one test serving the next.
       bool searched = false;
       for (int s = 0; s < count && !searched; ++s) {
         if (!apart(s) || !valued(s, choice)) continue;
-        Range& rg = at(s, rep(s, choice));
+        const int j = rep(s, choice);
+        const Cell rg = range[idx(s, j)];
         if (rg.lo == rg.hi) continue;
+        long long sum = 0;
+        int known = 0;
+        for (int t = 0; t < count; ++t) {
+          if (!valued(t, choice)) continue;
+          const std::size_t k = idx(t, choice);
+          if (low[k] == high[k]) {
+            sum += low[k];
+            ++known;
+          }
+        }
+        int lowV = values[rg.lo], highV = values[rg.hi];
+        int g = known ? static_cast<int>(sum / known) : (lowV + highV) / 2;
+        g = std::clamp(g, lowV, highV);
         enter(roots[s]);
-        const int v =
-            optionValue(roots[s], rep(s, choice), values[rg.lo] - 1, values[rg.hi] + 1);
-        rg.lo = rg.hi = indexOf(v);
+        while (lowV < highV) {
+          const int test = g == lowV ? g + 1 : g;
+          g = optionValue(roots[s], j, test - 1, test);
+          if (g < test)
+            highV = g;
+          else
+            lowV = g;
+        }
+        narrow(s, j, indexOf(lowV), indexOf(lowV));
         searched = true;
       }
       if (searched) continue;
 
-      // Then, where the rival's range is widest, only whether it beats that
-      // value: its least possible value above the chosen one's is the test.
-      int bestS = -1, width = 0;
+      // Then, in the sample where the rival may still gain most over the
+      // chosen option, only whether it beats the chosen one's value: its
+      // least possible value above that is the test.
+      int bestS = -1, gain = 0;
       for (int s = 0; s < count; ++s) {
         if (!apart(s) || !valued(s, rival)) continue;
-        const int w = upper(s, rival) - lower(s, rival);
-        if (w > width) {
-          width = w;
+        if (high[idx(s, rival)] == low[idx(s, rival)]) continue;
+        const int g = high[idx(s, rival)] - low[idx(s, choice)] + 1000;
+        if (g > gain) {
+          gain = g;
           bestS = s;
         }
       }
       if (bestS < 0) return choice;  // every range exact: cannot happen
-      Range& rg = at(bestS, rep(bestS, rival));
+      const int j = rep(bestS, rival);
+      Cell rg = range[idx(bestS, j)];
       int k = rg.lo + 1;
-      while (k < rg.hi && values[k] <= lower(bestS, choice)) ++k;
+      while (k < rg.hi && values[k] <= low[idx(bestS, choice)]) ++k;
       const int probe = values[k];
       enter(roots[bestS]);
-      const int v = optionValue(roots[bestS], rep(bestS, rival), probe - 1, probe);
+      const int v = optionValue(roots[bestS], j, probe - 1, probe);
       if (v >= probe) {
         while (values[rg.lo] < v) ++rg.lo;
       } else {
         while (values[rg.hi] > v) --rg.hi;
       }
+      narrow(bestS, j, rg.lo, rg.hi);
     }
   }
 };

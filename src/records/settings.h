@@ -53,6 +53,10 @@ struct ProgramSettings {
   bool BackFixed = false;
   bool DoubleInDark = false;
   bool ShowCardsAtEnd = true;
+  // The computer opponent's level: false Classic, true Strong. Kept in the
+  // third character of the game-options line ("S" for Strong), which older
+  // files leave as "#", so a Classic record writes exactly what they did.
+  bool StrongComputer = false;
   std::string FontLarge = "Comic Sans MS";
   std::string FontSmall = "Comic Sans MS";
   std::string FontSpecial1 = "FixedSys";

@@ -251,7 +251,10 @@
   X(BackFamily7, 757) \
   X(BackFamily9, 759) \
   X(BackFamily11, 761) \
-  X(BackFamily12, 762)
+  X(BackFamily12, 762) \
+  X(OptComputer, 800) \
+  X(OptComputerClassic, 801) \
+  X(OptComputerStrong, 802)
 
 namespace words {
 

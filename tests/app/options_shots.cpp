@@ -47,6 +47,23 @@ int main(int argc, char* argv[]) {
       QTest::qWait(50);
       form->grab().save(out + QStringLiteral("/options_%1_tab%2.png").arg(code).arg(tab));
     }
+    // The Game tab at the window's smallest and at a large size, and in the
+    // dark design.
+    form->tabs()->setCurrentIndex(app::TFormOptions::Game);
+    const QSize normal = form->size();
+    for (const QSize size : {form->minimumSizeHint(), QSize(1500, 1100)}) {
+      form->resize(size);
+      QTest::qWait(50);
+      form->grab().save(out + QStringLiteral("/options_%1_game_%2x%3.png").arg(code).arg(form->width()).arg(form->height()));
+    }
+    form->resize(normal);
+    // Straight into the record: the list would ask for the graphics pack.
+    w.settings().AuxDesignDark = true;
+    form->refresh();
+    QTest::qWait(50);
+    form->grab().save(out + QStringLiteral("/options_%1_game_dark.png").arg(code));
+    w.settings().AuxDesignDark = false;
+    form->refresh();
     form->tabs()->setCurrentIndex(0);
     for (int design : {2, 3}) {
       form->auxDesignList()->setCurrentIndex(design);

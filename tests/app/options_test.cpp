@@ -133,6 +133,50 @@ class OptionsTest : public QObject {
     QCOMPARE(reopened->flyBox()->isChecked(), false);
   }
 
+  void computerLevelReachesTheControllerAndTheFile() {
+    using computer::ComputerLevel;
+    QTemporaryDir dir;
+    auto w = MakeWindow(dir.path());
+    QCOMPARE(w->controller().computerLevel(), ComputerLevel::Classic);
+    app::TFormOptions* form = OpenOptions(*w);
+    QVERIFY(form);
+    QComboBox* level = form->computerLevelList();
+    QCOMPARE(level->count(), 2);
+    QCOMPARE(level->currentIndex(), 0);
+    QCOMPARE(level->itemText(1), QStringLiteral("Strong"));
+
+    level->setCurrentIndex(1);
+    QCOMPARE(w->settings().StrongComputer, true);
+    QCOMPARE(w->controller().computerLevel(), ComputerLevel::Strong);
+    level->setCurrentIndex(0);
+    QCOMPARE(w->settings().StrongComputer, false);
+    QCOMPARE(w->controller().computerLevel(), ComputerLevel::Classic);
+    level->setCurrentIndex(1);
+
+    // The language switch re-texts the choices and keeps the one made.
+    form->languageList()->setCurrentIndex(words::Russian);
+    QCOMPARE(level->itemText(1), QStringLiteral("Сильный"));
+    QCOMPARE(level->currentIndex(), 1);
+    form->languageList()->setCurrentIndex(words::English);
+    QCOMPARE(w->controller().computerLevel(), ComputerLevel::Strong);
+
+    QTest::keyClick(form, Qt::Key_Escape);
+    w->close();
+    w.reset();
+    const QString path = QString::fromStdU16String(app::SettingsPath(dir.path()).u16string());
+    QVERIFY(FileBytes(path).contains("\r\n<# Individual>\r\n01S###\r\n"));
+    records::ProgramSettings loaded;
+    QCOMPARE(records::LoadSettings(app::SettingsPath(dir.path()), loaded).status, records::SettingsLoad::Complete);
+    QCOMPARE(loaded.StrongComputer, true);
+
+    // A restart plays at the stored level before the Options are opened.
+    auto again = MakeWindow(dir.path(), loaded);
+    QCOMPARE(again->controller().computerLevel(), ComputerLevel::Strong);
+    app::TFormOptions* reopened = OpenOptions(*again);
+    QVERIFY(reopened);
+    QCOMPARE(reopened->computerLevelList()->currentIndex(), 1);
+  }
+
   void speedButtonOpensTheSpeedWindow() {
     QTemporaryDir dir;
     auto w = MakeWindow(dir.path());

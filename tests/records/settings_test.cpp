@@ -44,6 +44,7 @@ ProgramSettings unusual() {
   s.BackFixed = true;
   s.DoubleInDark = true;
   s.ShowCardsAtEnd = false;
+  s.StrongComputer = true;
   s.FontLarge = "DejaVu Sans";
   s.FontSmall = "DejaVu Serif";
   s.FontSpecial1 = "Monospace";
@@ -127,7 +128,7 @@ TEST(Settings, WrittenAndReadBackUnchanged) {
   EXPECT_EQ(lines[0], "<# General>");
   EXPECT_EQ(lines[1], "120021065##171131100");
   EXPECT_EQ(lines[5], "121");
-  EXPECT_EQ(lines[7], "10####");
+  EXPECT_EQ(lines[7], "10S###");
   EXPECT_EQ(lines[21], "106");
   EXPECT_EQ(lines[23], "\xC2\xE0\xF1\xFF");  // "Вася" in Windows-1251
   EXPECT_EQ(lines[32], "\xE8");               // "и"
@@ -283,6 +284,51 @@ TEST(Settings, FlagCharacters) {
   auto lines = BuildSettingsLines(ProgramSettings{});
   lines[1][0] = 'c';
   EXPECT_EQ(loaded(lines).Language, 0);
+}
+
+TEST(Settings, ComputerLevelInTheGameOptionsLine) {
+  // Files written before the level existed carry "#" there and must read as
+  // Classic and be written back byte for byte.
+  TempFolder dir;
+  const auto path = dir / "Rivlet2.ini";
+  ProgramSettings classic;
+  SetTopTenDefaults(classic);
+  std::string old;
+  for (const auto& line : BuildSettingsLines(classic)) old += line + "\r\n";
+  ASSERT_NE(old.find("\r\n01####\r\n"), std::string::npos);
+  WriteBytes(path, old);
+  ProgramSettings read;
+  ASSERT_EQ(LoadSettings(path, read).status, SettingsLoad::Complete);
+  EXPECT_FALSE(read.StrongComputer);
+  ASSERT_EQ(SaveSettings(path, read, false).status, SettingsSave::Saved);
+  EXPECT_EQ(ReadBytes(path), old);
+
+  struct Case {
+    std::string line;
+    bool strong;
+    bool doubleInDark;
+    bool showCards;
+  };
+  const Case cases[] = {
+      {"01S###", true, false, true}, {"10S###", true, true, false}, {"01####", false, false, true},
+      {"01s###", false, false, true},  // only the capital letter
+      {"011###", false, false, true}, {"01X###", false, false, true}, {"01\xD1###", false, false, true},
+      {"11S", true, true, true},       // a short line still holds the third character
+      {"11", false, true, true},       {"", false, false, false},
+  };
+  for (const auto& c : cases) {
+    auto lines = BuildSettingsLines(ProgramSettings{});
+    lines[7] = c.line;
+    SettingsLoadResult r;
+    const ProgramSettings s = loaded(lines, &r);
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(r.status, SettingsLoad::Complete);
+    EXPECT_EQ(s.StrongComputer, c.strong);
+    EXPECT_EQ(s.DoubleInDark, c.doubleInDark);
+    EXPECT_EQ(s.ShowCardsAtEnd, c.showCards);
+    // Whatever was read, the line is written back in its one canonical form.
+    EXPECT_EQ(BuildSettingsLines(s)[7].substr(2), c.strong ? "S###" : "####");
+  }
 }
 
 TEST(Settings, BackgroundLine) {
