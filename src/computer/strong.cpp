@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <bit>
-#include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <system_error>
 #include <thread>
 
@@ -73,8 +71,8 @@ CardSet drawCards(CardSet pool, int k, game::RandomSource& random) {
 // one off are many, so even a small share of them keeps a bid that the
 // classic bidding would not make well represented; and a bid that no hand
 // explains ends the rejection, after which the samples come unfiltered.
-// (Against the classic level, keeping 20% and 3% won 9 points less per
-// match pair, and no filter 53 points less, in 100 pairs.)
+// (Against the classic level, in 100 match pairs, keeping 20% and 3% won
+// about 9 points less per pair, and no filter about 53 points less.)
 int keepPerMille(int distance) {
   static constexpr int kKeep[3] = {1000, 50, 5};
   return kKeep[std::min(distance, 2)];
@@ -83,11 +81,11 @@ int keepPerMille(int distance) {
 // The user's bid as a filter on sampled hands.
 struct BidEvidence {
   bool active = false;
-  int cards = 0;          // dealt per player
+  int cards = 0;            // dealt per player
   bool bidsSecond = false;  // the user bid after the computer
-  int computerBid = 0;    // what the user saw before bidding second
+  int computerBid = 0;      // what the user saw before bidding second
   int userBid = 0;
-  CardSet alsoHeld = 0;   // the user's dealt cards already out of the hand
+  CardSet alsoHeld = 0;     // the user's dealt cards already out of the hand
 
   bool keeps(CardSet userHand, game::RandomSource& random) const {
     if (!active) return true;
@@ -219,12 +217,12 @@ int darkBid(bool bidsSecond, int userBid) {
   return best;
 }
 
-}  // namespace
-
 // The bids that take the second round of samples, and its size in first
 // rounds.
 constexpr int kFinalists = 3;
 constexpr int kSecondRound = 2;
+
+}  // namespace
 
 int StrongBidSamples(int cards) {
   static constexpr int kSamples[9] = {0, 300, 300, 300, 300, 250, 200, 150, 100};
@@ -272,33 +270,38 @@ std::vector<CardSet> SampleUserHands(const game::MatchState& s, int count,
 
 DarkValues ComputeDarkValues(int deals, game::RandomSource& random, const StrongOptions& options) {
   constexpr int n = game::MaxHand;
-  std::vector<SearchPosition> positions;
-  positions.reserve(static_cast<std::size_t>(deals) * 2 * 81);
-  for (int k = 0; k < deals; ++k) {
-    const CardSet mine = drawCards(kDeck, n, random);
-    const CardSet user = drawCards(kDeck & ~mine, n, random);
-    for (int leader = 0; leader < 2; ++leader)
-      for (int bid = 0; bid <= n; ++bid)
-        for (int other = 0; other <= n; ++other) {
-          SearchPosition p;
-          p.known = kDeck & ~(mine | user);
-          putSlots(p.computer, leader == 0 ? mine : user);
-          putSlots(p.human, leader == 0 ? user : mine);
-          p.computerBid = leader == 0 ? bid : other;
-          p.humanBid = leader == 0 ? other : bid;
-          positions.push_back(p);
-        }
-  }
-  const std::vector<RootValues> values = solveAll(positions, threadsFor(options));
   DarkValues out{};
-  std::size_t i = 0;
-  for (int k = 0; k < deals; ++k)
-    for (int leader = 0; leader < 2; ++leader)
-      for (int bid = 0; bid <= n; ++bid)
-        for (int other = 0; other <= n; ++other) {
-          const int v = bestValue(values[i++]);
-          out[leader][bid][other] += (leader == 0 ? v : -v) / static_cast<double>(deals);
-        }
+  // In parts of a thousand deals, to keep the positions in memory few.
+  for (int done = 0; done < deals;) {
+    const int part = std::min(1000, deals - done);
+    std::vector<SearchPosition> positions;
+    positions.reserve(static_cast<std::size_t>(part) * 2 * 81);
+    for (int k = 0; k < part; ++k) {
+      const CardSet mine = drawCards(kDeck, n, random);
+      const CardSet user = drawCards(kDeck & ~mine, n, random);
+      for (int leader = 0; leader < 2; ++leader)
+        for (int bid = 0; bid <= n; ++bid)
+          for (int other = 0; other <= n; ++other) {
+            SearchPosition p;
+            p.known = kDeck & ~(mine | user);
+            putSlots(p.computer, leader == 0 ? mine : user);
+            putSlots(p.human, leader == 0 ? user : mine);
+            p.computerBid = leader == 0 ? bid : other;
+            p.humanBid = leader == 0 ? other : bid;
+            positions.push_back(p);
+          }
+    }
+    const std::vector<RootValues> values = solveAll(positions, threadsFor(options));
+    std::size_t i = 0;
+    for (int k = 0; k < part; ++k)
+      for (int leader = 0; leader < 2; ++leader)
+        for (int bid = 0; bid <= n; ++bid)
+          for (int other = 0; other <= n; ++other) {
+            const int v = bestValue(values[i++]);
+            out[leader][bid][other] += (leader == 0 ? v : -v) / static_cast<double>(deals);
+          }
+    done += part;
+  }
   return out;
 }
 
