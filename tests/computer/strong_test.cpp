@@ -5,6 +5,7 @@
 #include "arena.h"
 #include "computer/bidding.h"
 #include "computer/card_memory.h"
+#include "computer/card_play.h"
 #include "computer/strong.h"
 #include "game/rules.h"
 #include "test_cards.h"
@@ -100,6 +101,67 @@ TEST(Strong, SameSeedSameDecisionWhateverTheThreads) {
     game::SeededRandom r1(5), r2(5);
     EXPECT_EQ(ChooseStrongBid(s, true, r1, StrongOptions{1}),
               ChooseStrongBid(s, true, r2, StrongOptions{2}));
+  }
+}
+
+// Plays `tricks` tricks: the computer by the classic choice, the user its
+// first legal card, the memory fed as the table feeds it.
+void playTricks(game::MatchState& s, int tricks, game::RandomSource& random) {
+  for (int t = 0; t < tricks; ++t) {
+    const int leader = game::TurnPlayer(s.TurnMarker);
+    auto userCard = [&] {
+      for (int i = 1; i <= game::MaxHand; ++i) {
+        const game::CardCode c = s.hand[2].card[i];
+        if (c.isEmpty()) continue;
+        if (leader == 2 || game::CheckAnswer(s.hand[2], s.LeadCard, s.SixMode, c) ==
+                               game::AnswerLegal)
+          return c;
+      }
+      return game::NoCard;
+    };
+    if (leader == 1) {
+      s.LeadCard = ChooseComputerCard(s, random);
+      game::RemoveCard(s.hand[1], s.LeadCard);
+      s.AnswerCard = userCard();
+      game::RemoveCard(s.hand[2], s.AnswerCard);
+    } else {
+      s.LeadCard = userCard();
+      if (s.LeadCard.isSix()) s.SixMode = game::SixAsGreatestTrump;
+      game::RemoveCard(s.hand[2], s.LeadCard);
+      s.AnswerCard = ChooseComputerCard(s, random);
+      game::RemoveCard(s.hand[1], s.AnswerCard);
+    }
+    game::SortHand(s.hand[1]);
+    game::SortHand(s.hand[2]);
+    RecordTrick(s, s.SixMode);
+    const int winner = game::TrickWinner(leader, s.LeadCard, s.AnswerCard, s.SixMode);
+    ++s.Tricks[winner];
+    s.TurnMarker = game::TurnOf(winner);
+    s.LeadCard = s.AnswerCard = game::NoCard;
+  }
+}
+
+// Later in a deal, with the user's cards so far weighing the samples too.
+TEST(Strong, MidDealDecisionsIndependentOfTheThreads) {
+  for (int deal : {7, 8}) {
+    for (bool userLeads : {false, true}) {
+      const int n = game::CardsForDeal(deal);
+      game::MatchState s = dealt(deal, 90 + deal + userLeads);
+      s.Bid[1] = static_cast<std::uint8_t>(n / 2);
+      s.Bid[2] = static_cast<std::uint8_t>(n / 3);
+      s.TurnMarker = userLeads ? game::Turn::me : game::Turn::co;
+      game::SeededRandom play(1);
+      playTricks(s, 3, play);
+      ASSERT_EQ(s.memory.TrickNumber, 4);
+      for (double evidence : {0.0, 10.0}) {
+        game::MatchState one = s, two = s;
+        game::SeededRandom r1(12), r2(12);
+        const game::CardCode a = ChooseStrongCard(one, r1, {}, StrongOptions{1, evidence});
+        const game::CardCode b = ChooseStrongCard(two, r2, {}, StrongOptions{2, evidence});
+        EXPECT_EQ(a, b) << deal;
+        EXPECT_TRUE(s.hand[1].holds(a)) << deal;
+      }
+    }
   }
 }
 
