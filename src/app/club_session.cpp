@@ -259,11 +259,22 @@ int ClubSession::recordMatch(const game::MatchState& state) {
   const int score = state.Score[2];
   // 1. The history line.
   records::HisStr his;
-  his.HName = m_window.controller().playerName().toStdString();
+  const MatchController& controller = m_window.controller();
+  const bool duoMatch = controller.driver().mode() == game::GameMode::DuoHost ||
+                        controller.driver().mode() == game::GameMode::DuoGuest;
+  auto withoutTrailingBlanks = [](QString name) {
+    while (name.endsWith(QLatin1Char(' '))) name.chop(1);
+    return name;
+  };
+  // A duo match is written under both names, the local player's first.
+  his.HName = (duoMatch ? withoutTrailingBlanks(controller.playerName()) + QLatin1Char('/') +
+                              withoutTrailingBlanks(controller.peerName())
+                        : controller.playerName())
+                  .toStdString();
   his.HKon = 1;
   his.HRes = score;
   his.HRei = records::StoredRating(state.MatchNumber, state.Rating, score);
-  his.Ac = 0;
+  his.Ac = duoMatch ? 3 : 0;
   const records::HistorySaveResult saved = records::SaveHistory(m_folder, {his}, records::LocalNow());
   if (saved.status != records::HistorySave::Ok) showMessage(words::Text(words::HistoryCantSave), true);
   // The result sound once more, unless the end-of-cycle window plays its own.

@@ -66,6 +66,11 @@ MainWindow::MainWindow(const QString& dataFolder, const presentation::TableOptio
     if (m_controller->driver().mode() != game::GameMode::Computer && !m_club->hasEntry()) return 0;
     return m_club->recordMatch(state);
   });
+  // The back of each deal follows the chosen family: one of ten at random
+  // for the random families.
+  m_controller->setBackChooser([this] {
+    return presentation::ChooseBackForDeal(m_settings, QDate::currentDate(), m_backRandom);
+  });
   connect(m_controller.get(), &MatchController::matchAbandoned, m_club, &ClubSession::matchAbandoned);
   connect(m_controller.get(), &MatchController::dealBegan, m_club, [this] {
     // Renaming is for games against the computer.
@@ -223,7 +228,7 @@ void MainWindow::reloadPictures(const presentation::PackLoadResult& loaded) {
     for (int n = 1; n <= game::DeckSize; ++n)
       cards.setFace(n, QPixmap::fromImage(m_store.cardPicture(game::CardOfNumber(n))));
     const int index = m_store.backIndex();
-    for (int b = 1; b <= presentation::BackCount; ++b) {
+    for (int b = 1; b <= std::min(m_store.backCount(), presentation::MaxBacks); ++b) {
       m_store.setBackIndex(b);
       cards.setBack(b, QPixmap::fromImage(m_store.backPicture()));
     }

@@ -143,6 +143,7 @@ class MainWindow : public QMainWindow {
   bool m_settingsInUse = false;
   bool m_clubFilesDamaged = false;
   presentation::CardImageStore m_store;
+  game::ClockRandom m_backRandom;  // the back of a deal in the random families
   TFormOptions* m_optionsWindow = nullptr;
   QAction* m_optionsAction = nullptr;
   StartScreen* m_start = nullptr;

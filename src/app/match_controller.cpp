@@ -169,7 +169,9 @@ void MatchController::abandonMatch() {
 
 void MatchController::showTable() {
   m_table.cards().setBackIndex(
-      presentation::CardImages::ChooseBackForDeal(QDate::currentDate(), m_options.BackFixed));
+      m_backChooser ? m_backChooser()
+                    : presentation::CardImages::ChooseBackForDeal(QDate::currentDate(),
+                                                                   m_options.BackFixed));
   m_table.setNames(name(1), name(2));
   m_table.LayoutTable();
   m_table.setFocus();

@@ -44,6 +44,8 @@ class MatchController : public QObject, public game::TableView, public game::Mat
   presentation::TableWidget& table() { return m_table; }
   Computer& computer() { return m_computer; }
   const QString& playerName() const { return m_playerName; }
+  // The peer's name in a duo match; empty against the computer.
+  const QString& peerName() const { return m_peerName; }
   bool matchInProgress() const;
 
   void setOptions(const presentation::TableOptions& options);
@@ -71,6 +73,9 @@ class MatchController : public QObject, public game::TableView, public game::Mat
   // Called at "Exit to menu" after deal 16 with the final state; returns the
   // place of a closed cycle in the top ten (0 none) for the end-game window.
   void setRecordsHook(std::function<int(const game::MatchState&)> hook) { m_recordsHook = std::move(hook); }
+  // Chooses the back of each deal (1..10); by default today's weekday, or
+  // back 7 when one back is always used.
+  void setBackChooser(std::function<int()> chooser) { m_backChooser = std::move(chooser); }
   // The popup menu's items.
   void openScoreSheet();
   void openSpeedWindow();
@@ -150,6 +155,7 @@ class MatchController : public QObject, public game::TableView, public game::Mat
   bool m_thinking = false;
   std::vector<std::string> m_cueLog;
   std::function<int(const game::MatchState&)> m_recordsHook;
+  std::function<int()> m_backChooser;
 
   QPointer<presentation::TFormZakaz> m_bidDialog;
   QPointer<presentation::TFormZakazJ> m_sixDialog;

@@ -1,5 +1,7 @@
 #include "app/menu_decor.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -28,6 +30,7 @@ MenuDecor::MenuDecor(QWidget* parent) : QWidget(parent) {
   m_back = QPixmap(QStringLiteral(":/art/backs/small/1.png"));
   m_timer.setInterval(20);
   connect(&m_timer, &QTimer::timeout, this, &MenuDecor::advance);
+  m_dateVariant = QTime::currentTime().minute() % 7 + 1;
 }
 
 void MenuDecor::setScale(const presentation::ScaleModel& scale, int windowSize) {
@@ -49,6 +52,9 @@ void MenuDecor::advance() {
   // The lights change every 10 ticks, the card turns one frame a tick.
   if (m_tick % 10 == 0) m_phase = m_phase == 0 ? 5 : m_phase - 1;
   if (m_animated) m_frame = (m_frame + 1) % AnimationFrames;
+  // At second 01 of each minute the date panel takes the minute's colour.
+  const QTime now = QTime::currentTime();
+  if (now.second() == 1) m_dateVariant = now.minute() % 7 + 1;
   update();
 }
 
@@ -111,25 +117,45 @@ void MenuDecor::paintPlaque(QPainter& p, const QRect& r, bool left) const {
   }
 }
 
+namespace {
+
+// The clock pictures by name, loaded once.
+const QPixmap& clockPicture(const QString& name) {
+  static QHash<QString, QPixmap> cache;
+  auto it = cache.find(name);
+  if (it == cache.end()) it = cache.insert(name, QPixmap(QStringLiteral(":/art/table/%1.png").arg(name)));
+  return *it;
+}
+
+}  // namespace
+
 void MenuDecor::paintClock(QPainter& p, const QRect& r, bool left) const {
-  p.setPen(QPen(QColor(0xC8, 0xAF, 0x32), 2));
-  p.setBrush(QColor(0x10, 0x10, 0x18));
-  p.drawRoundedRect(r, 8, 8);
-  const QTime now = QTime::currentTime();
-  QString text;
+  const double k = m_scale.k;
+  auto put = [&](const QString& name, double x, double y, double w, double h) {
+    const QPixmap& picture = clockPicture(name);
+    if (!picture.isNull()) p.drawPixmap(QRectF(r.left() + x * k, r.top() + y * k, w * k, h * k), picture, picture.rect());
+  };
+  put(QStringLiteral("GClockBG"), 0, 0, 115, 64);
+  const QDateTime now = QDateTime::currentDateTime();
+  // Digits of 18×40 at x 14 (the tens, left out when 0), 34, 61 and 81.
+  auto digits = [&](const QString& set, int high, int low) {
+    if (high / 10) put(set + QString::number(high / 10), 14, 15, 18, 40);
+    put(set + QString::number(high % 10), 34, 15, 18, 40);
+    put(set + QString::number(low / 10), 61, 15, 18, 40);
+    put(set + QString::number(low % 10), 81, 15, 18, 40);
+  };
   if (left) {
+    digits(QStringLiteral("GBClock"), now.time().hour(), now.time().minute());
     // The separator shows only in the second half of each second.
-    const QChar colon = now.msec() >= 500 ? QLatin1Char(':') : QLatin1Char(' ');
-    text = QStringLiteral("%1%2%3").arg(now.hour()).arg(colon).arg(now.minute(), 2, 10, QLatin1Char('0'));
-  } else {
-    text = QDate::currentDate().toString(QStringLiteral("dd.MM"));
+    if (now.time().msec() >= 500) put(QStringLiteral("GBClockP"), 55, 24, 6, 20);
+    return;
   }
-  QFont f(QStringLiteral("DejaVu Sans Mono"));
-  f.setBold(true);
-  f.setPixelSize(r.height() * 6 / 10);
-  p.setFont(f);
-  p.setPen(left ? QColor(0xFF, 0x30, 0x30) : QColor(0x30, 0xFF, 0x60));
-  p.drawText(r, Qt::AlignCenter, text);
+  // The date, day and month, in the digit colour of the minute.
+  static const char* const kSets[7] = {"GRClock", "GAClock", "GGClock", "GYClock",
+                                       "GVClock", "GLClock", "GNClock"};
+  const QString set = QLatin1String(kSets[(m_dateVariant - 1) % 7]);
+  digits(set, now.date().day(), now.date().month());
+  put(set + QLatin1Char('M'), 48, 15, 18, 40);
 }
 
 void MenuDecor::paintEvent(QPaintEvent*) {

@@ -24,6 +24,7 @@ class MenuDecor : public QWidget {
   bool animated() const { return m_animated; }
   bool clocksShown() const { return m_clocks; }
   int lightPhase() const { return m_phase; }
+  int dateVariant() const { return m_dateVariant; }
   // One timer step (also for tests).
   void advance();
 
@@ -44,6 +45,7 @@ class MenuDecor : public QWidget {
   int m_tick = 0;
   int m_phase = 0;
   int m_frame = 0;
+  int m_dateVariant = 1;  // the date panel's digit colour 1..7
   QPixmap m_faces[2];
   QPixmap m_back;
 };

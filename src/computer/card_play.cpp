@@ -89,12 +89,24 @@ bool ComputerMayAnswer(const Hand& hand, CardCode led, int ledMode, CardCode ans
   return true;
 }
 
-int UnseenPool(const game::CardMemory& memory, CardCode pool[game::DeckSize]) {
-  int size = 0;
-  for (int bit = 0; bit <= SixBit; ++bit) {
-    const CardCode c = CardOfBit(bit);
-    if (!IsKnownCard(memory, c)) pool[size++] = c;
+namespace {
+
+CardSet knownSet(const game::CardMemory& memory) {
+  CardSet known = 0;
+  for (int i = 1; i <= game::DeckSize; ++i) {
+    const int bit = BitOfCard(memory.KnownCards[i]);
+    if (bit >= 0) known |= CardSet{1} << bit;
   }
+  return known;
+}
+
+}  // namespace
+
+int UnseenPool(const game::CardMemory& memory, CardCode pool[game::DeckSize]) {
+  const CardSet known = knownSet(memory);
+  int size = 0;
+  for (int bit = 0; bit <= SixBit; ++bit)
+    if (!(known >> bit & 1u)) pool[size++] = CardOfBit(bit);
   return size;
 }
 
@@ -148,10 +160,7 @@ CardCode ChooseComputerCard(game::MatchState& s, game::RandomSource& random,
   position.humanLed = humanLed;
   position.led = humanLed ? s.LeadCard : game::NoCard;
   position.ledMode = s.SixMode;
-  for (int i = 1; i <= game::DeckSize; ++i) {
-    const int bit = BitOfCard(memory.KnownCards[i]);
-    if (bit >= 0) position.known |= CardSet{1} << bit;
-  }
+  position.known = knownSet(memory);
 
   static thread_local FastSolver fast;
   const int samples = SampleCount(c0);
@@ -191,6 +200,7 @@ CardCode ChooseComputerCard(game::MatchState& s, game::RandomSource& random,
   // The samples are drawn in full even when the choice is already made, so
   // that the random stream and the progress are those of the full search.
   std::vector<SearchPosition> drawnSamples;
+  if (narrowing) drawnSamples.reserve(static_cast<std::size_t>(samples));
   ElapsedSeconds elapsed(wallClockSecond());
   for (int sample = 1; sample <= samples; ++sample) {
     // Draw m distinct pool positions; the hand keeps the pool's order.

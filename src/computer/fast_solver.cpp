@@ -454,8 +454,9 @@ struct FastSolver::Impl {
     if (ttMove >= 0) moves[n++] = ttMove;
     const int killer = killerLead[me][r];
     if (killer != ttMove && valid(killer)) moves[n++] = killer;
-    // Leads the other cannot beat come first, then the rest, high to low.
-    const Mask sure = sureLeads(options, hOp);
+    // Leads the other cannot beat come first (unless `me` holds exactly its
+    // bid and so would rather lose), then the rest, high to low.
+    const Mask sure = tMe == bid[me] ? 0 : sureLeads(options, hOp);
     for (const Mask group : {sure, options & ~sure})
       for (Mask m = group; m;) {
         const int b = 31 - std::countl_zero(m);
@@ -507,9 +508,10 @@ struct FastSolver::Impl {
     const bool six = hFo & kSix;
     if (killer == kSixAsSix ? six : killer >= 0 && (options >> killer & 1u)) moves[n++] = killer;
     // The cheapest answer that takes the trick first, then the rest from the
-    // lowest up.
+    // lowest up; a follower that holds exactly its bid usually wants to lose,
+    // so its cards simply go from the lowest up.
     Mask cheapest = 0;
-    for (Mask m = options; m && !cheapest; m &= m - 1) {
+    for (Mask m = tFo == bid[fo] ? 0 : options; m && !cheapest; m &= m - 1) {
       const int b = std::countr_zero(m);
       if (followerWins(x, b, b == SixBit ? game::SixAsGreatestTrump : mode)) cheapest = Mask{1} << b;
     }
@@ -773,7 +775,8 @@ struct FastSolver::Impl {
       // First the chosen option's value, exactly, in every sample where the
       // two differ: null-window tests around a guess (its mean value in the
       // samples known so far), each narrowing the range to the side the
-      // test fails on, with the stored bounds of one test serving the next.
+      // test fails on, with the stored bounds of one test serving the next;
+      // the first value of an option is searched with its whole range.
       bool searched = false;
       for (int s = 0; s < count && !searched; ++s) {
         if (!apart(s) || !valued(s, choice)) continue;
@@ -791,9 +794,12 @@ struct FastSolver::Impl {
           }
         }
         int lowV = values[rg.lo], highV = values[rg.hi];
-        int g = known ? static_cast<int>(sum / known) : (lowV + highV) / 2;
-        g = std::clamp(g, lowV, highV);
         enter(roots[s]);
+        if (!known) {  // nothing to guess from: one search with the whole range
+          lowV = highV = optionValue(roots[s], j, lowV - 1, highV + 1);
+        }
+        int g = known ? static_cast<int>(sum / known) : lowV;
+        g = std::clamp(g, lowV, highV);
         while (lowV < highV) {
           const int test = g == lowV ? g + 1 : g;
           g = optionValue(roots[s], j, test - 1, test);

@@ -47,7 +47,7 @@ int CardImages::ChooseBackForDeal(const QDate& today, bool backFixed) {
 }
 
 void CardImages::setBackIndex(int index) {
-  m_backIndex = (index >= 1 && index <= BackCount) ? index : 1;
+  m_backIndex = (index >= 1 && index <= MaxBacks && !m_backs[index].isNull()) ? index : 1;
 }
 
 void CardImages::setFace(int deckNumber, const QPixmap& picture) {
@@ -55,7 +55,7 @@ void CardImages::setFace(int deckNumber, const QPixmap& picture) {
 }
 
 void CardImages::setBack(int index, const QPixmap& picture) {
-  if (index >= 1 && index <= BackCount && !picture.isNull()) m_backs[index] = picture;
+  if (index >= 1 && index <= MaxBacks && !picture.isNull()) m_backs[index] = picture;
 }
 
 void CardImages::setScale(double k) {
@@ -76,6 +76,8 @@ void CardImages::setScale(double k) {
     const QImage picture(QStringLiteral(":/art/backs/%1/%2.png").arg(form).arg(b));
     m_backs[b] = picture.isNull() ? drawnBack(b) : framed(picture);
   }
+  for (int b = BackCount + 1; b <= MaxBacks; ++b) m_backs[b] = QPixmap();
+  if (m_backs[m_backIndex].isNull()) m_backIndex = 1;
 }
 
 // Small mode: the picture inside a one-pixel black outline with cut corners.

@@ -18,7 +18,8 @@
 
 namespace presentation {
 
-inline constexpr int BackCount = 7;
+inline constexpr int BackCount = 7;   // the program's own backs
+inline constexpr int MaxBacks = 10;   // a random back family's
 
 class CardImages {
  public:
@@ -31,6 +32,7 @@ class CardImages {
   // The back of the deal: today's weekday (Monday 1 .. Sunday 7), or 7 when
   // one back is always used.
   static int ChooseBackForDeal(const QDate& today, bool backFixed);
+  // A back that is not held (8..10 without a random family) gives back 1.
   void setBackIndex(int index);
   int backIndex() const { return m_backIndex; }
 
@@ -40,7 +42,7 @@ class CardImages {
   const QPixmap& back() const;
 
   // Pictures of another design (a resource pack), already of the card size;
-  // they stand until the next setScale. Backs 1..7.
+  // they stand until the next setScale. Backs 1..10.
   void setFace(int deckNumber, const QPixmap& picture);
   void setBack(int index, const QPixmap& picture);
 
@@ -55,7 +57,7 @@ class CardImages {
   double m_k = 1.0;
   CardMetrics m_metrics;
   std::array<QPixmap, game::DeckSize + 1> m_faces;  // by deck number
-  std::array<QPixmap, BackCount + 1> m_backs;       // 1..7
+  std::array<QPixmap, MaxBacks + 1> m_backs;        // 1..10
   int m_backIndex = 1;
   bool m_facesFromResources = false;
   QPixmap m_none;

@@ -32,6 +32,7 @@
 #include "presentation/duo_dialog.h"
 #include "presentation/form_password.h"
 #include "presentation/form_wait.h"
+#include "records/history.h"
 #include "records/club.h"
 #include "words/word_table.h"
 
@@ -467,6 +468,15 @@ void DuoWindowTest::clubDialogStartsANetworkMatch() {
   const std::optional<std::string> guestMember = records::ReadMember(records::ClubFilePath(guestFolder, true), 1);
   QVERIFY(guestMember);
   QCOMPARE(QString::fromStdString(guestMember->substr(0, 20)).trimmed(), QStringLiteral("Boris"));
+
+  // Each side's history holds the match as a network game under both names,
+  // its own player first.
+  for (const auto& [where, names] : {std::pair{folder, "Anna/Boris"}, std::pair{guestFolder, "Boris/Anna"}}) {
+    const auto rows = records::ReadHistoryFile(where, 1);
+    QVERIFY(rows && rows->size() == 1);
+    QCOMPARE(QString::fromStdString(rows->front().player).trimmed(), QString::fromLatin1(names));
+    QCOMPARE(rows->front().kind, 'N');
+  }
 }
 
 QTEST_MAIN(DuoWindowTest)

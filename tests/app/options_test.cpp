@@ -12,6 +12,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+
+#include <set>
 #include <QTest>
 
 #include <memory>
@@ -369,6 +371,34 @@ class OptionsTest : public QObject {
     // Back to the classic design: the program's own pictures again.
     SelectData(form->faceDesignList(), 0);
     QCOMPARE(w->table().cards().face(queen).toImage(), classic);
+  }
+
+  // A random back family deals with any of its ten backs, not only the
+  // seven a weekday can pick.
+  void randomBackFamilyUsesAllTenBacks() {
+    const QString bundle = presentation::BundledPacksFolder();
+    if (bundle.isEmpty() || !QFile::exists(bundle + QStringLiteral("/ZelBackG03.dll")))
+      QSKIP("the resource packs are not built");
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("Rivlet2"));
+    QDir().mkpath(data);
+    presentation::CopyBundledPacks(bundle, data, presentation::PackLocator(data));
+    auto w = MakeWindow(data);
+    app::TFormOptions* form = OpenOptions(*w);
+    QVERIFY(form);
+    const int family = form->backFamilyList()->findData(9);
+    if (family < 0) QSKIP("no random back family among the built packs");
+    form->backFamilyList()->setCurrentIndex(family);
+    QCOMPARE(w->settings().BackFamily, 9);
+    std::set<int> seen;
+    for (int deal = 0; deal < 60; ++deal) {
+      w->controller().showTable();
+      const int back = w->table().cards().backIndex();
+      QVERIFY(back >= 1 && back <= 10);
+      QVERIFY(!w->table().cards().back().isNull());
+      seen.insert(back);
+    }
+    QVERIFY2(*seen.rbegin() > 7, "sixty deals never showed backs 8 to 10");
   }
 };
 

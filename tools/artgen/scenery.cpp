@@ -224,6 +224,100 @@ QImage timerBadge(QColor fill) {
   return img;
 }
 
+// The frame of the menu clocks, drawn at twice the 115×64 it is shown at.
+QImage clockFrame() {
+  const int w = 230, h = 128;
+  QImage img = Transparent(w, h);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  QLinearGradient rim(0, 0, 0, h);
+  rim.setColorAt(0, QColor(0xF2, 0xD8, 0x6A));
+  rim.setColorAt(0.5, QColor(0xA8, 0x82, 0x1E));
+  rim.setColorAt(1, QColor(0x5C, 0x44, 0x0C));
+  p.setPen(QPen(QColor(0x2A, 0x1E, 0x04), 2));
+  p.setBrush(rim);
+  p.drawRoundedRect(QRectF(1, 1, w - 2, h - 2), 18, 18);
+  QLinearGradient glass(0, 10, 0, h - 10);
+  glass.setColorAt(0, QColor(0x22, 0x24, 0x30));
+  glass.setColorAt(1, QColor(0x06, 0x06, 0x0A));
+  p.setPen(QPen(QColor(0, 0, 0, 160), 2));
+  p.setBrush(glass);
+  p.drawRoundedRect(QRectF(12, 12, w - 24, h - 24), 10, 10);
+  // A faint reflection across the top of the glass.
+  QLinearGradient shine(0, 12, 0, h / 2);
+  shine.setColorAt(0, QColor(255, 255, 255, 40));
+  shine.setColorAt(1, QColor(255, 255, 255, 0));
+  p.setPen(Qt::NoPen);
+  p.setBrush(shine);
+  p.drawRoundedRect(QRectF(14, 14, w - 28, h / 2 - 14), 8, 8);
+  return img;
+}
+
+// A seven-segment digit 0..9 (or 10 for the dot of the date panels), drawn
+// at twice the 18×40 it is shown at: lit segments in `on`, the others faint.
+QImage clockDigit(int digit, QColor on) {
+  const int w = 36, h = 80;
+  QImage img = Transparent(w, h);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  if (digit == 10) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(on);
+    p.drawEllipse(QRectF(13, 64, 10, 10));
+    return img;
+  }
+  // Segments a..g: top, upper right, lower right, bottom, lower left, upper
+  // left, middle.
+  static const unsigned kLit[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+  const double t = 6, x0 = 4, x1 = w - 4, y0 = 4, y1 = h / 2.0, y2 = h - 4;
+  auto horizontal = [&](double y) {
+    QPainterPath path;
+    path.moveTo(x0 + t / 2 + 1, y);
+    path.lineTo(x0 + t + 1, y - t / 2);
+    path.lineTo(x1 - t - 1, y - t / 2);
+    path.lineTo(x1 - t / 2 - 1, y);
+    path.lineTo(x1 - t - 1, y + t / 2);
+    path.lineTo(x0 + t + 1, y + t / 2);
+    path.closeSubpath();
+    return path;
+  };
+  auto vertical = [&](double x, double ya, double yb) {
+    QPainterPath path;
+    path.moveTo(x, ya + t / 2 + 1);
+    path.lineTo(x + t / 2, ya + t + 1);
+    path.lineTo(x + t / 2, yb - t - 1);
+    path.lineTo(x, yb - t / 2 - 1);
+    path.lineTo(x - t / 2, yb - t - 1);
+    path.lineTo(x - t / 2, ya + t + 1);
+    path.closeSubpath();
+    return path;
+  };
+  const QPainterPath segments[7] = {horizontal(y0 + t / 2),          vertical(x1 - t / 2, y0, y1),
+                                    vertical(x1 - t / 2, y1, y2),     horizontal(y2 - t / 2),
+                                    vertical(x0 + t / 2, y1, y2),     vertical(x0 + t / 2, y0, y1),
+                                    horizontal(y1)};
+  QColor off = on;
+  off.setAlpha(34);
+  p.setPen(Qt::NoPen);
+  for (int i = 0; i < 7; ++i) {
+    p.setBrush(kLit[digit] >> i & 1u ? on : off);
+    p.drawPath(segments[i]);
+  }
+  return img;
+}
+
+// The blinking separator of the time, drawn at twice its 6×20.
+QImage clockColon(QColor on) {
+  QImage img = Transparent(12, 40);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(on);
+  p.drawEllipse(QRectF(1, 4, 10, 10));
+  p.drawEllipse(QRectF(1, 26, 10, 10));
+  return img;
+}
+
 // A medal on a ribbon with the place number.
 QImage medal(int place) {
   const int w = 80, h = 100;
@@ -542,6 +636,25 @@ void GenerateTablePictures() {
   save(endStrip(0), QStringLiteral("GEndBest"));
   save(endStrip(1), QStringLiteral("GEndGood"));
   save(endStrip(2), QStringLiteral("GEndBads"));
+  // The menu clocks: the frame, the time's red digits and separator, and the
+  // date panel's seven digit colours with their dot ("M").
+  save(clockFrame(), QStringLiteral("GClockBG"));
+  const QColor timeColour(0xFF, 0x30, 0x28);
+  for (int d = 0; d <= 9; ++d) save(clockDigit(d, timeColour), QStringLiteral("GBClock%1").arg(d));
+  save(clockColon(timeColour), QStringLiteral("GBClockP"));
+  struct DigitSet { const char* name; QColor colour; };
+  const std::array<DigitSet, 7> sets = {{{"GRClock", QColor(0xFF, 0x30, 0x28)},
+                                        {"GAClock", QColor(0xFF, 0x9A, 0x1E)},
+                                        {"GGClock", QColor(0x3A, 0xFF, 0x5A)},
+                                        {"GYClock", QColor(0xFF, 0xEE, 0x30)},
+                                        {"GVClock", QColor(0xC0, 0x6A, 0xFF)},
+                                        {"GLClock", QColor(0x5A, 0xC8, 0xFF)},
+                                        {"GNClock", QColor(0xF0, 0xF0, 0xF0)}}};
+  for (const DigitSet& set : sets) {
+    const QString name = QString::fromLatin1(set.name);
+    for (int d = 0; d <= 9; ++d) save(clockDigit(d, set.colour), name + QString::number(d));
+    save(clockDigit(10, set.colour), name + QLatin1Char('M'));
+  }
 }
 
 // ---------------------------------------------------------------------------
