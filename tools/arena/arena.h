@@ -35,8 +35,10 @@ class Engine {
   virtual void trickDown(game::MatchState& view, int sixMode);
 };
 
-// "classic", "fallback", "random", "oracle" or "strong"; nullptr for anything
-// else. `threads` is the strong engine's thread count (0: the machine's).
+// "classic", "fallback", "random", "oracle", "strong", or "strong-bid" and
+// "strong-play" (the strong level's bids or card play only, the rest
+// classic); nullptr for anything else. `threads` is the strong level's thread
+// count (0: the machine's).
 std::unique_ptr<Engine> MakeEngine(const std::string& name, std::uint64_t seed, int threads = 0);
 bool KnownEngine(const std::string& name);
 
