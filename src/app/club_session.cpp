@@ -323,7 +323,8 @@ void ClubSession::showMessage(const QString& text, bool error) {
 
 void ClubSession::showTopTen() {
   if (m_topTen) m_topTen->close();
-  m_topTen = new presentation::TFormTopTen(&m_window, readLines(), m_options.NetworkClub);
+  m_topTen = new presentation::TFormTopTen(&m_window, readLines(), m_options.NetworkClub,
+                                           m_window.settings().GifAnimationOn);
   m_topTen->setWindowModality(Qt::WindowModal);
   m_topTen->open();
 }
@@ -331,7 +332,8 @@ void ClubSession::showTopTen() {
 void ClubSession::showHistory() {
   m_window.controller().playCue("WOpenFo", false, {});
   if (m_history) m_history->close();
-  m_history = new presentation::TFHistory(&m_window, m_folder, m_historyChosen);
+  m_history = new presentation::TFHistory(&m_window, m_folder, m_historyChosen,
+                                          presentation::AuxLookFrom(m_window.settings(), m_window.cardStore().locator()));
   m_historyChosen = m_history->chosen();
   connect(m_history, &presentation::TFHistory::chosenChanged, this, [this](int n) { m_historyChosen = n; });
   m_history->setWindowModality(Qt::WindowModal);

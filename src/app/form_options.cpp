@@ -19,12 +19,12 @@
 
 #include <cmath>
 
+#include "presentation/aux_design.h"
 #include "presentation/drawing.h"
 #include "presentation/layout.h"
 #include "presentation/packs/form_link.h"
 #include "presentation/packs/pack_download_ui.h"
 #include "presentation/packs/pack_names.h"
-#include "presentation/packs/resource_pack.h"
 #include "words/word_table.h"
 
 namespace app {
@@ -775,15 +775,9 @@ void TFormOptions::updateHeader() {
   QImage band;
   QImage title;
   if (design == 3 || dark) {
-    presentation::ResourcePack pack;
-    QByteArray bytes;
-    const QString path = m_store.locator().find(GraphicsPack);
-    if (!path.isEmpty() && pack.open(path)) {
-      const QString code = words::LanguageCodeOf(words::CurrentLanguage());
-      if (pack.read(QStringLiteral("GFormOpt") + code, &bytes) || pack.read(QStringLiteral("GFormOptEng"), &bytes))
-        title = QImage::fromData(bytes);
-      if (!dark && pack.read(QStringLiteral("GLenta280x090"), &bytes)) band = QImage::fromData(bytes);
-    }
+    presentation::GraphicsPictures pictures(m_store.locator());
+    title = pictures.languagePicture(QStringLiteral("GFormOpt"));
+    if (!dark) band = pictures.picture(QStringLiteral("GLenta280x090"));
     m_headerFromPack = !title.isNull();
   }
   // The dark design: a black window with gold text.
@@ -815,18 +809,19 @@ void TFormOptions::updateHeader() {
     if (!band.isNull()) p.drawImage(place, band);
     p.drawImage(place, title);
   } else {
-    // The name in capitals over the header band, yellow with a shadow.
-    static const QImage cap(QStringLiteral(":/art/table/GCap300.png"));
-    const QRect place((picture.width() - 300) / 2, 0, 300, std::min(height, 64));
-    if (design != 1 && !cap.isNull()) p.drawImage(place, cap);
+    // The name in capitals, yellow with a shadow, over the header band
+    // except in the first design.
     QFont f;
     f.setPixelSize(design == 1 ? 28 : 34);
     f.setBold(true);
-    p.setFont(f);
-    const QFontMetrics fm(f);
-    presentation::ShadowText(p, caption.toUpper(), 0, picture.width(), presentation::Align::Centre,
-                             dark ? QColor(0xC8, 0xAF, 0x32) : QColor(0xFF, 0xFF, 0x00),
-                             (place.height() - fm.height()) / 2);
+    const QColor colour = dark ? presentation::DarkGold() : QColor(0xFF, 0xFF, 0x00);
+    if (design != 1) {
+      p.drawPixmap((picture.width() - 300) / 2, 0, presentation::CaptionBand(caption, QSize(300, 64), f, colour));
+    } else {
+      p.setFont(f);
+      presentation::ShadowText(p, caption.toUpper(), 0, picture.width(), presentation::Align::Centre, colour,
+                               (height - QFontMetrics(f).height()) / 2);
+    }
   }
   p.end();
   m_header->setPixmap(picture);

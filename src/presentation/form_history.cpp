@@ -5,11 +5,16 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
+#include <QPainterPath>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 
+#include "presentation/button/zel_cards_button.h"
 #include "presentation/buttons.h"
 #include "presentation/cursors.h"
+#include "presentation/frame_animation.h"
 #include "records/history.h"
 #include "words/word_table.h"
 
@@ -17,47 +22,133 @@ namespace presentation {
 
 namespace {
 
-// The light design with the resized caption picture: header 64 pixels.
-constexpr int PanelTop = 75;
-constexpr int ListTop = 90;
-constexpr int ButtonTop = 450;
-constexpr int ClientHeight = 490;
 constexpr int ClientWidth = 770;
+constexpr int ListHeight = 265;
+constexpr int GridLeft = 200;
+constexpr int GridWidth = 566;
+constexpr int GridHeight = 391;
+constexpr int DecorationLeft = 65;
+constexpr int DecorationSize = 70;
+constexpr int IconSize = 48;
+constexpr int IconTop = 23;
+constexpr int IconLefts[] = {25, 697};
 
-QColor KindColour(char kind, const QPalette& palette) {
+// Where the parts sit below the header of each design; the taller the
+// header, the lower everything else.
+struct Positions {
+  int header;
+  int panelTop;
+  int clientHeight;
+  int listTop;
+  int decorationTop;
+  int buttonTop;
+};
+
+Positions PositionsFor(int design, bool dark) {
+  if (dark) return {0, 0, 530, 130, 410, 490};
+  switch (design) {
+    case 1: return {48, 60, 475, 75, 355, 435};
+    case 3: return {116, 121, 530, 130, 410, 490};
+    default: return {64, 75, 490, 90, 370, 450};
+  }
+}
+
+// Scroll bars in the dark design's colours instead of the light system ones.
+const QString DarkScrollBars = QStringLiteral(
+    "QScrollBar:vertical { background: #5A0096; width: 16px; margin: 16px 0; border: none; }"
+    "QScrollBar::handle:vertical { background: #C8AF32; min-height: 24px; border-radius: 3px; margin: 1px 2px; }"
+    "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { background: #3C0064; height: 16px;"
+    " subcontrol-origin: margin; }"
+    "QScrollBar::add-line:vertical { subcontrol-position: bottom; }"
+    "QScrollBar::sub-line:vertical { subcontrol-position: top; }"
+    "QScrollBar::up-arrow:vertical, QScrollBar::down-arrow:vertical { width: 6px; height: 6px; background: #C8AF32; }"
+    "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }");
+
+QColor KindColour(char kind, const QColor& local) {
   switch (kind) {
     case 'N': return QColor(0x00, 0x80, 0x00);
     case 'A': return QColor(0xFF, 0x00, 0x00);
     case 'T': return QColor(0x00, 0x00, 0xFF);
-    default: return palette.color(QPalette::WindowText);
+    default: return local;
   }
 }
 
+QFont SerifFont(int pixelSize, bool bold) {
+  QFont f;
+  f.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("DejaVu Serif")});
+  f.setPixelSize(pixelSize);
+  f.setBold(bold);
+  return f;
+}
+
+// The first design's name picture: the caption in dark red letters with a
+// gold edge and a soft shadow, on nothing.
+QPixmap NamePicture(const QString& caption, QSize size) {
+  QPixmap picture(size);
+  picture.fill(Qt::transparent);
+  QPainter p(&picture);
+  p.setRenderHint(QPainter::Antialiasing);
+  QFont f = SerifFont(36, true);
+  while (f.pixelSize() > 12 && QFontMetrics(f).horizontalAdvance(caption) > size.width() - 20)
+    f.setPixelSize(f.pixelSize() - 1);
+  QPainterPath text;
+  text.addText(0, 0, f, caption);
+  const QRectF bounds = text.boundingRect();
+  text.translate(size.width() / 2.0 - bounds.center().x(), size.height() / 2.0 - bounds.center().y());
+  p.fillPath(text.translated(2, 2), QColor(0, 0, 0, 90));
+  QLinearGradient fill(0, 0, 0, size.height());
+  fill.setColorAt(0, QColor(0xE0, 0x20, 0x20));
+  fill.setColorAt(1, QColor(0x70, 0x00, 0x00));
+  p.setPen(QPen(QColor(0xC8, 0xAF, 0x32), 1.2));
+  p.setBrush(fill);
+  p.drawPath(text);
+  return picture;
+}
+
+// The grid's current row in its own colour, the text keeping the colour of
+// its kind of game.
+class RowDelegate : public QStyledItemDelegate {
+ public:
+  RowDelegate(QColor current, QObject* parent) : QStyledItemDelegate(parent), m_current(current) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    if (!(option.state & QStyle::State_Selected)) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
+    painter->fillRect(option.rect, m_current);
+    QStyleOptionViewItem plain(option);
+    plain.state &= ~QStyle::State_Selected;
+    m_currentRow = true;
+    QStyledItemDelegate::paint(painter, plain, index);
+    m_currentRow = false;
+  }
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    // The cell's own background would cover the current row's colour.
+    if (m_currentRow) option->backgroundBrush = Qt::NoBrush;
+  }
+
+ private:
+  QColor m_current;
+  mutable bool m_currentRow = false;
+};
+
 }  // namespace
 
-TFHistory::TFHistory(QWidget* parent, std::filesystem::path folder, int chosen)
+TFHistory::TFHistory(QWidget* parent, std::filesystem::path folder, int chosen, const AuxLook& look)
     : QDialog(parent), m_folder(std::move(folder)), m_chosen(chosen) {
   setObjectName(QStringLiteral("TFHistory"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(words::Text(words::HistoryCaption));
-  setFixedSize(ClientWidth, ClientHeight);
 
-  auto* header = new QLabel(words::Text(words::HistoryCaption).toUpper(), this);
-  header->setObjectName(QStringLiteral("Image0"));
-  header->setAlignment(Qt::AlignCenter);
-  header->setGeometry(80, 5, 610, 64);
-  QFont hf;
-  hf.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("DejaVu Serif")});
-  hf.setPixelSize(40);
-  hf.setBold(true);
-  header->setFont(hf);
-  header->setStyleSheet(QStringLiteral(
-      "QLabel { color: #FFFF00; border-radius: 8px;"
-      " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #A01818, stop:0.5 #D03030, stop:1 #801010); }"));
-  auto* rule = new QFrame(this);
-  rule->setObjectName(QStringLiteral("Panel1"));
-  rule->setGeometry(5, PanelTop, 760, 6);
-  rule->setStyleSheet(QStringLiteral("background: #CC0000;"));
+  m_header = new QLabel(this);
+  m_header->setObjectName(QStringLiteral("Image0"));
+  m_header->setAlignment(Qt::AlignCenter);
+  m_rule = new QFrame(this);
+  m_rule->setObjectName(QStringLiteral("Panel1"));
+  m_rule->setStyleSheet(QStringLiteral("background: #CC0000;"));
 
   m_list = new QListWidget(this);
   m_list->setObjectName(QStringLiteral("ListBox1"));
@@ -69,29 +160,39 @@ TFHistory::TFHistory(QWidget* parent, std::filesystem::path folder, int chosen)
 
   m_grid = new QTableWidget(this);
   m_grid->setObjectName(QStringLiteral("SG"));
-  m_grid->setGeometry(200, ListTop, 566, ButtonTop + 30 - ListTop + 10);
   m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
   m_grid->verticalHeader()->hide();
+  // The last column takes what the others leave, so no bare header remains.
+  m_grid->horizontalHeader()->setStretchLastSection(true);
   m_grid->verticalHeader()->setDefaultSectionSize(20);
   m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  QFont gf;
-  gf.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("DejaVu Serif")});
-  gf.setPixelSize(12);
-  m_grid->setFont(gf);
-  m_grid->setStyleSheet(QStringLiteral(
-      "QTableWidget { background: white; color: black; gridline-color: #C0C0C0; }"
-      "QTableWidget::item { padding: 0px; }"
-      "QTableWidget::item:selected { background: #FFCCCC; }"
-      "QHeaderView::section { background: #E6E6FF; color: maroon; font-weight: bold; border: 1px solid #C0C0C0; }"));
+  m_grid->setFont(SerifFont(12, false));
 
-  ButtonLook look = DialogButtonLook(false, 30);
-  look.scheme = ButtonScheme::Red;
-  look.text = QColor(0xFF, 0xFF, 0x00);
-  look.hover = Qt::white;
-  m_ok = MakeButton(words::Text(words::ButtonOk), look, this);
+  m_decoration = new FrameAnimation(HistoryDecorFrames(), this);
+  m_decoration->setObjectName(QStringLiteral("RxGIFAnimator1"));
+
+  // The dark design and the third one need the graphics pack; the window
+  // shows the second design when its picture cannot be had.
+  GraphicsPictures pictures(look.packs);
+  const QImage window = pictures.picture(QStringLiteral("GFormHistory"));
+  m_dark = look.dark && !window.isNull();
+  m_design = window.isNull() ? 2 : std::clamp(look.design, 1, 3);
+  if (m_dark) {
+    m_window = QPixmap::fromImage(window);
+    m_title = QPixmap::fromImage(pictures.languagePicture(QStringLiteral("GFormHistory")));
+    m_icon = SplitStrip(pictures.picture(QStringLiteral("GIcon48History")), IconSize);
+  }
+
+  ButtonLook buttonLook = DialogButtonLook(m_dark, 30);
+  if (!m_dark) {
+    buttonLook.scheme = ButtonScheme::Red;
+    buttonLook.text = QColor(0xFF, 0xFF, 0x00);
+    buttonLook.hover = Qt::white;
+  }
+  m_ok = MakeButton(words::Text(words::ButtonOk), buttonLook, this);
   m_ok->setObjectName(QStringLiteral("ok"));
   QFont bf;
   bf.setFamilies({QStringLiteral("Comic Sans MS"), QStringLiteral("DejaVu Sans")});
@@ -100,6 +201,16 @@ TFHistory::TFHistory(QWidget* parent, std::filesystem::path folder, int chosen)
   m_ok->setFont(bf);
   m_ok->setCursor(Cursors::get(CursorKind::Hand));
   connect(m_ok, &QAbstractButton::clicked, this, &QDialog::accept);
+  SetNataOfButtons(this, look.nata);
+
+  applyDesign(pictures);
+
+  m_iconTimer.setInterval(100);
+  connect(&m_iconTimer, &QTimer::timeout, this, [this] {
+    if (m_icon.isEmpty()) return;
+    m_iconFrame = (m_iconFrame + 1) % int(m_icon.size());
+    for (int x : IconLefts) update(x, IconTop, IconSize, IconSize);
+  });
 
   connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
     if (row < 0 || !m_list->isEnabled() || row + 1 == m_chosen) return;
@@ -111,6 +222,71 @@ TFHistory::TFHistory(QWidget* parent, std::filesystem::path folder, int chosen)
   showFile();
 }
 
+void TFHistory::applyDesign(GraphicsPictures& pictures) {
+  const Positions at = PositionsFor(m_design, m_dark);
+  setFixedSize(ClientWidth, at.clientHeight);
+  m_listTop = at.listTop;
+  m_buttonTop = at.buttonTop;
+  m_header->setVisible(!m_dark);
+  m_rule->setVisible(!m_dark);
+  m_grid->setGeometry(GridLeft, at.listTop, GridWidth, GridHeight);
+  m_decoration->setGeometry(DecorationLeft, at.decorationTop, DecorationSize, DecorationSize);
+
+  const QString caption = words::Text(words::HistoryCaption);
+  if (!m_dark) {
+    m_header->setGeometry(80, 5, 610, at.header);
+    m_rule->setGeometry(5, at.panelTop, 760, 6);
+    if (m_design == 1) {
+      m_header->setPixmap(NamePicture(caption, m_header->size()));
+    } else if (m_design == 2) {
+      m_header->setPixmap(CaptionBand(caption, m_header->size(), SerifFont(40, true), QColor(0xFF, 0xFF, 0x00)));
+    } else {
+      // The ribbon with the language's header text laid over it, both
+      // centred over the window.
+      QPixmap band(m_header->size());
+      band.fill(Qt::transparent);
+      QPainter p(&band);
+      p.setRenderHint(QPainter::SmoothPixmapTransform);
+      const QImage ribbon = pictures.picture(QStringLiteral("GLenta590x116"));
+      const QImage title = pictures.languagePicture(QStringLiteral("GFormHistory"));
+      if (!ribbon.isNull()) p.drawImage(QRect(10, 0, 590, 116), ribbon);
+      if (!title.isNull()) {
+        p.drawImage(QRect(10, -5, 590, 100), title);
+      } else {
+        p.drawPixmap(10, 26, CaptionBand(caption, QSize(590, 64), SerifFont(40, true), QColor(0xFF, 0xFF, 0x00)));
+      }
+      p.end();
+      m_header->setPixmap(band);
+    }
+  }
+
+  if (m_dark) {
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    pal.setColor(QPalette::WindowText, DarkGold());
+    setPalette(pal);
+    const QString panel = DarkPanel().name();
+    m_list->setStyleSheet((QStringLiteral("QListWidget { background: %1; color: #FFFF00; border: 1px solid #C8AF32; }"
+                                         "QListWidget::item:selected { background: #FFFF00; color: %1; }"
+                                         "QListWidget:disabled { color: #E0E000; }") +
+                           DarkScrollBars)
+                              .arg(panel));
+    m_grid->setStyleSheet((QStringLiteral("QTableWidget { background: %1; gridline-color: #5A0096; border: 1px solid #C8AF32; }"
+                                         "QHeaderView::section { background: %1; color: #FFFF00; font-weight: bold;"
+                                         " border: 1px solid #5A0096; padding: 0px; }"
+                                         "QHeaderView, QTableCornerButton::section { background: %1; }") +
+                           DarkScrollBars)
+                              .arg(panel));
+  } else {
+    m_list->setStyleSheet(QStringLiteral("QListWidget { background: white; color: black; }"));
+    m_grid->setStyleSheet(QStringLiteral(
+        "QTableWidget { background: white; gridline-color: #C0C0C0; }"
+        "QHeaderView::section { background: #E6E6FF; color: maroon; font-weight: bold; border: 1px solid #C0C0C0;"
+        " padding: 0px; }"));
+  }
+  m_grid->setItemDelegate(new RowDelegate(m_dark ? QColor(0xFF, 0xFF, 0xB4) : QColor(0xFF, 0xCC, 0xCC), m_grid));
+}
+
 void TFHistory::listFiles() {
   const QSignalBlocker block(m_list);
   m_list->clear();
@@ -119,8 +295,8 @@ void TFHistory::listFiles() {
   m_chosen = records::ChooseHistoryFile(m_chosen, int(files.size()));
   if (m_chosen != before) emit chosenChanged(m_chosen);
   const int width = files.size() <= 16 ? 180 : 193;
-  m_list->setGeometry(5, ListTop, width, ButtonTop - 10 - ListTop);
-  m_ok->setGeometry(5, ButtonTop, width, 30);
+  m_list->setGeometry(5, m_listTop, width, ListHeight);
+  m_ok->setGeometry(5, m_buttonTop, width, 30);
   if (files.empty()) {
     m_list->addItem(words::Text(words::HistoryNoFiles));
     m_list->setEnabled(false);
@@ -145,7 +321,10 @@ void TFHistory::showFile() {
     if (auto read = records::ReadHistoryFile(m_folder, m_chosen)) rows = std::move(*read);
   }
   m_grid->setRowCount(int(rows.size()));
-  const QPalette palette = this->palette();
+  // The current row stands out only when there is a choice of rows.
+  m_grid->setSelectionMode(rows.size() > 1 ? QAbstractItemView::SingleSelection : QAbstractItemView::NoSelection);
+  const QColor local = m_dark ? QColor(Qt::black) : palette().color(QPalette::WindowText);
+  const QColor background = m_dark ? QColor(0xE3, 0xB9, 0xFF) : QColor(Qt::white);
   for (int r = 0; r < int(rows.size()); ++r) {
     const records::HistoryRow& row = rows[r];
     const QString cells[] = {QString::fromStdString(row.time).trimmed(),  QString::fromStdString(row.date).trimmed(),
@@ -155,18 +334,43 @@ void TFHistory::showFile() {
     for (int c = 0; c < 7; ++c) {
       auto* item = new QTableWidgetItem(cells[c]);
       item->setTextAlignment(c == 2 ? (Qt::AlignLeft | Qt::AlignVCenter) : Qt::AlignCenter);
-      item->setForeground(KindColour(row.kind, palette));
+      item->setForeground(KindColour(row.kind, local));
+      item->setBackground(background);
       m_grid->setItem(r, c, item);
     }
   }
-  // The date takes a few pixels more than its classic 65 so that the dates
-  // of fonts wider than the classic one are not cut; the player gives them.
-  static const int widths[] = {45, 72, 203, 45, 55, 55, 80};
+  // The date takes what its font needs beyond the classic 65 pixels, so
+  // that no date is cut; the player gives those pixels.
+  const int date = std::max(65, QFontMetrics(m_grid->font()).horizontalAdvance(QStringLiteral("00.00.0000")) + 8);
+  const int widths[] = {45, date, 210 - (date - 65), 45, 55, 55, 80};
   for (int c = 0; c < 7; ++c) m_grid->setColumnWidth(c, widths[c]);
   // The player column gives way to the scroll bar.
   if (m_grid->verticalScrollBar()->isVisible() || m_grid->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
-    m_grid->setColumnWidth(2, 183);
+    m_grid->setColumnWidth(2, 190 - (date - 65));
+  // The newest record is the current row, in view.
+  if (rows.size() > 1) m_grid->selectRow(int(rows.size()) - 1);
   if (!rows.empty()) m_grid->scrollToBottom();
+}
+
+void TFHistory::paintEvent(QPaintEvent* event) {
+  QDialog::paintEvent(event);
+  if (!m_dark) return;
+  QPainter p(this);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.drawPixmap(rect(), m_window);
+  if (!m_title.isNull()) p.drawPixmap(QRect(90, 0, 590, 100), m_title);
+  if (!m_icon.isEmpty())
+    for (int x : IconLefts) p.drawPixmap(x, IconTop, m_icon[m_iconFrame]);
+}
+
+void TFHistory::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (m_dark && m_icon.size() > 1) m_iconTimer.start();
+}
+
+void TFHistory::hideEvent(QHideEvent* event) {
+  QDialog::hideEvent(event);
+  m_iconTimer.stop();
 }
 
 }  // namespace presentation

@@ -7,6 +7,7 @@
 
 #include "presentation/buttons.h"
 #include "presentation/cursors.h"
+#include "presentation/frame_animation.h"
 #include "records/club.h"
 #include "records/cp1251.h"
 #include "words/word_table.h"
@@ -20,7 +21,7 @@ constexpr int PictureWidth = 450;
 constexpr int PictureHeight = 570;
 }  // namespace
 
-TFormTopTen::TFormTopTen(QWidget* parent, const std::vector<std::string>& lines, bool networkClub)
+TFormTopTen::TFormTopTen(QWidget* parent, const std::vector<std::string>& lines, bool networkClub, bool animated)
     : QDialog(parent), m_network(networkClub) {
   setObjectName(QStringLiteral("TFormTopTen"));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -46,6 +47,15 @@ TFormTopTen::TFormTopTen(QWidget* parent, const std::vector<std::string>& lines,
   m_ok->setFont(f);
   m_ok->setCursor(Cursors::get(CursorKind::Hand));
   connect(m_ok, &QAbstractButton::clicked, this, &QDialog::accept);
+
+  m_cup = new FrameAnimation(TopTenFrames(), this);
+  m_cup->setObjectName(QStringLiteral("GTopTen"));
+  m_cup->setGeometry(50, 575, 240, 120);
+  m_club = new FrameAnimation(ClubFrames(networkClub), this);
+  m_club->setObjectName(networkClub ? QStringLiteral("GClubG") : QStringLiteral("GClubF"));
+  m_club->setGeometry(340, 565, 60, 75);
+  m_cup->setRunning(animated);
+  m_club->setRunning(animated);
 }
 
 QString TFormTopTen::title() const {

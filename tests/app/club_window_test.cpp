@@ -24,6 +24,7 @@
 #include "presentation/form_history.h"
 #include "presentation/form_password.h"
 #include "presentation/form_top_ten.h"
+#include "presentation/frame_animation.h"
 #include "records/atomic_file.h"
 #include "records/club.h"
 #include "records/cp1251.h"
@@ -190,12 +191,16 @@ void ClubWindowTest::matchUpdatesClubAndHistory() {
   QCOMPARE(records::ParseMemberLine(*records::ReadMember(f.club(), 1))->matches, 2);
   QCOMPARE(records::ReadHistoryFile(f.folder(), 1)->size(), std::size_t(2));
 
-  // The top ten window reads the same file.
+  // The top ten window reads the same file; its animations stand still
+  // while "Gif-animation" is off.
+  f.window->settings().GifAnimationOn = false;
   QTest::mouseClick(f.window->clubMenu().topTenButton(), Qt::LeftButton);
   QPointer<presentation::TFormTopTen> top = f.window->club().topTenWindow();
   QVERIFY(top && top->isVisible());
   QCOMPARE(top->title(), QStringLiteral("WINDOWS. LOCAL GAMES WITH PC"));
   QCOMPARE(top->names().size(), 10);
+  QVERIFY(!top->cupAnimation()->ticking());
+  QVERIFY(!top->clubAnimation()->ticking());
   QTest::keyClick(top, Qt::Key_Escape);
   QTRY_VERIFY(!top);
 }
