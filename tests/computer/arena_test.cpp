@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "arena.h"
+#include "game/rules.h"
 
 namespace {
 
@@ -142,6 +143,69 @@ TEST(Arena, SummaryAsJson) {
   EXPECT_TRUE(j["decision_ms_median"]["1"].isDouble());
   EXPECT_NEAR(j["diff"]["mean"].toDouble(), 2 * r.score[1].mean, 1e-3);
   EXPECT_EQ(j["diff"]["ci95"].toArray().size(), 2);
+  for (const char* key : {"decision_ms_max", "decision_wall_ms_median", "decision_wall_ms_max",
+                          "bid_wall_ms_median", "bid_wall_ms_max"}) {
+    EXPECT_TRUE(j[key]["1"].isDouble()) << key;
+    EXPECT_TRUE(j[key]["2"].isDouble()) << key;
+  }
+  EXPECT_GE(j["decision_wall_ms_max"]["1"].toDouble(), j["decision_wall_ms_median"]["1"].toDouble());
+  for (const char* e : {"1", "2"}) {
+    const QJsonObject hits = j["bid_hits"][e].toObject();
+    for (const char* key : {"first", "second", "cards"}) {
+      const QJsonArray rates = hits[key].toArray();
+      ASSERT_EQ(rates.size(), 8) << key;
+      for (const auto& rate : rates) {
+        EXPECT_GE(rate.toDouble(), 0);
+        EXPECT_LE(rate.toDouble(), 1);
+      }
+    }
+    EXPECT_GE(hits["all"].toDouble(), 0);
+    EXPECT_LE(hits["dark"].toDouble(), 1);
+  }
+}
+
+// Every deal counts once for each engine's bids: bidding first or second by
+// the cards dealt, or as the dark deal; a hit is a bid taken exactly.
+TEST(Arena, CountsBidsMadeExactly) {
+  std::ostringstream log;
+  arena::ArenaOptions o;
+  o.matches = 2;
+  o.seed = 31;
+  o.duplicate = true;
+  o.log = &log;
+  const arena::ArenaResult r = arena::RunArena(o);
+  ASSERT_EQ(r.error, "");
+  int expected[3][2][9] = {}, expectedDark[3] = {};
+  int deals[3][2][9] = {}, darkDeals[3] = {};
+  int i = 0;
+  for (const QJsonObject& d : lines(log.str())) {
+    const bool swapped = (i++ / 16) % 2 == 1;  // the second game of a pair
+    const int n = d["cards"].toInt();
+    for (int seat = 1; seat <= 2; ++seat) {
+      const int engine = swapped ? 3 - seat : seat;
+      const QString key = QString::number(seat);
+      const bool hit = d["bids"][key].toInt() == d["taken"][key].toInt();
+      if (d["deal"].toInt() == game::DarkDeal) {
+        ++darkDeals[engine];
+        expectedDark[engine] += hit;
+      } else {
+        const int order = d["first"].toInt() == seat ? 0 : 1;
+        ++deals[engine][order][n];
+        expected[engine][order][n] += hit;
+      }
+    }
+  }
+  for (int e = 1; e <= 2; ++e) {
+    EXPECT_EQ(r.darkDeals[e], darkDeals[e]);
+    EXPECT_EQ(r.darkHits[e], expectedDark[e]);
+    for (int order = 0; order < 2; ++order)
+      for (int n = 1; n <= 8; ++n) {
+        EXPECT_EQ(r.bidDeals[e][order][n], deals[e][order][n]);
+        EXPECT_EQ(r.bidHits[e][order][n], expected[e][order][n]);
+      }
+  }
+  EXPECT_EQ(r.darkDeals[1], 4);
+  EXPECT_EQ(r.bidDeals[1][0][8] + r.bidDeals[1][1][8], 4);  // deal 8 of each game
 }
 
 TEST(Arena, MeanWithConfidenceInterval) {

@@ -110,6 +110,41 @@ TEST(AsyncComputer, CardMatchesTheSynchronousChoice) {
   EXPECT_FALSE(s.memory.TightDeal);
 }
 
+// The strong level answers through the same signals, with what the
+// synchronous call gives for the same seed.
+TEST(AsyncComputer, StrongLevelMatchesTheSynchronousChoice) {
+  app();
+  AsyncComputer computer;
+  computer.setRandomSeed(9);
+  computer.setLevel(ComputerLevel::Strong);
+  std::vector<int> bids;
+  game::CardCode card;
+  int sixMode = -1;
+  QObject::connect(&computer, &AsyncComputer::bidChosen, [&](int bid) { bids.push_back(bid); });
+  QObject::connect(&computer, &AsyncComputer::cardChosen, [&](game::CardCode c, int mode) {
+    card = c;
+    sixMode = mode;
+  });
+
+  game::MatchState b = deal(5, 8);
+  b.Bid[2] = 1;
+  computer.requestBid(b, true);
+  ASSERT_TRUE(spinUntil([&] { return bids.size() == 1; }));
+  game::SeededRandom bidRandom(9);
+  EXPECT_EQ(bids[0], ChooseStrongBid(b, true, bidRandom));
+
+  game::MatchState s = deal(7, 3);
+  s.Bid[1] = 3;
+  s.Bid[2] = 2;
+  s.TurnMarker = game::Turn::co;
+  computer.requestCard(s);
+  ASSERT_TRUE(spinUntil([&] { return sixMode != -1; }));
+  game::MatchState copy = s;
+  game::SeededRandom random(9);
+  EXPECT_EQ(card, ChooseStrongCard(copy, random));
+  EXPECT_EQ(sixMode, copy.SixMode);
+}
+
 TEST(AsyncComputer, CancelledOrSupersededAnswersNeverArrive) {
   app();
   AsyncComputer computer;

@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <iomanip>
 #include <ostream>
@@ -51,11 +52,20 @@ std::string handJson(const game::Hand& h) {
   return out + "]";
 }
 
+double wallMs() {
+  return std::chrono::duration<double, std::milli>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 struct Seats {
   std::unique_ptr<Engine> engine[3];
   std::string name[3];
   game::CardMemory memory[3];
-  std::vector<double>* times[3] = {};
+  int engineOf[3] = {};                     // engine 1 or 2 in each seat
+  std::vector<double>* times[3] = {};       // processor time per card
+  std::vector<double>* wallTimes[3] = {};   // wall clock per decision
+  std::vector<double>* bidTimes[3] = {};    // wall clock per bid
 };
 
 class MatchRunner {
@@ -101,7 +111,11 @@ class MatchRunner {
     for (int k = 0; k < 2; ++k) {
       const int seat = k == 0 ? first : 3 - first;
       game::MatchState v = viewFor(s, seat, seats.memory[seat]);
+      const double wallStart = wallMs();
       const int bid = seats.engine[seat]->bid(v, k == 1);
+      const double wall = wallMs() - wallStart;
+      seats.wallTimes[seat]->push_back(wall);
+      seats.bidTimes[seat]->push_back(wall);
       if (bid < 0 || bid > n) return fail(seats.name[seat] + " bid " + std::to_string(bid));
       s.Bid[seat] = static_cast<std::uint8_t>(bid);
     }
@@ -115,8 +129,10 @@ class MatchRunner {
         const int seat = step == 0 ? leader : 3 - leader;
         game::MatchState v = viewFor(s, seat, seats.memory[seat]);
         const double start = ThreadMs();
+        const double wallStart = wallMs();
         const CardCode card = seats.engine[seat]->card(v);
         seats.times[seat]->push_back(ThreadMs() - start);
+        seats.wallTimes[seat]->push_back(wallMs() - wallStart);
         seats.memory[seat] = v.memory;
         if (!s.hand[seat].holds(card))
           return fail(seats.name[seat] + " played " + card.utf8() + ", not in its hand");
@@ -157,6 +173,18 @@ class MatchRunner {
     }
 
     const game::DealResult r = game::ScoreDeal(s, m_options.doubleInDark);
+    for (int seat = 1; seat <= 2; ++seat) {
+      const int e = seats.engineOf[seat];
+      const bool hit = s.Bid[seat] == s.Tricks[seat];
+      if (deal == game::DarkDeal) {
+        ++m_result.darkDeals[e];
+        m_result.darkHits[e] += hit;
+      } else {
+        const int order = seat == first ? 0 : 1;
+        ++m_result.bidDeals[e][order][n];
+        m_result.bidHits[e][order][n] += hit;
+      }
+    }
     if (m_options.log) {
       std::ostream& out = *m_options.log;
       out << "{\"match\": " << matchNumber << ", \"deal\": " << deal << ", \"cards\": " << n
@@ -193,6 +221,26 @@ std::string number(double x) {
 
 }  // namespace
 
+BidHitRates BidHitRatesOf(const ArenaResult& r, int e) {
+  BidHitRates h;
+  int deals = r.darkDeals[e], hits = r.darkHits[e];
+  h.dark = deals ? static_cast<double>(hits) / deals : 0;
+  for (int n = 1; n <= game::MaxHand; ++n) {
+    int both = 0, bothHits = 0;
+    for (int k = 0; k < 2; ++k) {
+      const int d = r.bidDeals[e][k][n];
+      h.byCards[k][n] = d ? static_cast<double>(r.bidHits[e][k][n]) / d : 0;
+      both += d;
+      bothHits += r.bidHits[e][k][n];
+    }
+    h.byCards[2][n] = both ? static_cast<double>(bothHits) / both : 0;
+    deals += both;
+    hits += bothHits;
+  }
+  h.all = deals ? static_cast<double>(hits) / deals : 0;
+  return h;
+}
+
 double ThreadMs() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -216,7 +264,7 @@ Interval MeanInterval(const std::vector<double>& values) {
 
 ArenaResult RunArena(const ArenaOptions& o) {
   ArenaResult result;
-  std::vector<double> scores[3], times[3], diffs;
+  std::vector<double> scores[3], times[3], wallTimes[3], bidTimes[3], diffs;
   MatchRunner runner(o, result);
   const std::string names[3] = {"", o.engine1, o.engine2};
   int matchNumber = 0;
@@ -230,8 +278,12 @@ ArenaResult RunArena(const ArenaOptions& o) {
       for (int seat = 1; seat <= 2; ++seat) {
         const int engine = game == 0 ? seat : 3 - seat;
         seats.name[seat] = names[engine];
-        seats.engine[seat] = MakeEngine(names[engine], mix(o.seed, m, 10 * game + seat));
+        seats.engine[seat] =
+            MakeEngine(names[engine], mix(o.seed, m, 10 * game + seat), o.threads);
+        seats.engineOf[seat] = engine;
         seats.times[seat] = &times[engine];
+        seats.wallTimes[seat] = &wallTimes[engine];
+        seats.bidTimes[seat] = &bidTimes[engine];
       }
       const int seat1 = runner.play(seats, dealSeed, ++matchNumber);
       if (!result.error.empty()) break;
@@ -252,6 +304,12 @@ ArenaResult RunArena(const ArenaOptions& o) {
       result.decisionP95[e] = times[e][times[e].size() * 95 / 100];
       result.decisionMax[e] = times[e].back();
     }
+    result.decisionWallMs[e] = median(wallTimes[e]);
+    result.bidWallMs[e] = median(bidTimes[e]);
+    if (!wallTimes[e].empty())
+      result.decisionWallMax[e] = *std::max_element(wallTimes[e].begin(), wallTimes[e].end());
+    if (!bidTimes[e].empty())
+      result.bidWallMax[e] = *std::max_element(bidTimes[e].begin(), bidTimes[e].end());
   }
   if (o.duplicate) result.diff = MeanInterval(diffs);
   return result;
@@ -267,6 +325,29 @@ void PrintSummary(std::ostream& out, const ArenaOptions& o, const ArenaResult& r
         << "], \"2\": [" << number(r.score[2].lo) << ", " << number(r.score[2].hi)
         << "]}, \"decision_ms_median\": {\"1\": " << number(r.decisionMs[1])
         << ", \"2\": " << number(r.decisionMs[2]) << "}";
+    auto pair = [&](const char* key, const double (&v)[3]) {
+      out << ", \"" << key << "\": {\"1\": " << number(v[1]) << ", \"2\": " << number(v[2]) << "}";
+    };
+    pair("decision_ms_max", r.decisionMax);
+    pair("decision_wall_ms_median", r.decisionWallMs);
+    pair("decision_wall_ms_max", r.decisionWallMax);
+    pair("bid_wall_ms_median", r.bidWallMs);
+    pair("bid_wall_ms_max", r.bidWallMax);
+    out << ", \"bid_hits\": {";
+    for (int e = 1; e <= 2; ++e) {
+      const BidHitRates h = BidHitRatesOf(r, e);
+      out << (e > 1 ? ", " : "") << "\"" << e << "\": {\"all\": " << number(h.all)
+          << ", \"dark\": " << number(h.dark);
+      const char* keys[3] = {"first", "second", "cards"};
+      for (int k = 0; k < 3; ++k) {
+        out << ", \"" << keys[k] << "\": [";
+        for (int n = 1; n <= game::MaxHand; ++n)
+          out << (n > 1 ? ", " : "") << number(h.byCards[k][n]);
+        out << "]";
+      }
+      out << "}";
+    }
+    out << "}";
     if (o.duplicate)
       out << ", \"pairs\": " << r.pairs << ", \"diff\": {\"mean\": " << number(r.diff.mean)
           << ", \"ci95\": [" << number(r.diff.lo) << ", " << number(r.diff.hi) << "]}";
@@ -281,6 +362,18 @@ void PrintSummary(std::ostream& out, const ArenaOptions& o, const ArenaResult& r
         << " (95% CI " << number(r.score[e].lo) << " .. " << number(r.score[e].hi)
         << "), card decision median " << number(r.decisionMs[e]) << " ms, 95th percentile "
         << number(r.decisionP95[e]) << " ms, slowest " << number(r.decisionMax[e]) << " ms\n";
+  for (int e = 1; e <= 2; ++e) {
+    const BidHitRates h = BidHitRatesOf(r, e);
+    out << "engine " << e << " " << names[e] << ": decision wall clock median "
+        << number(r.decisionWallMs[e]) << " ms, slowest " << number(r.decisionWallMax[e])
+        << " ms (bids " << number(r.bidWallMs[e]) << ", " << number(r.bidWallMax[e])
+        << " ms); bids made " << number(100 * h.all) << "%, dark deal "
+        << number(100 * h.dark) << "%, by cards first/second:";
+    for (int n = 1; n <= game::MaxHand; ++n)
+      out << " " << n << ":" << number(100 * h.byCards[0][n]) << "/"
+          << number(100 * h.byCards[1][n]);
+    out << "\n";
+  }
   if (o.duplicate)
     out << "duplicate: " << r.pairs << " pairs, " << names[1] << " minus " << names[2]
         << " per match " << number(r.diff.mean) << " (95% CI " << number(r.diff.lo) << " .. "

@@ -35,14 +35,18 @@ class Engine {
   virtual void trickDown(game::MatchState& view, int sixMode);
 };
 
-// "classic", "fallback", "random" or "oracle"; nullptr for anything else.
-std::unique_ptr<Engine> MakeEngine(const std::string& name, std::uint64_t seed);
+// "classic", "fallback", "random", "oracle", "strong", or "strong-bid" and
+// "strong-play" (the strong level's bids or card play only, the rest
+// classic); nullptr for anything else. `threads` is the strong level's thread
+// count (0: the machine's).
+std::unique_ptr<Engine> MakeEngine(const std::string& name, std::uint64_t seed, int threads = 0);
 bool KnownEngine(const std::string& name);
 
 // An arena engine playing the local user of a duo match (player 2): it sees
 // the state mirrored, as player 1, with its own card memory. nullptr for an
 // unknown name.
-std::unique_ptr<duo::Engine> MakeDuoEngine(const std::string& name, std::uint64_t seed);
+std::unique_ptr<duo::Engine> MakeDuoEngine(const std::string& name, std::uint64_t seed,
+                                           int threads = 0);
 
 struct ArenaOptions {
   std::string engine1 = "classic";
@@ -52,6 +56,7 @@ struct ArenaOptions {
   bool duplicate = false;
   bool doubleInDark = false;
   std::ostream* log = nullptr;  // one JSON object per deal
+  int threads = 0;              // the strong engine's threads (0: the machine's)
 };
 
 struct Interval {
@@ -65,12 +70,33 @@ struct ArenaResult {
   double decisionMs[3] = {};  // by engine: median processor time per card
   double decisionP95[3] = {};  // ... its 95th percentile
   double decisionMax[3] = {};  // ... and the slowest decision
+  // Wall-clock time of every decision, bids included (an engine may use
+  // several threads, which processor time of one thread would not show).
+  double decisionWallMs[3] = {};
+  double decisionWallMax[3] = {};
+  double bidWallMs[3] = {};  // ... of the bids alone
+  double bidWallMax[3] = {};
+  // Bids made exactly, by engine, bidding first (0) or second (1) and cards
+  // dealt; the dark deal is counted apart.
+  int bidDeals[3][2][9] = {};
+  int bidHits[3][2][9] = {};
+  int darkDeals[3] = {};
+  int darkHits[3] = {};
   Interval diff;             // duplicate: engine 1 minus engine 2 per pair
   long long cards = 0;       // cards played, every one checked legal
   std::string error;         // set when an engine broke the rules
 };
 
 ArenaResult RunArena(const ArenaOptions& options);
+
+// Bid hit rates of engine 1 or 2: in all deals, the dark deal, and by cards
+// dealt (index 1..8) bidding first [0], second [1] or either [2] (the dark
+// deal left out).
+struct BidHitRates {
+  double all = 0, dark = 0;
+  double byCards[3][9] = {};
+};
+BidHitRates BidHitRatesOf(const ArenaResult& result, int engine);
 
 // The summary as text or as one JSON object.
 void PrintSummary(std::ostream& out, const ArenaOptions& options, const ArenaResult& result,

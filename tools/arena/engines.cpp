@@ -1,4 +1,4 @@
-// The four engines of the arena.
+// The engines of the arena.
 
 #include <algorithm>
 #include <vector>
@@ -9,6 +9,7 @@
 #include "computer/card_play.h"
 #include "computer/fallback.h"
 #include "computer/search.h"
+#include "computer/strong.h"
 #include "game/rules.h"
 
 namespace arena {
@@ -42,6 +43,30 @@ class Classic : public Engine {
 
  private:
   game::SeededRandom m_random;
+};
+
+// The strong level of the computer; "strong-bid" and "strong-play" take only
+// its bids or only its card play, the rest classic, to tell the two apart.
+class Strong : public Engine {
+ public:
+  Strong(std::string name, std::uint64_t seed, int threads)
+      : m_name(std::move(name)), m_random(seed) {
+    m_options.threads = threads;
+  }
+  std::string name() const override { return m_name; }
+  int bid(const game::MatchState& v, bool bidsSecond) override {
+    if (m_name == "strong-play") return classicBid(v, bidsSecond);
+    return computer::ChooseStrongBid(v, bidsSecond, m_random, m_options);
+  }
+  CardCode card(game::MatchState& v) override {
+    if (m_name == "strong-bid") return computer::ChooseComputerCard(v, m_random);
+    return computer::ChooseStrongCard(v, m_random, {}, m_options);
+  }
+
+ private:
+  std::string m_name;
+  game::SeededRandom m_random;
+  computer::StrongOptions m_options;
 };
 
 // Only the fixed rules; bids like the computer.
@@ -232,21 +257,25 @@ class DuoSeat : public duo::Engine {
 
 }  // namespace
 
-std::unique_ptr<duo::Engine> MakeDuoEngine(const std::string& name, std::uint64_t seed) {
-  auto engine = MakeEngine(name, seed);
+std::unique_ptr<duo::Engine> MakeDuoEngine(const std::string& name, std::uint64_t seed,
+                                           int threads) {
+  auto engine = MakeEngine(name, seed, threads);
   if (!engine) return nullptr;
   return std::make_unique<DuoSeat>(std::move(engine));
 }
 
 bool KnownEngine(const std::string& name) {
-  return name == "classic" || name == "fallback" || name == "random" || name == "oracle";
+  return name == "classic" || name == "fallback" || name == "random" || name == "oracle" ||
+         name == "strong" || name == "strong-bid" || name == "strong-play";
 }
 
-std::unique_ptr<Engine> MakeEngine(const std::string& name, std::uint64_t seed) {
+std::unique_ptr<Engine> MakeEngine(const std::string& name, std::uint64_t seed, int threads) {
   if (name == "classic") return std::make_unique<Classic>(seed);
   if (name == "fallback") return std::make_unique<Fallback>();
   if (name == "random") return std::make_unique<Random>(seed);
   if (name == "oracle") return std::make_unique<Oracle>();
+  if (name == "strong" || name == "strong-bid" || name == "strong-play")
+    return std::make_unique<Strong>(name, seed, threads);
   return nullptr;
 }
 

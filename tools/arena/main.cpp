@@ -7,32 +7,42 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
 #include <string>
 
 #include "arena.h"
+#include "computer/strong.h"
 #include "duo/headless_peer.h"
 
 namespace {
 
 void usage(std::ostream& out) {
   out << "usage: rivlet2-arena ENGINE1 ENGINE2 --matches N --seed S [--log FILE] [--json]\n"
-         "                     [--duplicate] [--double-in-dark]\n"
+         "                     [--duplicate] [--double-in-dark] [--threads T]\n"
          "       rivlet2-arena --bench [--seed S] [--positions K] [--json]\n"
+         "       rivlet2-arena --dark-table [--seed S] [--deals N] [--threads T]\n"
          "       rivlet2-arena [ENGINE1] (--duo-host PORT | --duo-join HOST:PORT)\n"
-         "                     [--seed S] [--double-in-dark] [--json]\n"
+         "                     [--seed S] [--double-in-dark] [--threads T] [--json]\n"
          "\n"
          "Engines: classic (the computer player), fallback (its fixed rules only),\n"
          "random (random bids and legal cards), oracle (solves the deal seeing both\n"
-         "hands). ENGINE1 takes seat 1, the computer's seat; ENGINE2 seat 2, the\n"
-         "user's, which bids first and leads in odd deals.\n"
+         "hands), strong (the strong level: bids and plays by many solved samples,\n"
+         "on T threads, default the machine's cores up to 2; strong-bid and\n"
+         "strong-play take only its bids or only its card play). ENGINE1 takes seat 1,\n"
+         "the computer's seat; ENGINE2 seat 2, the user's, which bids first and\n"
+         "leads in odd deals.\n"
          "\n"
          "Prints each engine's mean match score with a 95% confidence interval and\n"
-         "its median processor time per card decision. --duplicate plays every\n"
+         "its median processor time per card decision, the wall-clock time of every\n"
+         "decision (bids included) and how often its bids were made exactly, by\n"
+         "cards dealt and bidding first or second. --duplicate plays every\n"
          "seeded match twice with the seats swapped and reports the mean difference\n"
          "ENGINE1 minus ENGINE2 per match of a pair (\"matches\" counts both games).\n"
          "--log writes one JSON object per deal. --bench times the card choice of\n"
-         "both solvers on K seeded first moves (default 30) per set.\n"
+         "both solvers on K seeded first moves (default 30) per set. --dark-table\n"
+         "prints the strong level's dark-deal values over N random deals (default\n"
+         "2000) solved under every pair of bids.\n"
          "\n"
          "--duo-host and --duo-join play one whole duo match over the network as\n"
          "the host (which deals; PORT 0 picks a free port, reported on stderr) or\n"
@@ -49,14 +59,14 @@ bool number(const char* text, long long& out) {
 
 // One duo match through the network code of the game; see usage().
 int playDuo(int argc, char** argv, const std::string& engineName, duo::HeadlessOptions options,
-            std::uint64_t seed, bool json) {
+            std::uint64_t seed, int threads, bool json) {
   QCoreApplication app(argc, argv);
   if (seed == 0) seed = static_cast<std::uint64_t>(QDateTime::currentMSecsSinceEpoch());
   options.shuffleSeed = seed;
   options.name = QStringLiteral("Arena");
   options.joinRetryMs = 5000;
   options.timeoutMs = 600000;
-  const std::unique_ptr<duo::Engine> engine = arena::MakeDuoEngine(engineName, seed);
+  const std::unique_ptr<duo::Engine> engine = arena::MakeDuoEngine(engineName, seed, threads);
   duo::HeadlessPeer peer(options, *engine);
   QObject::connect(&peer, &duo::HeadlessPeer::listening, [](quint16 port) {
     std::cerr << "rivlet2-arena: listening on " << port << std::endl;
@@ -86,6 +96,8 @@ int main(int argc, char** argv) {
   std::string engines[2];
   int engineCount = 0;
   bool duoMode = false;
+  bool darkTable = false;
+  long long darkDeals = 2000;
   duo::HeadlessOptions duoOptions;
 
   for (int i = 1; i < argc; ++i) {
@@ -121,6 +133,13 @@ int main(int argc, char** argv) {
       json = true;
     } else if (arg == "--duplicate") {
       options.duplicate = true;
+    } else if (arg == "--threads") {
+      value(v);
+      if (v < 0 || v > 8) {
+        std::cerr << "rivlet2-arena: --threads needs 0..8\n";
+        return 2;
+      }
+      options.threads = static_cast<int>(v);
     } else if (arg == "--double-in-dark") {
       options.doubleInDark = true;
     } else if (arg == "--duo-host") {
@@ -145,6 +164,10 @@ int main(int argc, char** argv) {
       duoOptions.role = duo::Role::Guest;
       duoOptions.address = QString::fromStdString(target.substr(0, colon));
       duoOptions.port = static_cast<quint16>(port);
+    } else if (arg == "--dark-table") {
+      darkTable = true;
+    } else if (arg == "--deals") {
+      value(darkDeals);
     } else if (arg == "--bench") {
       bench = true;
     } else if (!arg.empty() && arg[0] != '-' && engineCount < 2) {
@@ -169,6 +192,30 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  if (darkTable) {
+    if (darkDeals < 1) {
+      std::cerr << "rivlet2-arena: --deals must be at least 1\n";
+      return 2;
+    }
+    game::SeededRandom random(haveSeed ? options.seed : 1);
+    computer::StrongOptions strong;
+    strong.threads = options.threads;
+    const computer::DarkValues v =
+        computer::ComputeDarkValues(static_cast<int>(darkDeals), random, strong);
+    std::cout << std::fixed << std::setprecision(2);
+    for (int leader = 0; leader < 2; ++leader) {
+      std::cout << "{{  // " << (leader == 0 ? "the computer leads" : "the user leads") << "\n";
+      for (int bid = 0; bid <= game::MaxHand; ++bid) {
+        std::cout << "    {";
+        for (int other = 0; other <= game::MaxHand; ++other)
+          std::cout << (other ? ", " : "") << v[leader][bid][other];
+        std::cout << "},\n";
+      }
+      std::cout << "}},\n";
+    }
+    return 0;
+  }
+
   if (duoMode) {
     const std::string name = engineCount >= 1 ? engines[0] : "classic";
     if (engineCount > 1 || bench || !arena::KnownEngine(name)) {
@@ -176,7 +223,8 @@ int main(int argc, char** argv) {
       return 2;
     }
     duoOptions.doubleInDark = options.doubleInDark;
-    return playDuo(argc, argv, name, duoOptions, haveSeed ? options.seed : 0, json);
+    return playDuo(argc, argv, name, duoOptions, haveSeed ? options.seed : 0, options.threads,
+                   json);
   }
 
   if (engineCount != 2 || !haveMatches || !haveSeed || options.matches < 1) {
