@@ -66,10 +66,13 @@ void MenuDecor::paintAnimation(QPainter& p, const QRect& r, int card, int frame)
   const double angle = 2 * M_PI * frame / AnimationFrames;
   const double c = std::cos(angle);
   const QPixmap& picture = c >= 0 ? m_faces[card] : m_back;
-  const int h = r.height() * 3 / 4;
+  // The card keeps to the upper part of its box: the top-three panels of the
+  // club lie over the lower part on the left.
+  const QRect area(r.left(), r.top(), r.width(), r.height() * 5 / 8);
+  const int h = area.height() * 7 / 8;
   const int w = h * 69 / 94;
   const int shown = std::max(1, static_cast<int>(std::abs(c) * w));
-  const QRect target(r.center().x() - shown / 2, r.center().y() - h / 2, shown, h);
+  const QRect target(area.center().x() - shown / 2, area.center().y() - h / 2, shown, h);
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(0, 0, 0, 70));
   p.drawRoundedRect(target.translated(4, 4), 6, 6);
