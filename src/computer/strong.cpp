@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <cstdlib>
 #include <system_error>
 #include <thread>
@@ -223,91 +222,6 @@ int darkBid(bool bidsSecond, int userBid) {
 constexpr int kFinalists = 3;
 constexpr int kSecondRound = 2;
 
-// How much each sampled user hand explains the user's cards so far: for every
-// completed trick, the user's card is valued in that hand's world (both hands
-// as they were then, the bids and the tricks taken so far, solved to the end)
-// against the user's best card there; a card that gives away `regret` points
-// multiplies the hand's weight by exp(-regret / scale). Tricks with the six
-// (whose declaration the memory does not keep) and cards the search leaves
-// to an equal higher card say nothing.
-std::vector<double> playWeights(const game::MatchState& s, const std::vector<CardSet>& hands,
-                                double scale, int threads) {
-  std::vector<double> weights(hands.size(), 1.0);
-  const game::CardMemory& memory = s.memory;
-  const int completed = std::min(memory.TrickNumber - 1, game::MaxHand);
-  if (scale <= 0 || completed < 1) return weights;
-  const CardSet dealt = computerDealt(s);
-  const bool humanLed = humanHasLed(s);
-  const CardSet onTable = humanLed ? bitOf(s.LeadCard) : 0;
-
-  struct Trick {
-    CardCode lead, reply;
-    bool userLed = false, userWon = false;
-  };
-  std::vector<Trick> tricks;
-  for (int t = 1; t <= completed; ++t) {
-    Trick k{memory.PlayedCards[2 * t - 1], memory.PlayedCards[2 * t]};
-    if (k.lead.isEmpty() || k.reply.isEmpty()) return weights;
-    k.userLed = (dealt & bitOf(k.lead)) == 0;
-    tricks.push_back(k);
-  }
-  // The winner of a trick leads the next one.
-  for (std::size_t t = 0; t < tricks.size(); ++t)
-    tricks[t].userWon = t + 1 < tricks.size() ? tricks[t + 1].userLed
-                                              : s.TurnMarker == game::Turn::me;
-
-  struct Probe {
-    std::size_t hand;
-    int option;
-  };
-  std::vector<SearchPosition> positions;
-  std::vector<Probe> probes;
-  const CardSet mineNow = setOfHand(s.hand[1]);
-  for (std::size_t k = 0; k < hands.size(); ++k) {
-    CardSet mine = mineNow, theirs = hands[k] | onTable;
-    int tricksMine = s.Tricks[1], tricksTheirs = s.Tricks[2];
-    // Back from the last trick: each trick gives its cards back.
-    for (int t = completed - 1; t >= 0; --t) {
-      const Trick& trick = tricks[static_cast<std::size_t>(t)];
-      const CardCode userCard = trick.userLed ? trick.lead : trick.reply;
-      const CardCode ownCard = trick.userLed ? trick.reply : trick.lead;
-      mine |= bitOf(ownCard);
-      theirs |= bitOf(userCard);
-      (trick.userWon ? tricksTheirs : tricksMine) -= 1;
-      if (trick.lead.isSix() || trick.reply.isSix() || tricksMine < 0 || tricksTheirs < 0)
-        continue;
-      SearchPosition p;
-      putSlots(p.computer, theirs);
-      p.computerBid = s.Bid[2];
-      p.humanBid = s.Bid[1];
-      p.computerTricks = tricksTheirs;
-      p.humanTricks = tricksMine;
-      CardSet others = mine;
-      if (!trick.userLed) {
-        others &= ~bitOf(ownCard);
-        p.humanLed = true;
-        p.led = ownCard;
-        p.ledMode = game::SixAsGreatestTrump;
-      }
-      putSlots(p.human, others);
-      p.known = kDeck & ~(theirs | mine);
-      const int bit = BitOfCard(userCard);
-      const int option = 1 + std::popcount(theirs & ((CardSet{1} << bit) - 1));
-      positions.push_back(p);
-      probes.push_back({k, option});
-    }
-  }
-  const std::vector<RootValues> values = solveAll(positions, threads);
-  for (std::size_t i = 0; i < probes.size(); ++i) {
-    const RootValues& r = values[i];
-    const int played = r.value[static_cast<std::size_t>(probes[i].option)];
-    if (played == Unexamined) continue;
-    const int regret = bestValue(r) - played;
-    weights[probes[i].hand] *= std::exp(-regret / scale);
-  }
-  return weights;
-}
-
 }  // namespace
 
 int StrongBidSamples(int cards) {
@@ -514,13 +428,11 @@ CardCode ChooseStrongCard(game::MatchState& s, game::RandomSource& random,
     std::vector<SearchPosition> positions(hands.size(), position);
     for (std::size_t k = 0; k < hands.size(); ++k) putSlots(positions[k].human, hands[k]);
     if (progress) progress(0, 0);
-    const std::vector<double> weights =
-        playWeights(s, hands, options.playEvidence, threadsFor(options));
     const std::vector<RootValues> values = solveAll(positions, c0 >= 5 ? threadsFor(options) : 1);
-    double totals[10] = {};
+    long long totals[10] = {};
     for (std::size_t k = 0; k < values.size(); ++k)
       for (int option = 1; option <= c0 + 1; ++option)
-        totals[option] += weights[k] * values[k].value[static_cast<std::size_t>(option)];
+        totals[option] += values[k].value[static_cast<std::size_t>(option)];
     best = 1;
     for (int option = 2; option <= c0 + 1; ++option)
       if (totals[option] > totals[best]) best = option;

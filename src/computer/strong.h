@@ -27,13 +27,6 @@ enum class ComputerLevel { Classic, Strong };
 struct StrongOptions {
   // Threads for one decision: 0 picks the machine's cores (at most 2).
   int threads = 0;
-  // How firmly the user's cards so far weigh the sampled hands in card play:
-  // a card that gives away this many points in a hand's world, against the
-  // user's best card there, leaves the hand e^-1 of its weight. 0 ignores
-  // the cards (the default: against the classic level, whose cards come
-  // from few samples, 20 and 6 won nothing measurable in 100 match pairs,
-  // at several times the work).
-  double playEvidence = 0;
 };
 
 // The bid of player 1 for the deal in `state` (in the dark deal without

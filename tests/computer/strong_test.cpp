@@ -153,14 +153,12 @@ TEST(Strong, MidDealDecisionsIndependentOfTheThreads) {
       game::SeededRandom play(1);
       playTricks(s, 3, play);
       ASSERT_EQ(s.memory.TrickNumber, 4);
-      for (double evidence : {0.0, 10.0}) {
-        game::MatchState one = s, two = s;
-        game::SeededRandom r1(12), r2(12);
-        const game::CardCode a = ChooseStrongCard(one, r1, {}, StrongOptions{1, evidence});
-        const game::CardCode b = ChooseStrongCard(two, r2, {}, StrongOptions{2, evidence});
-        EXPECT_EQ(a, b) << deal;
-        EXPECT_TRUE(s.hand[1].holds(a)) << deal;
-      }
+      game::MatchState one = s, two = s;
+      game::SeededRandom r1(12), r2(12);
+      const game::CardCode a = ChooseStrongCard(one, r1, {}, StrongOptions{1});
+      const game::CardCode b = ChooseStrongCard(two, r2, {}, StrongOptions{2});
+      EXPECT_EQ(a, b) << deal;
+      EXPECT_TRUE(s.hand[1].holds(a)) << deal;
     }
   }
 }
