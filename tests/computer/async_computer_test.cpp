@@ -9,6 +9,7 @@
 #include "computer/card_memory.h"
 #include "computer/card_play.h"
 #include "test_cards.h"
+#include "test_deals.h"
 
 using namespace computer;
 using testing_cards::C;
@@ -38,17 +39,6 @@ bool spinUntil(Pred done, int ms = 10000) {
   return done();
 }
 
-game::MatchState deal(int dealNumber, std::uint64_t seed) {
-  game::MatchState s;
-  s.DealNumber = static_cast<std::uint8_t>(dealNumber);
-  game::SeededRandom random(seed);
-  game::ShuffleDeck(s.deck, random);
-  game::DealCards(s.deck, dealNumber, s.hand[1], s.hand[2]);
-  game::SortHand(s.hand[1]);
-  game::SortHand(s.hand[2]);
-  ResetCardMemory(s);
-  return s;
-}
 
 TEST(AsyncComputer, BidsArriveOnTheCallersThread) {
   app();
@@ -60,7 +50,7 @@ TEST(AsyncComputer, BidsArriveOnTheCallersThread) {
     receivedOn = QThread::currentThread();
   });
 
-  game::MatchState dark = deal(9, 1);
+  game::MatchState dark = testing_deals::Dealt(9, 1);
   dark.hand[1] = H("Тб Кб Дб Вб 1б 9б 6к Тч");
   computer.requestBid(dark, true);
   ASSERT_TRUE(spinUntil([&] { return bids.size() == 1; }));
@@ -68,7 +58,7 @@ TEST(AsyncComputer, BidsArriveOnTheCallersThread) {
   EXPECT_EQ(receivedOn, QThread::currentThread());
   EXPECT_FALSE(computer.pending());
 
-  game::MatchState s = deal(4, 2);
+  game::MatchState s = testing_deals::Dealt(4, 2);
   s.Bid[2] = 1;
   computer.requestBid(s, true);
   ASSERT_TRUE(spinUntil([&] { return bids.size() == 2; }));
@@ -79,7 +69,7 @@ TEST(AsyncComputer, CardMatchesTheSynchronousChoice) {
   app();
   AsyncComputer computer;
   computer.setRandomSeed(42);
-  game::MatchState s = deal(6, 3);
+  game::MatchState s = testing_deals::Dealt(6, 3);
   s.Bid[1] = 2;
   s.Bid[2] = 3;
   s.TurnMarker = game::Turn::co;
@@ -126,14 +116,14 @@ TEST(AsyncComputer, StrongLevelMatchesTheSynchronousChoice) {
     sixMode = mode;
   });
 
-  game::MatchState b = deal(5, 8);
+  game::MatchState b = testing_deals::Dealt(5, 8);
   b.Bid[2] = 1;
   computer.requestBid(b, true);
   ASSERT_TRUE(spinUntil([&] { return bids.size() == 1; }));
   game::SeededRandom bidRandom(9);
   EXPECT_EQ(bids[0], ChooseStrongBid(b, true, bidRandom));
 
-  game::MatchState s = deal(7, 3);
+  game::MatchState s = testing_deals::Dealt(7, 3);
   s.Bid[1] = 3;
   s.Bid[2] = 2;
   s.TurnMarker = game::Turn::co;
@@ -155,7 +145,7 @@ TEST(AsyncComputer, CancelledOrSupersededAnswersNeverArrive) {
   QObject::connect(&computer, &AsyncComputer::cardChosen,
                    [&](game::CardCode c, int) { cards.push_back(c); });
 
-  game::MatchState s = deal(8, 4);
+  game::MatchState s = testing_deals::Dealt(8, 4);
   s.Bid[1] = s.Bid[2] = 3;
   s.TurnMarker = game::Turn::co;
   computer.requestCard(s);
@@ -164,7 +154,7 @@ TEST(AsyncComputer, CancelledOrSupersededAnswersNeverArrive) {
 
   // A bid asked after a card request replaces it.
   computer.requestCard(s);
-  computer.requestBid(deal(9, 5), false);
+  computer.requestBid(testing_deals::Dealt(9, 5), false);
   ASSERT_TRUE(spinUntil([&] { return !bids.empty(); }));
   // Let anything else that was queued come through.
   spinUntil([] { return false; }, 300);
@@ -175,7 +165,7 @@ TEST(AsyncComputer, CancelledOrSupersededAnswersNeverArrive) {
 TEST(AsyncComputer, CanBeDestroyedWhileWorking) {
   app();
   auto computer = std::make_unique<AsyncComputer>();
-  game::MatchState s = deal(8, 6);
+  game::MatchState s = testing_deals::Dealt(8, 6);
   s.Bid[1] = s.Bid[2] = 2;
   s.TurnMarker = game::Turn::co;
   computer->requestCard(s);

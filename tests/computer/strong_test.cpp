@@ -9,25 +9,15 @@
 #include "computer/strong.h"
 #include "game/rules.h"
 #include "test_cards.h"
+#include "test_deals.h"
 
 using namespace computer;
 using testing_cards::C;
 using testing_cards::H;
+using testing_deals::Dealt;
 
 namespace {
 
-// Deal `deal` dealt from a deck shuffled with `seed`, the memory reset.
-game::MatchState dealt(int deal, std::uint64_t seed) {
-  game::MatchState s;
-  s.DealNumber = static_cast<std::uint8_t>(deal);
-  game::SeededRandom shuffle(seed);
-  game::ShuffleDeck(s.deck, shuffle);
-  game::DealCards(s.deck, deal, s.hand[1], s.hand[2]);
-  game::SortHand(s.hand[1]);
-  game::SortHand(s.hand[2]);
-  ResetCardMemory(s);
-  return s;
-}
 
 // The user leads the first card of its hand (the computer answers), or the
 // computer leads.
@@ -54,7 +44,7 @@ TEST(StrongBid, StaysWithinTheCardsDealt) {
   for (int deal : {1, 2, 3, 6, 8, 15, 16}) {
     const int n = game::CardsForDeal(deal);
     for (bool second : {false, true}) {
-      game::MatchState s = dealt(deal, 100 + deal);
+      game::MatchState s = Dealt(deal, 100 + deal);
       if (second) s.Bid[2] = static_cast<std::uint8_t>(deal % (n + 1));
       game::SeededRandom random(deal);
       const int bid = ChooseStrongBid(s, second, random);
@@ -70,7 +60,7 @@ TEST(StrongBid, DarkDealIgnoresTheHand) {
   for (bool second : {false, true}) {
     int bids[3];
     for (int k = 0; k < 3; ++k) {
-      game::MatchState s = dealt(game::DarkDeal, 40 + k);
+      game::MatchState s = Dealt(game::DarkDeal, 40 + k);
       if (second) s.Bid[2] = 4;
       game::SeededRandom random(3);
       bids[k] = ChooseStrongBid(s, second, random);
@@ -87,7 +77,7 @@ TEST(Strong, SameSeedSameDecisionWhateverTheThreads) {
   for (int deal : {5, 7, 8}) {
     for (bool userLeads : {false, true}) {
       const int n = game::CardsForDeal(deal);
-      game::MatchState one = dealt(deal, 7 * deal + userLeads);
+      game::MatchState one = Dealt(deal, 7 * deal + userLeads);
       startPlay(one, n / 2, (n - 1) / 2, userLeads);
       game::MatchState two = one;
       game::SeededRandom r1(11), r2(11);
@@ -96,7 +86,7 @@ TEST(Strong, SameSeedSameDecisionWhateverTheThreads) {
       EXPECT_EQ(a, b) << deal;
       EXPECT_EQ(one.SixMode, two.SixMode) << deal;
     }
-    game::MatchState s = dealt(deal, 3 * deal);
+    game::MatchState s = Dealt(deal, 3 * deal);
     s.Bid[2] = 2;
     game::SeededRandom r1(5), r2(5);
     EXPECT_EQ(ChooseStrongBid(s, true, r1, StrongOptions{1}),
@@ -146,7 +136,7 @@ TEST(Strong, MidDealDecisionsIndependentOfTheThreads) {
   for (int deal : {7, 8}) {
     for (bool userLeads : {false, true}) {
       const int n = game::CardsForDeal(deal);
-      game::MatchState s = dealt(deal, 90 + deal + userLeads);
+      game::MatchState s = Dealt(deal, 90 + deal + userLeads);
       s.Bid[1] = static_cast<std::uint8_t>(n / 2);
       s.Bid[2] = static_cast<std::uint8_t>(n / 3);
       s.TurnMarker = userLeads ? game::Turn::me : game::Turn::co;
@@ -164,7 +154,7 @@ TEST(Strong, MidDealDecisionsIndependentOfTheThreads) {
 }
 
 TEST(StrongSamples, NeverHoldAKnownCardAndMatchTheUserCount) {
-  game::MatchState s = dealt(6, 9);
+  game::MatchState s = Dealt(6, 9);
   startPlay(s, 2, 3, true);
   AddKnownCard(s.memory, s.LeadCard);
   CardSet known = 0;
