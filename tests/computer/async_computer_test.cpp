@@ -39,7 +39,6 @@ bool spinUntil(Pred done, int ms = 10000) {
   return done();
 }
 
-
 TEST(AsyncComputer, BidsArriveOnTheCallersThread) {
   app();
   AsyncComputer computer;
