@@ -46,13 +46,7 @@ void MenuScreen::retranslate() {
 }
 
 void MenuScreen::setBackgroundImage(const QImage& picture, const QColor& colour) {
-  m_background = QPixmap(m_scale.client());
-  m_background.fill(colour);
-  if (!picture.isNull()) {
-    QPainter p(&m_background);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(QRect(QPoint(0, 0), m_background.size()), picture);
-  }
+  m_background = presentation::BackgroundPixmap(m_scale.client(), picture, colour);
   update();
 }
 

@@ -137,4 +137,15 @@ void GradientBand(QPainter& p, const QRect& r, const QColor& left, const QColor&
   }
 }
 
+QPixmap BackgroundPixmap(QSize size, const QImage& picture, const QColor& colour) {
+  QPixmap background(size);
+  background.fill(colour);
+  if (!picture.isNull()) {
+    QPainter p(&background);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRect(QPoint(0, 0), background.size()), picture);
+  }
+  return background;
+}
+
 }  // namespace presentation

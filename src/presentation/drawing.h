@@ -3,6 +3,8 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPixmap>
+#include <QSize>
 #include <QString>
 
 #include <optional>
@@ -39,6 +41,10 @@ std::optional<QImage> ResizePng(const QImage& picture, int w, int h, QString* er
 // The title recolouring variants 2..7 (1 leaves the picture as it is).
 QRgb Recolour(QRgb pixel, int variant);
 QImage Recolour(const QImage& picture, int variant);
+
+// A window background of `size`: the colour under the picture stretched over
+// it (the colour alone when there is no picture).
+QPixmap BackgroundPixmap(QSize size, const QImage& picture, const QColor& colour);
 
 // A vertical band between two colours, one column at a time.
 void GradientBand(QPainter& p, const QRect& r, const QColor& left, const QColor& right);

@@ -141,13 +141,7 @@ void TableWidget::rebuildBackground() {
 }
 
 void TableWidget::setBackgroundImage(const QImage& picture, const QColor& colour) {
-  m_background = QPixmap(m_scale.client());
-  m_background.fill(colour);
-  if (!picture.isNull()) {
-    QPainter p(&m_background);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(QRect(QPoint(0, 0), m_background.size()), picture);
-  }
+  m_background = BackgroundPixmap(m_scale.client(), picture, colour);
   update();
 }
 

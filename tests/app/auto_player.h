@@ -5,9 +5,14 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "app/club_session.h"
 
 #include "app/main_window.h"
 #include "app/match_controller.h"
@@ -18,6 +23,25 @@
 #include "presentation/table_widget.h"
 
 namespace testing_app {
+
+// A shown main window for a test, silent, its flights fast and its data
+// folder new with a fresh club; the deals and the computer's samples come
+// from `seed`, so a match repeats.
+inline std::unique_ptr<app::MainWindow> MakeTestWindow(std::uint64_t seed, bool flights = true) {
+  presentation::TableOptions options;
+  options.SoundOn = false;
+  options.FlyCardsOn = flights;
+  options.FlySpeed = 6;
+  static std::vector<std::unique_ptr<QTemporaryDir>> folders;
+  folders.push_back(std::make_unique<QTemporaryDir>());
+  app::PrepareClubFiles(folders.back()->path(), false);
+  auto window = std::make_unique<app::MainWindow>(folders.back()->path(), options,
+                                                  std::make_unique<game::SeededRandom>(seed));
+  window->controller().setTimeFactor(0.02);
+  window->controller().computer().setRandomSeed(seed);
+  window->show();
+  return window;
+}
 
 enum class Input { Mouse, Keys };
 

@@ -38,24 +38,9 @@
 
 using testing_app::AutoPlayer;
 using testing_app::Input;
+using testing_app::MakeTestWindow;
 
 namespace {
-
-std::unique_ptr<app::MainWindow> MakeWindow(std::uint64_t seed) {
-  presentation::TableOptions options;
-  options.SoundOn = false;
-  options.FlyCardsOn = true;
-  options.FlySpeed = 6;
-  // Every window gets a data folder of its own with a new club.
-  static std::vector<std::unique_ptr<QTemporaryDir>> folders;
-  folders.push_back(std::make_unique<QTemporaryDir>());
-  app::PrepareClubFiles(folders.back()->path(), false);
-  auto window = std::make_unique<app::MainWindow>(folders.back()->path(), options,
-                                                  std::make_unique<game::SeededRandom>(seed));
-  window->controller().setTimeFactor(0.02);
-  window->show();
-  return window;
-}
 
 quint16 FreePort() {
   QTcpServer probe;
@@ -81,8 +66,8 @@ presentation::DuoDialog* OpenDialog(app::MainWindow& w, const QString& name, boo
 }
 
 struct Pair {
-  std::unique_ptr<app::MainWindow> host = MakeWindow(11);
-  std::unique_ptr<app::MainWindow> guest = MakeWindow(12);
+  std::unique_ptr<app::MainWindow> host = MakeTestWindow(11);
+  std::unique_ptr<app::MainWindow> guest = MakeTestWindow(12);
 };
 
 // Host and guest connect; the host's user presses Ok. False on a failure.
@@ -254,7 +239,7 @@ void DuoWindowTest::peerGoneDuringDealFive() {
 }
 
 void DuoWindowTest::dialogChecksAndNoGames() {
-  auto w = MakeWindow(3);
+  auto w = MakeTestWindow(3);
   Shot(w.get(), "menu");
   presentation::DuoDialog* d = OpenDialog(*w, QStringLiteral("Boris"), false, QStringLiteral("25666"));
   QVERIFY(d);
@@ -342,7 +327,7 @@ void DuoWindowTest::dialogChecksAndNoGames() {
 void DuoWindowTest::brokenPeerEndsTheMatch() {
   // A program that greets properly and then bids out of turn with a digit no
   // deal of one card allows.
-  auto w = MakeWindow(4);
+  auto w = MakeTestWindow(4);
   const QString port = QString::number(FreePort());
   presentation::DuoDialog* d = OpenDialog(*w, QStringLiteral("Anna"), false, port);
   QVERIFY(d);

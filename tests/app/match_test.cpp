@@ -18,26 +18,9 @@
 
 using testing_app::AutoPlayer;
 using testing_app::Input;
+using testing_app::MakeTestWindow;
 
 namespace {
-
-std::unique_ptr<app::MainWindow> MakeWindow(std::uint64_t seed, bool flights = true) {
-  presentation::TableOptions options;
-  options.SoundOn = false;
-  options.FlyCardsOn = flights;
-  options.FlySpeed = 6;
-  // Every window gets a data folder of its own with a new club.
-  static std::vector<std::unique_ptr<QTemporaryDir>> folders;
-  folders.push_back(std::make_unique<QTemporaryDir>());
-  app::PrepareClubFiles(folders.back()->path(), false);
-  auto window = std::make_unique<app::MainWindow>(folders.back()->path(), options,
-                                                  std::make_unique<game::SeededRandom>(seed));
-  window->controller().setTimeFactor(0.02);
-  // The computer's samples come from the same seed: the match repeats.
-  window->controller().computer().setRandomSeed(seed);
-  window->show();
-  return window;
-}
 
 // Starts a match from the menu as a person would.
 void StartFromMenu(app::MainWindow& w) {
@@ -85,7 +68,7 @@ class MatchTest : public QObject {
 };
 
 void MatchTest::wholeMatchByMouseAndKeys() {
-  auto w = MakeWindow(5);
+  auto w = MakeTestWindow(5);
   StartFromMenu(*w);
   app::MatchController& c = w->controller();
   const game::MatchDriver& d = c.driver();
@@ -156,7 +139,7 @@ void MatchTest::refusedClicksChangeNothing() {
   // Deal 2: the computer leads. Look for a lead the user cannot answer with
   // every card.
   for (std::uint64_t seed = 1; seed < 60; ++seed) {
-    auto w = MakeWindow(seed, false);
+    auto w = MakeTestWindow(seed, false);
     StartFromMenu(*w);
     app::MatchController& c = w->controller();
     const game::MatchDriver& d = c.driver();
@@ -211,7 +194,7 @@ void MatchTest::sixIsDeclaredBeforeTheCardReachesTheTable() {
     FirstDeal(seed, h1, h2);
     if (h2.card[1].isSix()) break;
   }
-  auto w = MakeWindow(seed);
+  auto w = MakeTestWindow(seed);
   StartFromMenu(*w);
   app::MatchController& c = w->controller();
   const game::MatchDriver& d = c.driver();
@@ -237,7 +220,7 @@ void MatchTest::sixIsDeclaredBeforeTheCardReachesTheTable() {
 }
 
 void MatchTest::popupScoreSheetShowsUnknowns() {
-  auto w = MakeWindow(3);
+  auto w = MakeTestWindow(3);
   QVERIFY(!w->scoreAction()->isEnabled());
   StartFromMenu(*w);
   app::MatchController& c = w->controller();
@@ -265,7 +248,7 @@ void MatchTest::popupScoreSheetShowsUnknowns() {
 }
 
 void MatchTest::leavingAndClosingDuringAMatchAsk() {
-  auto w = MakeWindow(8);
+  auto w = MakeTestWindow(8);
   StartFromMenu(*w);
   app::MatchController& c = w->controller();
   const game::MatchDriver& d = c.driver();
@@ -303,7 +286,7 @@ void MatchTest::leavingAndClosingDuringAMatchAsk() {
 }
 
 void MatchTest::windowSizeFallsBackToTheScreen() {
-  auto w = MakeWindow(2);
+  auto w = MakeTestWindow(2);
   const QSize screen = w->screen()->availableSize();
   StartFromMenu(*w);
   for (int size : {1, 3, 4, 5}) {
