@@ -4,7 +4,8 @@
 // suit, so that positions differing only in which low cards have gone meet),
 // killer moves and an ordering that tries sure winners and cheap wins first,
 // and a cut-off from the best and worst scores the remaining tricks can still
-// give (trumps above all of the other's are sure tricks).
+// give (trumps above all of the other's are sure tricks, and the leader can
+// take its quick tricks first); the last two tricks are played out directly.
 //
 // The value of every node is the reference's. The options searched at a node
 // are the reference's (same legality, same equivalence skips), less cards
@@ -125,8 +126,20 @@ inline bool followerWins(int x, int y, int mode) { return kFollowerWins[x][y] >>
 
 inline Mask highestBit(Mask m) { return Mask{1} << (31 - std::countl_zero(m)); }
 
-// kMasters[mine][theirs]: how many of the diamonds `mine` lie above every
-// diamond of `theirs`.
+// kBeats[x][mode]: the answers that take the trick led with x (in `mode`
+// when x is the six); an answering six counts as the greatest trump.
+constexpr auto kBeats = [] {
+  std::array<std::array<std::uint32_t, 2>, 25> t{};
+  for (int x = 0; x < 25; ++x)
+    for (int mode = 0; mode < 2; ++mode)
+      for (int y = 0; y < 25; ++y)
+        if (kFollowerWins[x][y] >> (y == SixBit ? game::SixAsGreatestTrump : mode) & 1u)
+          t[x][mode] |= 1u << y;
+  return t;
+}();
+
+// kMasters[mine][theirs]: how many of the cards `mine` of a suit lie above
+// every card of `theirs` in it.
 constexpr Table64 kMasters = [] {
   Table64 t{};
   for (unsigned mine = 0; mine < 64; ++mine)
@@ -378,6 +391,61 @@ struct FastSolver::Impl {
     return value(game::SixAsGreatestTrump);
   }
 
+  // Two tricks left: every lead against every answer, with the options the
+  // search allows.
+  int lastTwo(int me, Mask hMe, Mask hOp, int tMe, int tOp, int beta) {
+    const int op = 1 - me;
+    const Mask options = optionsOf(me, hMe, hOp);
+    const Mask replies = optionsOf(op, hOp, hMe);
+    const bool opSix = (hOp & kSix) != 0;
+    int best = -kInf;
+    auto tryLead = [&](int x, int mode) {
+      const Mask rest = hMe & ~(Mask{1} << x);
+      const Mask ans = legal(hOp, x, mode) & replies;
+      int worst = kInf;
+      auto tryAnswer = [&](int y, int ymode) {
+        const bool fw = followerWins(x, y, ymode);
+        const Mask opRest = hOp & ~(Mask{1} << y);
+        const int v = fw ? -lastTrick(op, opRest, rest, tOp + 1, tMe)
+                         : lastTrick(me, rest, opRest, tMe + 1, tOp);
+        if (v < worst) worst = v;
+      };
+      for (Mask m = ans; m && worst > best; m &= m - 1) {
+        const int y = std::countr_zero(m);
+        tryAnswer(y, y == SixBit ? game::SixAsGreatestTrump : mode);
+      }
+      if (opSix && worst > best) tryAnswer(SixBit, game::SixAsSix);
+      if (worst > best) best = worst;
+    };
+    for (Mask m = options; m && best < beta; m &= m - 1)
+      tryLead(std::countr_zero(m), game::SixAsGreatestTrump);
+    if ((hMe & kSix) && best < beta) tryLead(SixBit, game::SixAsSix);
+    return best;
+  }
+
+  // The tricks a leader can make sure of by taking them in a row from the
+  // top: trumps above all of the other's, the six as the greatest trump, and
+  // the cards of a plain suit above all of the other's in it (only as many as
+  // the other can follow to, while it can trump). The other's six may take
+  // one of them and with it the lead; after that the top trumps still win
+  // whenever played, so the leader is sure of them when it first leads a
+  // plain winner.
+  static int quickTricks(Mask hMe, Mask hOp) {
+    const unsigned dOp = hOp >> 6 & 63u;
+    const int trumps = kMasters[hMe >> 6 & 63u][dOp];
+    // Enough top trumps draw all of the other's first, unless the other's
+    // six can take the lead meanwhile.
+    const bool canTrump = (hOp & kSix) ? dOp != 0 : trumps < std::popcount(dOp);
+    int plain = 0;
+    for (const int suit : {0, 2, 3}) {
+      const unsigned mine = hMe >> (6 * suit) & 63u, theirs = hOp >> (6 * suit) & 63u;
+      const int m = kMasters[mine][theirs];
+      plain += canTrump ? std::min(m, std::popcount(theirs)) : m;
+    }
+    if (hOp & kSix) return plain ? trumps : std::max(trumps - 1, 0);
+    return trumps + plain + ((hMe & kSix) ? 1 : 0);
+  }
+
   // Value for the side `me` that leads the next trick; both hold r cards.
   int lead(int me, Mask hMe, Mask hOp, int r, int tMe, int tOp, int alpha, int beta) {
     ++nodes;
@@ -389,10 +457,14 @@ struct FastSolver::Impl {
     const unsigned dMe = hMe >> 6 & 63u, dOp = hOp >> 6 & 63u;
     const int sureMe = std::max(kMasters[dMe][dOp] - ((hOp & kSix) ? 1 : 0), 0);
     const int sureOp = std::max(kMasters[dOp][dMe] - ((hMe & kSix) ? 1 : 0), 0);
-    const int lo = rangeLo[me][tMe + sureMe][tMe + r - sureOp];
     const int hi = rangeHi[me][tMe + sureMe][tMe + r - sureOp];
+    int lo = rangeLo[me][tMe + sureMe][tMe + r - sureOp];
+    // The leader can also take its quick tricks first and so end with at
+    // least that many.
+    if (lo < beta) lo = rangeLo[me][tMe + std::min(quickTricks(hMe, hOp), r - sureOp)][tMe + r - sureOp];
     if (lo == hi || hi <= alpha) return hi;
     if (lo >= beta) return lo;
+    if (r == 2) return lastTwo(me, hMe, hOp, tMe, tOp, beta);
     const std::uint64_t key = keyOf(me, hMe, hOp, tMe, tOp);
     Entry& e = slot(key);
 
@@ -510,11 +582,8 @@ struct FastSolver::Impl {
     // The cheapest answer that takes the trick first, then the rest from the
     // lowest up; a follower that holds exactly its bid usually wants to lose,
     // so its cards simply go from the lowest up.
-    Mask cheapest = 0;
-    for (Mask m = tFo == bid[fo] ? 0 : options; m && !cheapest; m &= m - 1) {
-      const int b = std::countr_zero(m);
-      if (followerWins(x, b, b == SixBit ? game::SixAsGreatestTrump : mode)) cheapest = Mask{1} << b;
-    }
+    const Mask winners = tFo == bid[fo] ? 0 : options & kBeats[x][mode];
+    const Mask cheapest = winners & (0u - winners);
     if (cheapest && std::countr_zero(cheapest) != killer) moves[n++] = std::countr_zero(cheapest);
     for (Mask m = options & ~cheapest; m; m &= m - 1) {
       const int b = std::countr_zero(m);
