@@ -150,6 +150,10 @@ constexpr Table64 kMasters = [] {
   return t;
 }();
 
+// The number of cards in six bits of one suit, by table: the processor's own
+// count is not in the baseline instruction set.
+inline int countOf(unsigned suitBits) { return kMasters[suitBits][0]; }
+
 // The user's options in a suit by known cards, the user's cards and the
 // computer's cards of the suit: index known << 12 | theirs << 6 | mine.
 const std::array<std::uint8_t, 1 << 18>& HumanKept() {
@@ -435,12 +439,12 @@ struct FastSolver::Impl {
     const int trumps = kMasters[hMe >> 6 & 63u][dOp];
     // Enough top trumps draw all of the other's first, unless the other's
     // six can take the lead meanwhile.
-    const bool canTrump = (hOp & kSix) ? dOp != 0 : trumps < std::popcount(dOp);
+    const bool canTrump = (hOp & kSix) ? dOp != 0 : trumps < countOf(dOp);
     int plain = 0;
     for (const int suit : {0, 2, 3}) {
       const unsigned mine = hMe >> (6 * suit) & 63u, theirs = hOp >> (6 * suit) & 63u;
       const int m = kMasters[mine][theirs];
-      plain += canTrump ? std::min(m, std::popcount(theirs)) : m;
+      plain += canTrump ? std::min(m, countOf(theirs)) : m;
     }
     if (hOp & kSix) return plain ? trumps : std::max(trumps - 1, 0);
     return trumps + plain + ((hMe & kSix) ? 1 : 0);
