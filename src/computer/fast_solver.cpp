@@ -18,6 +18,7 @@
 #include <array>
 #include <bit>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "computer/search.h"
@@ -518,39 +519,22 @@ struct FastSolver::Impl {
   }
 
   // Every lead of `me`, the stored best first; returns the value and the lead.
+  // Most positions are decided by their first lead, so the others are only
+  // put in order once that one has failed to cut off.
   std::pair<int, int> searchLeads(int me, Mask hMe, Mask hOp, int r, int tMe, int tOp, int alpha,
                                   int beta, int ttMove) {
-    int moves[10];
-    int n = 0;
     const Mask options = optionsOf(me, hMe, hOp);
-    auto valid = [&](int mv) {
-      return mv == kSixAsSix ? (hMe & kSix) != 0 : mv >= 0 && (options >> mv & 1u);
-    };
-    if (!valid(ttMove)) ttMove = -1;
-    if (ttMove >= 0) moves[n++] = ttMove;
-    const int killer = killerLead[me][r];
-    if (killer != ttMove && valid(killer)) moves[n++] = killer;
-    // Leads the other cannot beat come first (unless `me` holds exactly its
-    // bid and so would rather lose), then the rest, high to low.
-    const Mask sure = tMe == bid[me] ? 0 : sureLeads(options, hOp);
-    for (const Mask group : {sure, options & ~sure})
-      for (Mask m = group; m;) {
-        const int b = 31 - std::countl_zero(m);
-        m ^= Mask{1} << b;
-        if (b != ttMove && b != killer) moves[n++] = b;
-      }
-    if ((hMe & kSix) && ttMove != kSixAsSix && killer != kSixAsSix) moves[n++] = kSixAsSix;
-
     const Mask replies = optionsOf(1 - me, hOp, hMe);
     int best = -kInf;
     int bestMove = -1;
-    for (int i = 0; i < n; ++i) {
-      const int mv = moves[i];
+    bool first = true;
+    // Searches one lead; true when it cuts off.
+    auto tryLead = [&](int mv) {
       const int x = mv == kSixAsSix ? SixBit : mv;
       const int mode = mv == kSixAsSix ? game::SixAsSix : game::SixAsGreatestTrump;
       const Mask rest = hMe & ~(Mask{1} << x);
       int v;
-      if (i == 0 || beta - alpha <= 1) {
+      if (first || beta - alpha <= 1) {
         v = -answer(1 - me, x, mode, hOp, rest, replies, r, tOp, tMe, -beta, -alpha);
       } else {
         // Later leads only have to be shown no better than the best so far.
@@ -558,16 +542,37 @@ struct FastSolver::Impl {
         if (v > alpha && v < beta)
           v = -answer(1 - me, x, mode, hOp, rest, replies, r, tOp, tMe, -beta, -v);
       }
-      if (v > best) {
-        best = v;
-        bestMove = mv;
-        if (v > alpha) alpha = v;
-        if (alpha >= beta) {
-          killerLead[me][r] = static_cast<std::int8_t>(mv);
-          break;
-        }
+      first = false;
+      if (v <= best) return false;
+      best = v;
+      bestMove = mv;
+      if (v > alpha) alpha = v;
+      if (alpha < beta) return false;
+      killerLead[me][r] = static_cast<std::int8_t>(mv);
+      return true;
+    };
+    Mask todo = options;
+    bool sixTodo = (hMe & kSix) != 0;
+    // Takes a remembered lead off the list when it is still there.
+    auto take = [&](int mv) {
+      if (mv == kSixAsSix) return std::exchange(sixTodo, false);
+      if (mv < 0 || !(todo >> mv & 1u)) return false;
+      todo &= ~(Mask{1} << mv);
+      return true;
+    };
+    if (take(ttMove) && tryLead(ttMove)) return {best, bestMove};
+    const int killer = killerLead[me][r];
+    if (take(killer) && tryLead(killer)) return {best, bestMove};
+    // Leads the other cannot beat come first (unless `me` holds exactly its
+    // bid and so would rather lose), then the rest, high to low.
+    const Mask sure = tMe == bid[me] ? 0 : sureLeads(todo, hOp);
+    for (const Mask group : {sure, todo & ~sure})
+      for (Mask m = group; m;) {
+        const int b = 31 - std::countl_zero(m);
+        m ^= Mask{1} << b;
+        if (tryLead(b)) return {best, bestMove};
       }
-    }
+    if (sixTodo) tryLead(kSixAsSix);
     return {best, bestMove};
   }
 
@@ -578,30 +583,14 @@ struct FastSolver::Impl {
   int answer(int fo, int x, int mode, Mask hFo, Mask hLd, Mask replies, int r, int tFo, int tLd,
              int alpha, int beta) {
     const Mask options = legal(hFo, x, mode) & replies;
-    int moves[10];
-    int n = 0;
-    const int killer = killerAnswer[fo][x];
-    const bool six = hFo & kSix;
-    if (killer == kSixAsSix ? six : killer >= 0 && (options >> killer & 1u)) moves[n++] = killer;
-    // The cheapest answer that takes the trick first, then the rest from the
-    // lowest up; a follower that holds exactly its bid usually wants to lose,
-    // so its cards simply go from the lowest up.
-    const Mask winners = tFo == bid[fo] ? 0 : options & kBeats[x][mode];
-    const Mask cheapest = winners & (0u - winners);
-    if (cheapest && std::countr_zero(cheapest) != killer) moves[n++] = std::countr_zero(cheapest);
-    for (Mask m = options & ~cheapest; m; m &= m - 1) {
-      const int b = std::countr_zero(m);
-      if (b != killer) moves[n++] = b;
-    }
-    if (six && killer != kSixAsSix) moves[n++] = kSixAsSix;
     int best = -kInf;
-    for (int i = 0; i < n; ++i) {
-      const int mv = moves[i];
+    bool first = true;
+    // Searches one answer; true when it cuts off.
+    auto tryAnswer = [&](int mv) {
       const int y = mv == kSixAsSix ? SixBit : mv;
       const int ymode = mv == kSixAsSix ? game::SixAsSix
                         : y == SixBit   ? game::SixAsGreatestTrump
                                         : mode;
-      const bool first = i == 0;
       const bool fw = followerWins(x, y, ymode);
       const Mask rest = hFo & ~(Mask{1} << y);
       int v;
@@ -621,15 +610,34 @@ struct FastSolver::Impl {
           if (v > alpha && v < beta) v = child(v, beta);
         }
       }
-      if (v > best) {
-        best = v;
-        if (v > alpha) alpha = v;
-        if (alpha >= beta) {
-          killerAnswer[fo][x] = static_cast<std::int8_t>(mv);
-          break;
-        }
-      }
+      first = false;
+      if (v <= best) return false;
+      best = v;
+      if (v > alpha) alpha = v;
+      if (alpha < beta) return false;
+      killerAnswer[fo][x] = static_cast<std::int8_t>(mv);
+      return true;
+    };
+    Mask todo = options;
+    bool sixTodo = (hFo & kSix) != 0;
+    const int killer = killerAnswer[fo][x];
+    if (killer == kSixAsSix ? std::exchange(sixTodo, false)
+                            : killer >= 0 && (todo >> killer & 1u)) {
+      if (killer != kSixAsSix) todo &= ~(Mask{1} << killer);
+      if (tryAnswer(killer)) return best;
     }
+    // The cheapest answer that takes the trick first, then the rest from the
+    // lowest up; a follower that holds exactly its bid usually wants to lose,
+    // so its cards simply go from the lowest up.
+    const Mask winners = tFo == bid[fo] ? 0 : options & kBeats[x][mode];
+    const Mask cheapest = winners & (0u - winners) & todo;
+    if (cheapest) {
+      todo &= ~cheapest;
+      if (tryAnswer(std::countr_zero(cheapest))) return best;
+    }
+    for (Mask m = todo; m; m &= m - 1)
+      if (tryAnswer(std::countr_zero(m))) return best;
+    if (sixTodo) tryAnswer(kSixAsSix);
     return best;
   }
 
