@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 #include "presentation/drawing.h"
 #include "presentation/packs/pack_names.h"
@@ -18,7 +19,20 @@ AuxLook AuxLookFrom(const records::ProgramSettings& settings, const PackLocator&
   look.dark = settings.AuxDesignDark;
   look.nata = settings.NewButtons;
   look.packs = packs;
+  look.large = {QString::fromStdString(settings.FontLarge), settings.ScaleLarge};
+  look.small = {QString::fromStdString(settings.FontSmall), settings.ScaleSmall};
+  look.fixed = {QString::fromStdString(settings.FontSpecial1), settings.ScaleSpecial1};
   return look;
+}
+
+QFont AuxFontOf(const AuxFont& role, const QStringList& fallbacks, int pixels, bool bold) {
+  QFont font;
+  QStringList families = fallbacks;
+  if (!role.family.trimmed().isEmpty()) families.prepend(role.family.trimmed());
+  font.setFamilies(families);
+  font.setPixelSize(std::max(6, static_cast<int>(std::nearbyint(pixels * role.percent / 100.0))));
+  font.setBold(bold);
+  return font;
 }
 
 QColor DarkGold() { return QColor(0xC8, 0xAF, 0x32); }
@@ -69,7 +83,8 @@ QPixmap CaptionBand(const QString& caption, QSize size, const QFont& font, const
   QFont f = font;
   const QString text = caption.toUpper();
   // A long caption in a wide language gives way rather than being cut.
-  while (f.pixelSize() > 10 && QFontMetrics(f).horizontalAdvance(text) > size.width() - 24)
+  while (f.pixelSize() > 10 && (QFontMetrics(f).horizontalAdvance(text) > size.width() - 24 ||
+                                QFontMetrics(f).height() > size.height()))
     f.setPixelSize(f.pixelSize() - 1);
   p.setFont(f);
   ShadowText(p, text, 0, size.width(), Align::Centre, colour, (size.height() - QFontMetrics(f).height()) / 2);

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include "presentation/packs/pack_locator.h"
@@ -22,13 +23,25 @@ struct ProgramSettings;
 
 namespace presentation {
 
+// One of the user's font roles: the face chosen in the Options window and its
+// size in percent. An empty or missing face falls back to the window's own.
+struct AuxFont {
+  QString family;
+  int percent = 100;
+};
+
 // The auxiliary design in force: light design 1..3, or the dark one.
 struct AuxLook {
   int design = 2;     // 1..3; kept while dark is on
   bool dark = false;  // the dark design
   bool nata = false;  // the new skin of the card-style buttons
   PackLocator packs;  // where the graphics pack is looked for
+  AuxFont large, small, fixed;  // the roles FontLarge, FontSmall, FontSpecial1
 };
+
+// The font of a role at `pixels` for 100 percent: the user's face first, then
+// `fallbacks`; the size scaled as the role's percent asks.
+QFont AuxFontOf(const AuxFont& role, const QStringList& fallbacks, int pixels, bool bold);
 
 AuxLook AuxLookFrom(const records::ProgramSettings& settings, const PackLocator& packs);
 

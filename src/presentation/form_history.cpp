@@ -73,13 +73,9 @@ QColor KindColour(char kind, const QColor& local) {
   }
 }
 
-QFont SerifFont(int pixelSize, bool bold) {
-  QFont f;
-  f.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("DejaVu Serif")});
-  f.setPixelSize(pixelSize);
-  f.setBold(bold);
-  return f;
-}
+QStringList SerifFamilies() { return {QStringLiteral("Times New Roman"), QStringLiteral("DejaVu Serif")}; }
+
+QFont SerifFont(int pixelSize, bool bold) { return AuxFontOf(AuxFont{}, SerifFamilies(), pixelSize, bold); }
 
 // The first design's name picture: the caption in dark red letters with a
 // gold edge and a soft shadow, on nothing.
@@ -152,10 +148,12 @@ TFHistory::TFHistory(QWidget* parent, std::filesystem::path folder, int chosen, 
 
   m_list = new QListWidget(this);
   m_list->setObjectName(QStringLiteral("ListBox1"));
-  QFont lf(QStringLiteral("DejaVu Sans Mono"));
+  // The user's font roles: the file list in the fixed-pitch one, the grid
+  // and the caption in the small one, the button in the large one.
+  QFont lf = AuxFontOf(look.fixed, {QStringLiteral("DejaVu Sans Mono")}, 13, false);
   lf.setStyleHint(QFont::Monospace);
-  lf.setPixelSize(13);
   m_list->setFont(lf);
+  m_small = look.small;
   m_list->setCursor(Cursors::get(CursorKind::Hand));
 
   m_grid = new QTableWidget(this);
@@ -166,10 +164,11 @@ TFHistory::TFHistory(QWidget* parent, std::filesystem::path folder, int chosen, 
   m_grid->verticalHeader()->hide();
   // The last column takes what the others leave, so no bare header remains.
   m_grid->horizontalHeader()->setStretchLastSection(true);
-  m_grid->verticalHeader()->setDefaultSectionSize(20);
   m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  m_grid->setFont(SerifFont(12, false));
+  m_grid->setFont(AuxFontOf(look.small, SerifFamilies(), 12, false));
+  // Rows grow with a larger font rather than clipping it.
+  m_grid->verticalHeader()->setDefaultSectionSize(std::max(20, QFontMetrics(m_grid->font()).height() + 4));
 
   m_decoration = new FrameAnimation(HistoryDecorFrames(), this);
   m_decoration->setObjectName(QStringLiteral("RxGIFAnimator1"));
@@ -194,11 +193,7 @@ TFHistory::TFHistory(QWidget* parent, std::filesystem::path folder, int chosen, 
   }
   m_ok = MakeButton(words::Text(words::ButtonOk), buttonLook, this);
   m_ok->setObjectName(QStringLiteral("ok"));
-  QFont bf;
-  bf.setFamilies({QStringLiteral("Comic Sans MS"), QStringLiteral("DejaVu Sans")});
-  bf.setPixelSize(22);
-  bf.setBold(true);
-  m_ok->setFont(bf);
+  m_ok->setFont(AuxFontOf(look.large, {QStringLiteral("Comic Sans MS"), QStringLiteral("DejaVu Sans")}, 22, true));
   m_ok->setCursor(Cursors::get(CursorKind::Hand));
   connect(m_ok, &QAbstractButton::clicked, this, &QDialog::accept);
   SetNataOfButtons(this, look.nata);
@@ -239,7 +234,8 @@ void TFHistory::applyDesign(GraphicsPictures& pictures) {
     if (m_design == 1) {
       m_header->setPixmap(NamePicture(caption, m_header->size()));
     } else if (m_design == 2) {
-      m_header->setPixmap(CaptionBand(caption, m_header->size(), SerifFont(40, true), QColor(0xFF, 0xFF, 0x00)));
+      m_header->setPixmap(CaptionBand(caption, m_header->size(), AuxFontOf(m_small, SerifFamilies(), 40, true),
+                                      QColor(0xFF, 0xFF, 0x00)));
     } else {
       // The ribbon with the language's header text laid over it, both
       // centred over the window.
@@ -253,7 +249,8 @@ void TFHistory::applyDesign(GraphicsPictures& pictures) {
       if (!title.isNull()) {
         p.drawImage(QRect(10, -5, 590, 100), title);
       } else {
-        p.drawPixmap(10, 26, CaptionBand(caption, QSize(590, 64), SerifFont(40, true), QColor(0xFF, 0xFF, 0x00)));
+        p.drawPixmap(10, 26, CaptionBand(caption, QSize(590, 64), AuxFontOf(m_small, SerifFamilies(), 40, true),
+                                         QColor(0xFF, 0xFF, 0x00)));
       }
       p.end();
       m_header->setPixmap(band);

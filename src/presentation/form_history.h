@@ -75,6 +75,7 @@ class TFHistory : public QDialog {
   bool m_dark = false;
   int m_listTop = 90;
   int m_buttonTop = 450;
+  AuxFont m_small;  // the caption's font role
   QLabel* m_header = nullptr;
   QFrame* m_rule = nullptr;
   QListWidget* m_list = nullptr;

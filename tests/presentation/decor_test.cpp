@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QBuffer>
 #include <QFrame>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -89,6 +90,7 @@ class DecorTest : public QObject {
   void withoutThePictureTheSecondDesign();
   void darkDesignTurnsItsIcons();
   void hourglassRunsWhileOpen();
+  void fontsFollowTheSettings();
   void topTenAnimationsFollowTheSetting_data();
   void topTenAnimationsFollowTheSetting();
   void frameAnimationStopsAndGoesOn();
@@ -200,6 +202,30 @@ void DecorTest::darkDesignTurnsItsIcons() {
   w->hide();
   QVERIFY(!w->iconTurning());
   QVERIFY(!w->decoration()->ticking());
+}
+
+// The Options' font faces and sizes reach the file list, the grid and the
+// button; the default sizes stay those the window is laid out for.
+void DecorTest::fontsFollowTheSettings() {
+  AuxLook look = Look(2, false, PackLocator());
+  auto plain = history(look);
+  QCOMPARE(plain->grid()->font().pixelSize(), 12);
+  QCOMPARE(plain->fileList()->font().pixelSize(), 13);
+  QCOMPARE(plain->okButton()->font().pixelSize(), 22);
+  QCOMPARE(plain->grid()->verticalHeader()->defaultSectionSize(), 20);
+
+  look.small = {QStringLiteral("DejaVu Sans"), 150};
+  look.fixed = {QStringLiteral("DejaVu Sans Mono"), 200};
+  look.large = {QString(), 50};
+  auto w = history(look);
+  QCOMPARE(w->grid()->font().families().front(), QStringLiteral("DejaVu Sans"));
+  QCOMPARE(w->grid()->font().pixelSize(), 18);
+  QCOMPARE(w->fileList()->font().families().front(), QStringLiteral("DejaVu Sans Mono"));
+  QCOMPARE(w->fileList()->font().pixelSize(), 26);
+  QCOMPARE(w->okButton()->font().pixelSize(), 11);
+  QVERIFY(w->okButton()->font().bold());
+  // A bigger grid font makes taller rows instead of clipped text.
+  QVERIFY(w->grid()->verticalHeader()->defaultSectionSize() > QFontMetrics(w->grid()->font()).height());
 }
 
 void DecorTest::hourglassRunsWhileOpen() {
