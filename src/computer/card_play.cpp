@@ -199,8 +199,8 @@ CardCode ChooseComputerCard(game::MatchState& s, game::RandomSource& random,
 
   // The samples are drawn in full even when the choice is already made, so
   // that the random stream and the progress are those of the full search.
-  std::vector<SearchPosition> drawnSamples;
-  if (narrowing) drawnSamples.reserve(static_cast<std::size_t>(samples));
+  static thread_local std::vector<SearchPosition> drawnSamples;  // kept: no allocation per move
+  drawnSamples.clear();
   ElapsedSeconds elapsed(wallClockSecond());
   for (int sample = 1; sample <= samples; ++sample) {
     // Draw m distinct pool positions; the hand keeps the pool's order.

@@ -764,10 +764,25 @@ struct FastSolver::Impl {
   // one of the few scores the remaining tricks allow, and null-window tests
   // halve that set; the choice is certain when the chosen option's total is
   // bound to beat every other's (equal to those after it is enough).
+  // A range of values in bestOption(), as indices into its set of scores.
+  struct Cell {
+    std::int8_t lo = 0, hi = 0;
+  };
+  // The working arrays of bestOption(), kept from one decision to the next so
+  // that a decision allocates nothing once the first has run.
+  struct Scratch {
+    std::vector<Root> roots;
+    std::vector<Cell> range;
+    std::vector<int> low, high;
+    std::vector<std::int8_t> repOf;
+    std::vector<unsigned> valuedSet;
+  } scratch;
+
   int bestOption(const std::vector<SearchPosition>& samples, SearchRules r) {
     const int count = static_cast<int>(samples.size());
     if (count == 0) return 0;
-    std::vector<Root> roots(count);
+    std::vector<Root>& roots = scratch.roots;
+    roots.assign(count, Root{});
     for (int s = 0; s < count; ++s)
       if (!prepare(samples[s], r, roots[s])) return 0;
     const int options = roots[0].slots + 1;
@@ -789,13 +804,17 @@ struct FastSolver::Impl {
     // every option it represents; `guess` sums each option's point three
     // quarters of the way down its ranges.
     constexpr int kStride = 11;
-    struct Cell {
-      std::int8_t lo = 0, hi = 0;
-    };
-    std::vector<Cell> range(static_cast<std::size_t>(count) * kStride);
-    std::vector<int> low(range.size(), Unexamined), high(range.size(), Unexamined);
-    std::vector<std::int8_t> repOf(range.size(), 0);
-    std::vector<unsigned> valuedSet(count);
+    const std::size_t cells = static_cast<std::size_t>(count) * kStride;
+    std::vector<Cell>& range = scratch.range;
+    std::vector<int>& low = scratch.low;
+    std::vector<int>& high = scratch.high;
+    std::vector<std::int8_t>& repOf = scratch.repOf;
+    std::vector<unsigned>& valuedSet = scratch.valuedSet;
+    range.assign(cells, Cell{});
+    low.assign(cells, Unexamined);
+    high.assign(cells, Unexamined);
+    repOf.assign(cells, 0);
+    valuedSet.assign(count, 0);
     long long guess[kStride] = {};
     auto idx = [](int s, int i) { return static_cast<std::size_t>(s) * kStride + i; };
     for (int s = 0; s < count; ++s) {
@@ -827,6 +846,7 @@ struct FastSolver::Impl {
       return static_cast<int>(std::lower_bound(values, values + nValues, v) - values);
     };
 
+    int beatenBy[kStride] = {};  // the choice an option is known to lose to
     for (;;) {
       // The likeliest choice, judged by a point three quarters of the way
       // down every range: an option not yet searched is not trusted to beat
@@ -834,16 +854,18 @@ struct FastSolver::Impl {
       int choice = 1;
       for (int i = 2; i <= options; ++i)
         if (guess[i] > guess[choice]) choice = i;
-      // The rival it is least sure to beat.
+      // The rival it is least sure to beat. Ranges only narrow, so an
+      // option once shown beaten stays beaten while the choice stands.
       int rival = 0;
       long long rivalMargin = 0;
       for (int o = 1; o <= options; ++o) {
-        if (o == choice) continue;
+        if (o == choice || beatenBy[o] == choice) continue;
         long long margin = 0;
         for (int s = 0; s < count; ++s)
           if (rep(s, o) != rep(s, choice) || !valued(s, o))
             margin += low[idx(s, choice)] - high[idx(s, o)];
         const bool sure = o < choice ? margin > 0 : margin >= 0;
+        if (sure) beatenBy[o] = choice;
         if (!sure && (rival == 0 || margin < rivalMargin)) {
           rival = o;
           rivalMargin = margin;

@@ -193,18 +193,22 @@ int DealPoints(int bid, int tricks) {
 }
 
 int BitOfCard(CardCode card) {
+  // By table, since every sample turns its cards into bits.
+  static constexpr auto kSuitBase = [] {
+    std::array<std::int8_t, 256> t{};
+    t.fill(-1);
+    t[ch::Hearts] = 0;
+    t[ch::Diamonds] = 6;
+    t[ch::Clubs] = 12;
+    t[ch::Spades] = 18;
+    return t;
+  }();
   if (card.isSix()) return SixBit;
-  int suit;
-  switch (card.suit) {
-    case ch::Hearts: suit = 0; break;
-    case ch::Diamonds: suit = 1; break;
-    case ch::Clubs: suit = 2; break;
-    case ch::Spades: suit = 3; break;
-    default: return -1;
-  }
+  const int base = kSuitBase[card.suit];
+  if (base < 0) return -1;
   const int v = game::RankValue(card);
   if (v < 1 || v > 6) return -1;
-  return suit * 6 + v - 1;
+  return base + v - 1;
 }
 
 CardCode CardOfBit(int bit) {

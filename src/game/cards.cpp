@@ -76,11 +76,16 @@ std::optional<CardCode> CardCode::fromUtf8(std::string_view s) {
 }
 
 int RankValue(CardCode card) {
+  // By table: the computer player asks this for every card it looks at.
+  static constexpr auto kValueOfRank = [] {
+    std::array<std::uint8_t, 256> t{};
+    t.fill(EmptyRank);
+    for (int i = 0; i < 6; ++i) t[kRanks[i]] = static_cast<std::uint8_t>(i + 1);
+    return t;
+  }();
   if (card.isSix()) return 7;
   if (card.suit == ch::Empty) return EmptyRank;
-  for (int i = 0; i < 6; ++i)
-    if (kRanks[i] == card.rank) return i + 1;
-  return EmptyRank;
+  return kValueOfRank[card.rank];
 }
 
 CardCode CardOfNumber(int number) {
