@@ -404,11 +404,11 @@ struct FastSolver::Impl {
     const Mask replies = optionsOf(op, hOp, hMe);
     const bool opSix = (hOp & kSix) != 0;
     int best = -kInf;
-    auto tryLead = [&](int x, int mode) {
+    auto tryLead = [&](int x, int mode) __attribute__((always_inline)) {
       const Mask rest = hMe & ~(Mask{1} << x);
       const Mask ans = legal(hOp, x, mode) & replies;
       int worst = kInf;
-      auto tryAnswer = [&](int y, int ymode) {
+      auto tryAnswer = [&](int y, int ymode) __attribute__((always_inline)) {
         const bool fw = followerWins(x, y, ymode);
         const Mask opRest = hOp & ~(Mask{1} << y);
         const int v = fw ? -lastTrick(op, opRest, rest, tOp + 1, tMe)
@@ -528,8 +528,10 @@ struct FastSolver::Impl {
     int best = -kInf;
     int bestMove = -1;
     bool first = true;
-    // Searches one lead; true when it cuts off.
-    auto tryLead = [&](int mv) {
+    // Searches one lead; true when it cuts off. (The helpers of the search
+    // are inlined by force: left to itself the compiler calls them, which
+    // costs a few percent on the hottest path.)
+    auto tryLead = [&](int mv) __attribute__((always_inline)) {
       const int x = mv == kSixAsSix ? SixBit : mv;
       const int mode = mv == kSixAsSix ? game::SixAsSix : game::SixAsGreatestTrump;
       const Mask rest = hMe & ~(Mask{1} << x);
@@ -586,7 +588,7 @@ struct FastSolver::Impl {
     int best = -kInf;
     bool first = true;
     // Searches one answer; true when it cuts off.
-    auto tryAnswer = [&](int mv) {
+    auto tryAnswer = [&](int mv) __attribute__((always_inline)) {
       const int y = mv == kSixAsSix ? SixBit : mv;
       const int ymode = mv == kSixAsSix ? game::SixAsSix
                         : y == SixBit   ? game::SixAsGreatestTrump
