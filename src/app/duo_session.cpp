@@ -172,6 +172,7 @@ void DuoSession::startMatch() {
 void DuoSession::endSession() {
   if (m_link) {
     m_link->disconnect(this);
+    m_link->detach();
     // It may be the caller (a lost peer ends the match from inside it).
     m_link.release()->deleteLater();
   }

@@ -383,7 +383,6 @@ QMessageBox* MainWindow::ask(const QString& text) {
   m_question->button(QMessageBox::No)->setText(words::Text(words::No));
   m_question->setDefaultButton(QMessageBox::No);
   m_question->setWindowModality(Qt::WindowModal);
-  connect(m_question, &QObject::destroyed, this, [this] { m_question = nullptr; });
   return m_question;
 }
 

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QMessageBox>
+#include <QPointer>
 
 #include <memory>
 
@@ -134,7 +136,7 @@ class MainWindow : public QMainWindow {
   QAction* m_keysAction = nullptr;
   QMenu* m_sizeMenu = nullptr;
   QAction* m_quitAction = nullptr;
-  QMessageBox* m_question = nullptr;
+  QPointer<QMessageBox> m_question;  // clears itself when the box goes
   presentation::ClubMenu* m_clubMenu = nullptr;
   ClubSession* m_club = nullptr;
   QAction* m_changeNameAction = nullptr;

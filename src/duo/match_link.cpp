@@ -34,7 +34,13 @@ MatchLink::MatchLink(game::MatchDriver& driver, Outbox& out, Role role, QObject*
   m_driver.setPeer(this);
 }
 
-MatchLink::~MatchLink() { m_driver.setPeer(nullptr); }
+MatchLink::~MatchLink() { detach(); }
+
+void MatchLink::detach() {
+  if (!m_attached) return;
+  m_attached = false;
+  m_driver.setPeer(nullptr);
+}
 
 QString MatchLink::endingText(Ending why, Role role) {
   const QString exit = QStringLiteral("\n\rНажмите OK для выхода в главное меню...");

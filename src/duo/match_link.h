@@ -41,9 +41,13 @@ class MatchLink : public QObject, public game::PeerLink {
     PeerBroken,  // the peer sent what cannot be right
   };
 
-  // Sets itself as the driver's peer for its lifetime.
+  // Sets itself as the driver's peer until detach() or its end.
   MatchLink(game::MatchDriver& driver, Outbox& out, Role role, QObject* parent = nullptr);
   ~MatchLink() override;
+  // Leaves the driver now. A link whose deletion is deferred must do this
+  // first: the driver may be gone, or serve the next session's link, by the
+  // time the deletion runs.
+  void detach();
 
   Role role() const { return m_role; }
   // Sets the driver's mode for the role and starts the match: the host deals
@@ -99,6 +103,7 @@ class MatchLink : public QObject, public game::PeerLink {
   game::MatchDriver& m_driver;
   Outbox& m_out;
   Role m_role;
+  bool m_attached = true;  // the driver's peer
   bool m_started = false;
   bool m_ended = false;
   bool m_chatEnabled = false;

@@ -38,12 +38,14 @@ TFormZakazJ::TFormZakazJ(QWidget* parent, bool dark, double scale) : AnswerDialo
   }
   outer->addLayout(row);
   connect(m_trump, &QAbstractButton::clicked, this, [this] { choose(1); });
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+  m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
     if (now == m_trump) m_selected = 1;
     if (now == m_six) m_selected = 0;
   });
   connect(m_six, &QAbstractButton::clicked, this, [this] { choose(0); });
 }
+
+TFormZakazJ::~TFormZakazJ() { disconnect(m_focusWatch); }
 
 void TFormZakazJ::ask() {
   setHeader(words::Text(words::SixCaption));

@@ -15,6 +15,9 @@ class TFormZakazJ : public AnswerDialog {
   Q_OBJECT
  public:
   explicit TFormZakazJ(QWidget* parent, bool dark = false, double scale = 1.0);
+  // Stops watching the focus before the buttons are destroyed (their going
+  // moves the focus while this object is half torn down).
+  ~TFormZakazJ() override;
 
   void ask();
   QAbstractButton* trumpButton() const { return m_trump; }
@@ -33,6 +36,7 @@ class TFormZakazJ : public AnswerDialog {
   QLabel* m_label = nullptr;
   QAbstractButton* m_trump = nullptr;
   QAbstractButton* m_six = nullptr;
+  QMetaObject::Connection m_focusWatch;
   int m_selected = 1;  // the mode Enter gives: the button with the focus
 };
 

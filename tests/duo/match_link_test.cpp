@@ -363,6 +363,22 @@ TEST(DuoMatch, PeerGoneDuringTheMatchInterruptsIt) {
   EXPECT_EQ(p.guest.boxText, QString::fromUtf8("Сервер прервал игру!\n\rНажмите OK для выхода в главное меню..."));
 }
 
+// The window deletes an ended session's link later, from the event loop; by
+// then the next session's link may serve the same driver and must keep it.
+TEST(DuoMatch, AnOldLinkDeletedLateLeavesTheNextOneInPlace) {
+  duotest::Scheduler sched;
+  Side host(sched, Role::Host, 61);
+  duotest::PipeOutbox oldOut, newOut;
+  auto old = std::make_unique<MatchLink>(host.driver, oldOut, Role::Host);
+  old->detach();  // the session ends
+  MatchLink next(host.driver, newOut, Role::Host);
+  old.reset();  // the deferred deletion runs
+  next.startMatch({});
+  sched.runUntil([&] { return !newOut.sent.empty(); });
+  EXPECT_FALSE(newOut.sent.empty());  // the first deal went out
+  EXPECT_TRUE(oldOut.sent.empty());
+}
+
 TEST(DuoMatch, PeerGoneAfterTheLastCardLetsTheMatchEnd) {
   // The peer leaves right after its last card, even before collecting the
   // trick it led: the match is decided and ends here without a box.
