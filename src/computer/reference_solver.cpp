@@ -192,33 +192,6 @@ int DealPoints(int bid, int tricks) {
   return -10 * (bid - tricks);
 }
 
-int BitOfCard(CardCode card) {
-  // By table, since every sample turns its cards into bits.
-  static constexpr auto kSuitBase = [] {
-    std::array<std::int8_t, 256> t{};
-    t.fill(-1);
-    t[ch::Hearts] = 0;
-    t[ch::Diamonds] = 6;
-    t[ch::Clubs] = 12;
-    t[ch::Spades] = 18;
-    return t;
-  }();
-  if (card.isSix()) return SixBit;
-  const int base = kSuitBase[card.suit];
-  if (base < 0) return -1;
-  const int v = game::RankValue(card);
-  if (v < 1 || v > 6) return -1;
-  return base + v - 1;
-}
-
-CardCode CardOfBit(int bit) {
-  static constexpr std::uint8_t kSuits[4] = {ch::Hearts, ch::Diamonds, ch::Clubs, ch::Spades};
-  static constexpr std::uint8_t kRanks[6] = {ch::Nine, ch::Ten, ch::Jack,
-                                             ch::Queen, ch::King, ch::Ace};
-  if (bit == SixBit) return CardCode{ch::Six, ch::Clubs};
-  if (bit < 0 || bit > 23) return game::NoCard;
-  return CardCode{kRanks[bit % 6], kSuits[bit / 6]};
-}
 
 RootValues ReferenceSolve(const SearchPosition& p) {
   Reference ref{p.known};

@@ -44,8 +44,43 @@ struct RootValues {
 // six of clubs (24).
 using CardSet = std::uint32_t;
 inline constexpr int SixBit = 24;
-int BitOfCard(game::CardCode card);  // -1 for anything else
-game::CardCode CardOfBit(int bit);
+// The card of a bit and back; -1 and "##" for anything else.
+namespace detail {
+// By table, inline: every sample turns its cards into bits and back.
+inline constexpr auto kRankIndex = [] {
+  std::array<std::int8_t, 256> t{};
+  t.fill(-1);
+  const std::uint8_t ranks[6] = {game::ch::Nine,  game::ch::Ten,  game::ch::Jack,
+                                 game::ch::Queen, game::ch::King, game::ch::Ace};
+  for (int i = 0; i < 6; ++i) t[ranks[i]] = static_cast<std::int8_t>(i);
+  return t;
+}();
+inline constexpr auto kSuitBase = [] {
+  std::array<std::int8_t, 256> t{};
+  t.fill(-1);
+  t[game::ch::Hearts] = 0;
+  t[game::ch::Diamonds] = 6;
+  t[game::ch::Clubs] = 12;
+  t[game::ch::Spades] = 18;
+  return t;
+}();
+}  // namespace detail
+
+inline int BitOfCard(game::CardCode card) {
+  if (card.isSix()) return SixBit;
+  const int rank = detail::kRankIndex[card.rank], base = detail::kSuitBase[card.suit];
+  return rank < 0 || base < 0 ? -1 : base + rank;
+}
+
+inline game::CardCode CardOfBit(int bit) {
+  constexpr std::uint8_t kSuits[4] = {game::ch::Hearts, game::ch::Diamonds, game::ch::Clubs,
+                                      game::ch::Spades};
+  constexpr std::uint8_t kRanks[6] = {game::ch::Nine,  game::ch::Ten,  game::ch::Jack,
+                                      game::ch::Queen, game::ch::King, game::ch::Ace};
+  if (bit == SixBit) return game::CardCode{game::ch::Six, game::ch::Clubs};
+  if (bit < 0 || bit > 23) return game::NoCard;
+  return game::CardCode{kRanks[bit % 6], kSuits[bit / 6]};
+}
 
 struct SearchPosition {
   std::array<game::CardCode, 9> computer{};  // slots 1..c, "##" after
