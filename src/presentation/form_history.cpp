@@ -75,8 +75,6 @@ QColor KindColour(char kind, const QColor& local) {
 
 QStringList SerifFamilies() { return {QStringLiteral("Times New Roman"), QStringLiteral("DejaVu Serif")}; }
 
-QFont SerifFont(int pixelSize, bool bold) { return AuxFontOf(AuxFont{}, SerifFamilies(), pixelSize, bold); }
-
 // The first design's name picture: the caption in dark red letters with a
 // gold edge and a soft shadow, on nothing.
 QPixmap NamePicture(const QString& caption, QSize size) {
@@ -84,7 +82,7 @@ QPixmap NamePicture(const QString& caption, QSize size) {
   picture.fill(Qt::transparent);
   QPainter p(&picture);
   p.setRenderHint(QPainter::Antialiasing);
-  QFont f = SerifFont(36, true);
+  QFont f = AuxFontOf(AuxFont{}, SerifFamilies(), 36, true);
   while (f.pixelSize() > 12 && QFontMetrics(f).horizontalAdvance(caption) > size.width() - 20)
     f.setPixelSize(f.pixelSize() - 1);
   QPainterPath text;
@@ -228,14 +226,14 @@ void TFHistory::applyDesign(GraphicsPictures& pictures) {
   m_decoration->setGeometry(DecorationLeft, at.decorationTop, DecorationSize, DecorationSize);
 
   const QString caption = words::Text(words::HistoryCaption);
+  const QFont captionFont = AuxFontOf(m_small, SerifFamilies(), 40, true);
   if (!m_dark) {
     m_header->setGeometry(80, 5, 610, at.header);
     m_rule->setGeometry(5, at.panelTop, 760, 6);
     if (m_design == 1) {
       m_header->setPixmap(NamePicture(caption, m_header->size()));
     } else if (m_design == 2) {
-      m_header->setPixmap(CaptionBand(caption, m_header->size(), AuxFontOf(m_small, SerifFamilies(), 40, true),
-                                      QColor(0xFF, 0xFF, 0x00)));
+      m_header->setPixmap(CaptionBand(caption, m_header->size(), captionFont, QColor(0xFF, 0xFF, 0x00)));
     } else {
       // The ribbon with the language's header text laid over it, both
       // centred over the window.
@@ -249,8 +247,7 @@ void TFHistory::applyDesign(GraphicsPictures& pictures) {
       if (!title.isNull()) {
         p.drawImage(QRect(10, -5, 590, 100), title);
       } else {
-        p.drawPixmap(10, 26, CaptionBand(caption, QSize(590, 64), AuxFontOf(m_small, SerifFamilies(), 40, true),
-                                         QColor(0xFF, 0xFF, 0x00)));
+        p.drawPixmap(10, 26, CaptionBand(caption, QSize(590, 64), captionFont, QColor(0xFF, 0xFF, 0x00)));
       }
       p.end();
       m_header->setPixmap(band);
