@@ -26,20 +26,6 @@ std::uint64_t mix(std::uint64_t seed, std::uint64_t a, std::uint64_t b = 0) {
   return z ^ (z >> 31);
 }
 
-// The state as the seat sees it: its own hand is hand 1.
-game::MatchState viewFor(const game::MatchState& s, int seat, const game::CardMemory& memory) {
-  game::MatchState v = s;
-  v.memory = memory;
-  if (seat == 1) return v;
-  std::swap(v.hand[1], v.hand[2]);
-  std::swap(v.Bid[1], v.Bid[2]);
-  std::swap(v.Tricks[1], v.Tricks[2]);
-  std::swap(v.Score[1], v.Score[2]);
-  v.TurnMarker = v.TurnMarker == game::Turn::co ? game::Turn::me : game::Turn::co;
-  v.TrickLeader = static_cast<std::uint8_t>(3 - v.TrickLeader);
-  return v;
-}
-
 std::string handJson(const game::Hand& h) {
   std::string out = "[";
   for (int i = 1; i <= game::MaxHand; ++i) {
@@ -220,6 +206,20 @@ std::string number(double x) {
 }
 
 }  // namespace
+
+game::MatchState viewFor(const game::MatchState& s, int seat, const game::CardMemory& memory) {
+  game::MatchState v = s;
+  v.memory = memory;
+  if (seat == 1) return v;
+  std::swap(v.hand[1], v.hand[2]);
+  std::swap(v.Bid[1], v.Bid[2]);
+  std::swap(v.Tricks[1], v.Tricks[2]);
+  std::swap(v.Score[1], v.Score[2]);
+  v.TurnMarker = v.TurnMarker == game::Turn::co ? game::Turn::me : game::Turn::co;
+  v.TrickLeader = static_cast<std::uint8_t>(3 - v.TrickLeader);
+  return v;
+}
+
 
 BidHitRates BidHitRatesOf(const ArenaResult& r, int e) {
   BidHitRates h;

@@ -123,4 +123,7 @@ void PrintBench(std::ostream& out, const std::vector<BenchSet>& sets, bool json)
 // Processor time of the calling thread, in milliseconds.
 double ThreadMs();
 
+// The state as the seat sees it: its own hand is hand 1, with its card memory.
+game::MatchState viewFor(const game::MatchState& s, int seat, const game::CardMemory& memory);
+
 }  // namespace arena

@@ -239,17 +239,7 @@ class DuoSeat : public duo::Engine {
   }
 
  private:
-  game::MatchState view(const game::MatchState& s) const {
-    game::MatchState v = s;
-    v.memory = m_memory;
-    std::swap(v.hand[1], v.hand[2]);
-    std::swap(v.Bid[1], v.Bid[2]);
-    std::swap(v.Tricks[1], v.Tricks[2]);
-    std::swap(v.Score[1], v.Score[2]);
-    v.TurnMarker = v.TurnMarker == game::Turn::co ? game::Turn::me : game::Turn::co;
-    v.TrickLeader = static_cast<std::uint8_t>(3 - v.TrickLeader);
-    return v;
-  }
+  game::MatchState view(const game::MatchState& s) const { return viewFor(s, 2, m_memory); }
 
   std::unique_ptr<arena::Engine> m_engine;
   game::CardMemory m_memory;
