@@ -13,8 +13,8 @@
 #include "app/match_controller.h"
 #include "presentation/club_menu.h"
 #include "presentation/duo_fields.h"
-#include "presentation/form_history.h"
-#include "presentation/form_top_ten.h"
+#include "presentation/history_window.h"
+#include "presentation/top_ten_window.h"
 #include "presentation/layout.h"
 #include "presentation/table_widget.h"
 #include "records/atomic_file.h"
@@ -105,9 +105,9 @@ class GifWorker : public QObject {
 
 ClubSession::ClubSession(MainWindow& window, presentation::ClubMenu& menu, bool clubWritable)
     : QObject(&window), m_window(window), m_menu(menu), m_folder(Path(window.dataFolder())), m_writable(clubWritable) {
-  m_dialog = new presentation::TFormPassword(&m_window);
+  m_dialog = new presentation::PlayerDialog(&m_window);
   m_dialog->setNetworkFields(new presentation::DuoFields(m_dialog));
-  connect(m_dialog, &presentation::TFormPassword::chosen, this, &ClubSession::onChosen);
+  connect(m_dialog, &presentation::PlayerDialog::chosen, this, &ClubSession::onChosen);
   connect(&m_menu, &presentation::ClubMenu::memberChosen, this, &ClubSession::chooseMember);
   connect(&m_menu, &presentation::ClubMenu::modeClicked, this, &ClubSession::switchMode);
   connect(&m_menu, &presentation::ClubMenu::topTenClicked, this, &ClubSession::showTopTen);
@@ -196,7 +196,7 @@ void ClubSession::openDialog(int index, const std::string& line) {
   if (m_options.NetworkClub)
     m_dialog->networkFields()->setStored(m_window.duo().storedAddress(), m_window.duo().storedPort());
   if (index == 6) {
-    const QString name = m_typedName.isEmpty() || m_typedName.size() > presentation::TFormPassword::NameLength
+    const QString name = m_typedName.isEmpty() || m_typedName.size() > presentation::PlayerDialog::NameLength
                              ? words::Text(words::DefaultPlayerName)
                              : m_typedName;
     m_dialog->openForNewPlayer(name);
@@ -258,7 +258,7 @@ int ClubSession::recordMatch(const game::MatchState& state) {
   if (m_recording) saveGifAnimation();
   const int score = state.Score[2];
   // 1. The history line.
-  records::HisStr his;
+  records::HistoryEntry his;
   const MatchController& controller = m_window.controller();
   const bool duoMatch = controller.driver().mode() == game::GameMode::DuoHost ||
                         controller.driver().mode() == game::GameMode::DuoGuest;
@@ -323,7 +323,7 @@ void ClubSession::showMessage(const QString& text, bool error) {
 
 void ClubSession::showTopTen() {
   if (m_topTen) m_topTen->close();
-  m_topTen = new presentation::TFormTopTen(&m_window, readLines(), m_options.NetworkClub,
+  m_topTen = new presentation::TopTenWindow(&m_window, readLines(), m_options.NetworkClub,
                                            m_window.settings().GifAnimationOn);
   m_topTen->setWindowModality(Qt::WindowModal);
   m_topTen->open();
@@ -332,10 +332,10 @@ void ClubSession::showTopTen() {
 void ClubSession::showHistory() {
   m_window.controller().playCue("WOpenFo", false, {});
   if (m_history) m_history->close();
-  m_history = new presentation::TFHistory(&m_window, m_folder, m_historyChosen,
+  m_history = new presentation::HistoryWindow(&m_window, m_folder, m_historyChosen,
                                           presentation::AuxLookFrom(m_window.settings(), m_window.cardStore().locator()));
   m_historyChosen = m_history->chosen();
-  connect(m_history, &presentation::TFHistory::chosenChanged, this, [this](int n) { m_historyChosen = n; });
+  connect(m_history, &presentation::HistoryWindow::chosenChanged, this, [this](int n) { m_historyChosen = n; });
   m_history->setWindowModality(Qt::WindowModal);
   m_history->open();
 }

@@ -22,7 +22,7 @@
 #include <string>
 
 #include "game/match_state.h"
-#include "presentation/form_password.h"
+#include "presentation/player_dialog.h"
 #include "records/club.h"
 
 class QLabel;
@@ -30,8 +30,8 @@ class QThread;
 
 namespace presentation {
 class ClubMenu;
-class TFHistory;
-class TFormTopTen;
+class HistoryWindow;
+class TopTenWindow;
 }  // namespace presentation
 
 namespace app {
@@ -87,9 +87,9 @@ class ClubSession : public QObject {
   // The popup menu's "Change name" during a match.
   void changeName();
 
-  presentation::TFormPassword* passwordDialog() const { return m_dialog; }
-  QPointer<presentation::TFormTopTen> topTenWindow() const { return m_topTen; }
-  QPointer<presentation::TFHistory> historyWindow() const { return m_history; }
+  presentation::PlayerDialog* passwordDialog() const { return m_dialog; }
+  QPointer<presentation::TopTenWindow> topTenWindow() const { return m_topTen; }
+  QPointer<presentation::HistoryWindow> historyWindow() const { return m_history; }
   // The last message shown (for tests), and its box.
   const QString& lastMessage() const { return m_lastMessage; }
   int memberIndex() const { return m_entry.memberIndex; }
@@ -128,13 +128,13 @@ class ClubSession : public QObject {
   std::filesystem::path m_folder;
   bool m_writable = true;
   ClubOptions m_options;
-  presentation::TFormPassword* m_dialog = nullptr;
+  presentation::PlayerDialog* m_dialog = nullptr;
   bool m_changingName = false;
   QString m_typedName;
   records::MatchEntry m_entry;
   int m_historyChosen = 0;
-  QPointer<presentation::TFormTopTen> m_topTen;
-  QPointer<presentation::TFHistory> m_history;
+  QPointer<presentation::TopTenWindow> m_topTen;
+  QPointer<presentation::HistoryWindow> m_history;
   QString m_lastMessage;
 
   QTimer m_gifTimer;

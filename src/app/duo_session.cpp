@@ -8,7 +8,7 @@
 #include "duo/address.h"
 #include "presentation/chat_bar.h"
 #include "presentation/duo_dialog.h"
-#include "presentation/form_wait.h"
+#include "presentation/peer_wait_dialog.h"
 #include "presentation/table_widget.h"
 #include "words/word_table.h"
 
@@ -141,14 +141,14 @@ bool DuoSession::begin(duo::Role role, const QString& name, const QString& addre
   m_storedPort = port;
 
   if (!m_wait) {
-    m_wait = new presentation::FormWait(m_dialog ? static_cast<QWidget*>(m_dialog) : &m_window);
-    connect(m_wait, &presentation::FormWait::okPressed, this, [this] {
+    m_wait = new presentation::PeerWaitDialog(m_dialog ? static_cast<QWidget*>(m_dialog) : &m_window);
+    connect(m_wait, &presentation::PeerWaitDialog::okPressed, this, [this] {
       if (!m_connection || !m_link) return;
       m_connection->accept();
       if (m_dialog) m_dialog->accept();
       startMatch();
     });
-    connect(m_wait, &presentation::FormWait::cancelPressed, this, [this] {
+    connect(m_wait, &presentation::PeerWaitDialog::cancelPressed, this, [this] {
       if (m_connection) m_connection->cancel();
       endSession();
     });

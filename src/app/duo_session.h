@@ -22,7 +22,7 @@
 #include "duo/hidden_view.h"
 #include "duo/match_link.h"
 #include "presentation/duo_dialog.h"
-#include "presentation/form_wait.h"
+#include "presentation/peer_wait_dialog.h"
 
 class QLabel;
 
@@ -66,7 +66,7 @@ class DuoSession : public QObject {
   bool peerHandOpen() const { return m_hidden.on(); }
 
   presentation::DuoDialog* dialog() const { return m_dialog; }
-  presentation::FormWait* waitWindow() const { return m_wait; }
+  presentation::PeerWaitDialog* waitWindow() const { return m_wait; }
   presentation::ChatBar* chatBar() const { return m_chat; }
   QLabel* waitLabel() const { return m_waitLabel; }
   // The box of an interrupted match (null when none is open).
@@ -101,7 +101,7 @@ class DuoSession : public QObject {
   std::unique_ptr<duo::MatchLink> m_link;
   duo::HiddenViewCode m_hidden;
   QPointer<presentation::DuoDialog> m_dialog;
-  QPointer<presentation::FormWait> m_wait;
+  QPointer<presentation::PeerWaitDialog> m_wait;
   presentation::ChatBar* m_chat = nullptr;
   QLabel* m_waitLabel = nullptr;
   QPointer<QMessageBox> m_errorBox;

@@ -13,7 +13,7 @@
 #include <QTimer>
 
 #include "app/app_settings.h"
-#include "app/form_options.h"
+#include "app/options_window.h"
 #include "app/club_session.h"
 #include "app/duo_session.h"
 #include "app/match_controller.h"
@@ -21,11 +21,11 @@
 #include "app/menu_screen.h"
 #include "app/start_screen.h"
 #include "game/cards.h"
-#include "presentation/button/zel_cards_button.h"
+#include "presentation/button/skinned_button.h"
 #include "presentation/club_menu.h"
 #include "presentation/cursors.h"
-#include "presentation/form_speed.h"
-#include "presentation/packs/form_link.h"
+#include "presentation/speed_dialog.h"
+#include "presentation/packs/attention_box.h"
 #include "presentation/sound_cues.h"
 #include "presentation/table_widget.h"
 #include "words/word_table.h"
@@ -276,18 +276,18 @@ bool MainWindow::saveSettings() {
 
 void MainWindow::openOptions() {
   if (!m_optionsWindow) {
-    m_optionsWindow = new TFormOptions(m_settings, m_store, nullptr, this);
-    connect(m_optionsWindow, &TFormOptions::languageChanged, this, [this] { applyLanguage(false); });
-    connect(m_optionsWindow, &TFormOptions::windowSizeChanged, this, [this](int size) { applyWindowSize(size); });
-    connect(m_optionsWindow, &TFormOptions::preferencesChanged, this, &MainWindow::applyPreferences);
-    connect(m_optionsWindow, &TFormOptions::fontsChanged, this, &MainWindow::applyFonts);
+    m_optionsWindow = new OptionsWindow(m_settings, m_store, nullptr, this);
+    connect(m_optionsWindow, &OptionsWindow::languageChanged, this, [this] { applyLanguage(false); });
+    connect(m_optionsWindow, &OptionsWindow::windowSizeChanged, this, [this](int size) { applyWindowSize(size); });
+    connect(m_optionsWindow, &OptionsWindow::preferencesChanged, this, &MainWindow::applyPreferences);
+    connect(m_optionsWindow, &OptionsWindow::fontsChanged, this, &MainWindow::applyFonts);
     // The speed window belongs to the Options window here, so that the
     // modal Options window does not block it.
-    connect(m_optionsWindow, &TFormOptions::speedRequested, this, [this] {
-      auto* speed = m_optionsWindow->findChild<presentation::TFormSpeed*>();
+    connect(m_optionsWindow, &OptionsWindow::speedRequested, this, [this] {
+      auto* speed = m_optionsWindow->findChild<presentation::SpeedDialog*>();
       if (!speed) {
-        speed = new presentation::TFormSpeed(m_optionsWindow, m_settings.AuxDesignDark);
-        connect(speed, &presentation::TFormSpeed::speedChanged, this, [this](int value) {
+        speed = new presentation::SpeedDialog(m_optionsWindow, m_settings.AuxDesignDark);
+        connect(speed, &presentation::SpeedDialog::speedChanged, this, [this](int value) {
           m_settings.FlySpeed = value;
           m_options.FlySpeed = value;
           m_controller->setOptions(m_options);
@@ -297,7 +297,7 @@ void MainWindow::openOptions() {
       m_controller->playCue("WOpenFo", false, {});
       speed->showSpeed(m_options.FlySpeed);
     });
-    connect(m_optionsWindow, &TFormOptions::picturesChanged, this, [this] {
+    connect(m_optionsWindow, &OptionsWindow::picturesChanged, this, [this] {
       if (m_menu->design() != m_settings.MenuDesign) m_menu->setDesign(m_settings.MenuDesign);
       reloadPictures({});
       loadBackground();
@@ -309,7 +309,7 @@ void MainWindow::openOptions() {
   if (screen) m_optionsWindow->setAvailableScreen(screen->size());
   m_optionsWindow->setPackServer(m_packServer);
   m_optionsWindow->refresh();
-  m_optionsWindow->tabs()->setCurrentIndex(TFormOptions::lastTab());
+  m_optionsWindow->tabs()->setCurrentIndex(OptionsWindow::lastTab());
   m_optionsWindow->open();
 }
 
@@ -372,7 +372,7 @@ void MainWindow::showTable() {
 
 void MainWindow::askNewPlayer() { m_club->newPlayer(); }
 
-presentation::TFormPassword* MainWindow::passwordDialog() const { return m_club->passwordDialog(); }
+presentation::PlayerDialog* MainWindow::passwordDialog() const { return m_club->passwordDialog(); }
 
 QMessageBox* MainWindow::ask(const QString& text) {
   if (m_question) m_question->deleteLater();

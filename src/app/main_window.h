@@ -25,12 +25,12 @@ class QStackedWidget;
 namespace presentation {
 class ClubMenu;
 class TableWidget;
-class TFormPassword;
+class PlayerDialog;
 }  // namespace presentation
 
 namespace app {
 
-class TFormOptions;
+class OptionsWindow;
 class StartScreen;
 class MenuDecor;
 class DuoSession;
@@ -85,7 +85,7 @@ class MainWindow : public QMainWindow {
   void applyLanguage(bool withOptions);
   // The Options window (opened from the menu and the popup menu).
   void openOptions();
-  TFormOptions* optionsWindow() const { return m_optionsWindow; }
+  OptionsWindow* optionsWindow() const { return m_optionsWindow; }
   // The server missing resource packs are downloaded from.
   void setPackServer(const QString& url) { m_packServer = url; }
   QAction* optionsAction() const { return m_optionsAction; }
@@ -98,7 +98,7 @@ class MainWindow : public QMainWindow {
   // The menu's "New Player": asks for a name, then starts the match.
   void askNewPlayer();
   // The player dialog of the club.
-  presentation::TFormPassword* passwordDialog() const;
+  presentation::PlayerDialog* passwordDialog() const;
   ClubSession& club() { return *m_club; }
   presentation::ClubMenu& clubMenu() { return *m_clubMenu; }
   QAction* changeNameAction() const { return m_changeNameAction; }
@@ -146,7 +146,7 @@ class MainWindow : public QMainWindow {
   bool m_clubFilesDamaged = false;
   presentation::CardImageStore m_store;
   game::ClockRandom m_backRandom;  // the back of a deal in the random families
-  TFormOptions* m_optionsWindow = nullptr;
+  OptionsWindow* m_optionsWindow = nullptr;
   QAction* m_optionsAction = nullptr;
   StartScreen* m_start = nullptr;
   MenuDecor* m_decor = nullptr;

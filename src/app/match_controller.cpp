@@ -10,11 +10,11 @@
 #include "computer/card_memory.h"
 #include "game/rules.h"
 #include "presentation/firework.h"
-#include "presentation/form_count.h"
-#include "presentation/form_end_game.h"
-#include "presentation/form_speed.h"
-#include "presentation/form_zakaz.h"
-#include "presentation/form_zakaz_j.h"
+#include "presentation/score_sheet_dialog.h"
+#include "presentation/cycle_result_dialog.h"
+#include "presentation/speed_dialog.h"
+#include "presentation/bid_dialog.h"
+#include "presentation/joker_dialog.h"
 #include "presentation/table_widget.h"
 #include "words/word_table.h"
 
@@ -58,11 +58,11 @@ void MatchController::createDialogs() {
   delete m_bidDialog;
   delete m_sixDialog;
   delete m_scoreSheet;
-  m_bidDialog = new presentation::TFormZakaz(&m_window, m_options.AuxDesignDark, m_dialogScale);
-  m_sixDialog = new presentation::TFormZakazJ(&m_window, m_options.AuxDesignDark, m_dialogScale);
-  m_scoreSheet = new presentation::TFormCount(&m_window, m_options.AuxDesignDark, m_dialogScale);
-  connect(m_bidDialog, &presentation::TFormZakaz::bidChosen, this, [this](int bid) { m_driver.bid(2, bid); });
-  connect(m_sixDialog, &presentation::TFormZakazJ::sixChosen, this,
+  m_bidDialog = new presentation::BidDialog(&m_window, m_options.AuxDesignDark, m_dialogScale);
+  m_sixDialog = new presentation::JokerDialog(&m_window, m_options.AuxDesignDark, m_dialogScale);
+  m_scoreSheet = new presentation::ScoreSheetDialog(&m_window, m_options.AuxDesignDark, m_dialogScale);
+  connect(m_bidDialog, &presentation::BidDialog::bidChosen, this, [this](int bid) { m_driver.bid(2, bid); });
+  connect(m_sixDialog, &presentation::JokerDialog::sixChosen, this,
           [this](int mode) { m_driver.declareSix(mode); });
 }
 
@@ -144,8 +144,8 @@ void MatchController::openScoreSheet() {
 
 void MatchController::openSpeedWindow() {
   if (!m_speedWindow) {
-    m_speedWindow = new presentation::TFormSpeed(&m_window, m_options.AuxDesignDark, m_dialogScale);
-    connect(m_speedWindow, &presentation::TFormSpeed::speedChanged, this, [this](int speed) {
+    m_speedWindow = new presentation::SpeedDialog(&m_window, m_options.AuxDesignDark, m_dialogScale);
+    connect(m_speedWindow, &presentation::SpeedDialog::speedChanged, this, [this](int speed) {
       m_options.FlySpeed = speed;
       m_table.setFlights(m_options.FlyCardsOn, speed);
       emit speedChanged(speed);
@@ -303,8 +303,8 @@ void MatchController::trickDown(game::MatchState& state, int sixMode) { computer
 void MatchController::matchFinished(const game::MatchState& state) {
   const int place = m_recordsHook ? m_recordsHook(state) : 0;
   if (state.closesCycle()) {
-    if (!m_endGame) m_endGame = new presentation::TFormEndGame(&m_window, m_options.AuxDesignDark, m_dialogScale);
-    playCue(presentation::TFormEndGame::Cue(place), false, {});
+    if (!m_endGame) m_endGame = new presentation::CycleResultDialog(&m_window, m_options.AuxDesignDark, m_dialogScale);
+    playCue(presentation::CycleResultDialog::Cue(place), false, {});
     m_endGame->showResult(place, state.InitialScore + state.Score[2], presentation::EndTitle::Master);
   }
 }

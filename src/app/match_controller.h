@@ -15,11 +15,11 @@
 
 #include "computer/async_computer.h"
 #include "game/match_driver.h"
-#include "presentation/form_count.h"
-#include "presentation/form_end_game.h"
-#include "presentation/form_speed.h"
-#include "presentation/form_zakaz.h"
-#include "presentation/form_zakaz_j.h"
+#include "presentation/score_sheet_dialog.h"
+#include "presentation/cycle_result_dialog.h"
+#include "presentation/speed_dialog.h"
+#include "presentation/bid_dialog.h"
+#include "presentation/joker_dialog.h"
 #include "presentation/sound_cues.h"
 #include "presentation/table_options.h"
 
@@ -82,11 +82,11 @@ class MatchController : public QObject, public game::TableView, public game::Mat
   // The user confirmed leaving the table during a match.
   void abandonMatch();
 
-  presentation::TFormZakaz* bidDialog() const { return m_bidDialog; }
-  presentation::TFormZakazJ* sixDialog() const { return m_sixDialog; }
-  presentation::TFormCount* scoreSheet() const { return m_scoreSheet; }
-  presentation::TFormSpeed* speedWindow() const { return m_speedWindow; }
-  presentation::TFormEndGame* endGameWindow() const { return m_endGame; }
+  presentation::BidDialog* bidDialog() const { return m_bidDialog; }
+  presentation::JokerDialog* sixDialog() const { return m_sixDialog; }
+  presentation::ScoreSheetDialog* scoreSheet() const { return m_scoreSheet; }
+  presentation::SpeedDialog* speedWindow() const { return m_speedWindow; }
+  presentation::CycleResultDialog* endGameWindow() const { return m_endGame; }
   // Cues asked for, in order (for tests and diagnostics).
   const std::vector<std::string>& cueLog() const { return m_cueLog; }
 
@@ -157,11 +157,11 @@ class MatchController : public QObject, public game::TableView, public game::Mat
   std::function<int(const game::MatchState&)> m_recordsHook;
   std::function<int()> m_backChooser;
 
-  QPointer<presentation::TFormZakaz> m_bidDialog;
-  QPointer<presentation::TFormZakazJ> m_sixDialog;
-  QPointer<presentation::TFormCount> m_scoreSheet;
-  QPointer<presentation::TFormSpeed> m_speedWindow;
-  QPointer<presentation::TFormEndGame> m_endGame;
+  QPointer<presentation::BidDialog> m_bidDialog;
+  QPointer<presentation::JokerDialog> m_sixDialog;
+  QPointer<presentation::ScoreSheetDialog> m_scoreSheet;
+  QPointer<presentation::SpeedDialog> m_speedWindow;
+  QPointer<presentation::CycleResultDialog> m_endGame;
 };
 
 }  // namespace app

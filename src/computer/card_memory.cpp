@@ -94,7 +94,7 @@ void RecordTrick(game::MatchState& state, int sixMode) {
   AddKnownCard(m, reply);
 
   // 3. Only the user's answer to the computer's lead tells anything.
-  const bool computerLed = state.TurnMarker == game::Turn::co;
+  const bool computerLed = state.TurnMarker == game::Turn::Opponent;
   if (!computerLed || reply.isSix() || reply.isEmpty() || lead.isEmpty()) return;
   if (lead.isSix() && sixMode == game::SixAsGreatestTrump) {
     inferFromGreatestTrumpLead(m, reply);

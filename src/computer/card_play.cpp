@@ -124,7 +124,7 @@ CardCode ChooseComputerCard(game::MatchState& s, game::RandomSource& random,
   Hand hand = s.hand[1];
   game::SortHand(hand);
   const int c0 = hand.count;
-  const bool humanLed = s.TurnMarker == game::Turn::me && !s.LeadCard.isEmpty();
+  const bool humanLed = s.TurnMarker == game::Turn::User && !s.LeadCard.isEmpty();
 
   // 2. The last card needs no search; as the six it is declared by which of
   // the two outcomes of the trick scores better.

@@ -160,7 +160,7 @@ int bestValue(const RootValues& r) {
 }
 
 bool humanHasLed(const game::MatchState& s) {
-  return s.TurnMarker == game::Turn::me && !s.LeadCard.isEmpty();
+  return s.TurnMarker == game::Turn::User && !s.LeadCard.isEmpty();
 }
 
 // The computer's dealt cards: the first ones its memory took in at the deal,

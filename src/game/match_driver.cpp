@@ -185,12 +185,12 @@ void MatchDriver::runBidding() {
   const bool userFirst = m_mode == GameMode::DuoGuest ? !HostBidsFirst(s.DealNumber)
                                                       : HostBidsFirst(s.DealNumber);
   if (userFirst) {
-    s.TurnMarker = Turn::me;
+    s.TurnMarker = Turn::User;
     s.TrickLeader = 2;
     m_awaitedBidder = 2;
     m_sides.askUserBid(s.cards(), s.DarkHidden);
   } else {
-    s.TurnMarker = Turn::co;
+    s.TurnMarker = Turn::Opponent;
     s.TrickLeader = 1;
     m_awaitedBidder = 1;
     if (isDuo())
@@ -243,7 +243,7 @@ Verdict MatchDriver::bidNow(int player, int value) {
       }
       return;
     }
-    if (m_state.TurnMarker == Turn::me) {
+    if (m_state.TurnMarker == Turn::User) {
       m_state.HumanMayPlay = true;
       finishBidding();
     } else {
@@ -282,7 +282,7 @@ void MatchDriver::finishBidding() {
 AnswerCode MatchDriver::answerCode(int slot) const {
   const MatchState& s = m_state;
   if (slot < 1 || slot > s.hand[2].count) return AnswerMustFollow;
-  if (s.TurnMarker == Turn::me) return AnswerLegal;
+  if (s.TurnMarker == Turn::User) return AnswerLegal;
   return CheckAnswer(s.hand[2], slot, s.LeadCard, s.SixMode);
 }
 
@@ -379,7 +379,7 @@ void MatchDriver::playCardNow(int player, CardCode card, int sixMode) {
 
 void MatchDriver::afterCardDown(int player) {
   MatchState& s = m_state;
-  const bool coLeads = s.TurnMarker == Turn::co;
+  const bool coLeads = s.TurnMarker == Turn::Opponent;
   if (coLeads && player == 1) {
     s.HumanMayPlay = true;
   } else if (!coLeads && player == 2) {

@@ -16,10 +16,10 @@ namespace game {
 enum class GameMode { Computer, DuoHost, DuoGuest, Online };
 
 // Who leads the next or current trick: "co" player 1, "me" player 2.
-enum class Turn : std::uint8_t { co, me };
-inline constexpr const char* TurnText(Turn t) { return t == Turn::co ? "co" : "me"; }
-inline constexpr int TurnPlayer(Turn t) { return t == Turn::co ? 1 : 2; }
-inline constexpr Turn TurnOf(int player) { return player == 1 ? Turn::co : Turn::me; }
+enum class Turn : std::uint8_t { Opponent, User };
+inline constexpr const char* TurnText(Turn t) { return t == Turn::Opponent ? "co" : "me"; }
+inline constexpr int TurnPlayer(Turn t) { return t == Turn::Opponent ? 1 : 2; }
+inline constexpr Turn TurnOf(int player) { return player == 1 ? Turn::Opponent : Turn::User; }
 
 inline constexpr int NoBid = 10;
 inline constexpr std::int32_t UnplayedCell = 10000;
@@ -71,7 +71,7 @@ struct MatchState {
   PerPlayer<Hand> savedHand;
   PerPlayer<std::uint8_t> Bid{0, NoBid, NoBid};
   PerPlayer<std::uint8_t> Tricks{};
-  Turn TurnMarker = Turn::me;
+  Turn TurnMarker = Turn::User;
   std::uint8_t TrickLeader = 2;
   CardCode LeadCard = NoCard;
   CardCode AnswerCard = NoCard;

@@ -1,19 +1,13 @@
 #include "presentation/buttons.h"
 
-#include "presentation/button/zel_cards_button.h"
+#include "presentation/button/skinned_button.h"
 
 #include <algorithm>
 
 namespace presentation {
 
-namespace {
-
-TColorSB Scheme(ButtonScheme scheme) { return static_cast<TColorSB>(static_cast<int>(scheme)); }
-
-}  // namespace
-
 QAbstractButton* MakeButton(const QString& text, const ButtonLook& look, QWidget* parent) {
-  auto* button = new TZelCardsButton(text, parent);
+  auto* button = new SkinnedButton(text, parent);
   QFont font = button->font();
   font.setBold(true);
   font.setPixelSize(std::max(12, look.height / 2));
@@ -23,14 +17,14 @@ QAbstractButton* MakeButton(const QString& text, const ButtonLook& look, QWidget
 }
 
 void StyleButton(QAbstractButton* button, const ButtonLook& look) {
-  auto* skinned = qobject_cast<TZelCardsButton*>(button);
+  auto* skinned = qobject_cast<SkinnedButton*>(button);
   if (!skinned) return;
-  skinned->setColorSB(Scheme(look.scheme));
+  skinned->setScheme(look.scheme);
   skinned->setFontColor(look.text);
   skinned->setColorMouse(look.hover);
   skinned->setLightFont(true);
   if (look.height == 30 || look.height == 45 || look.height == 60)
-    skinned->setHeightSB(look.height == 30 ? THeightSB::D30 : look.height == 45 ? THeightSB::D45 : THeightSB::D60);
+    skinned->setSkinHeight(look.height == 30 ? SkinHeight::Px30 : look.height == 45 ? SkinHeight::Px45 : SkinHeight::Px60);
   skinned->setMinimumHeight(look.height);
 }
 

@@ -6,13 +6,12 @@
 #include <QColor>
 #include <QString>
 
+#include "presentation/button/skin_colours.h"
+
 class QAbstractButton;
 class QWidget;
 
 namespace presentation {
-
-// The colour schemes of the skinned button, in its order.
-enum class ButtonScheme { Red, Green, Blue, Navy, Yellow, Violet, Orange, Cards };
 
 struct ButtonLook {
   ButtonScheme scheme = ButtonScheme::Red;

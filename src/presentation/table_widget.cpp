@@ -164,7 +164,7 @@ void TableWidget::LayoutTable() {
 void TableWidget::HideTable() {
   ++m_epoch;
   m_flightTimer.stop();
-  m_sprites.clear();
+  m_flyingCards.clear();
   m_flightDone = nullptr;
   m_shown = false;
   for (auto& h : m_hands) h = {};
@@ -320,14 +320,14 @@ void TableWidget::collectTrick(int winner, Done done) {
   const QRect side = elementRect(winner == 1 ? TableElement::Tab1 : TableElement::Tab2);
   const QSize card(m_cards.metrics().width, m_cards.metrics().height);
   const QPoint to(side.left() + (side.width() - card.width()) / 2, side.top() + (side.height() - card.height()) / 2);
-  std::vector<TSprite> sprites;
+  std::vector<FlyingCard> flights;
   for (int p = 1; p <= 2; ++p) {
     if (m_table[p].isEmpty()) continue;
-    sprites.push_back({m_cards.face(m_table[p]), FlightPath(tableSpot(p), to), tableSpot(p)});
+    flights.push_back({m_cards.face(m_table[p]), FlightPath(tableSpot(p), to), tableSpot(p)});
   }
   clearTableCards();
   const unsigned epoch = m_epoch;
-  startFlight(std::move(sprites), [this, epoch, done = std::move(done)] {
+  startFlight(std::move(flights), [this, epoch, done = std::move(done)] {
     QTimer::singleShot(int(kCollectPauseMs * m_timeFactor), this, [this, epoch, done] {
       if (epoch == m_epoch && done) done();
     });
@@ -335,19 +335,19 @@ void TableWidget::collectTrick(int winner, Done done) {
 }
 
 void TableWidget::FlyCard(QPoint from, game::CardCode card, QPoint to, bool back, Done done) {
-  std::vector<TSprite> sprites;
-  sprites.push_back({back ? m_cards.back() : m_cards.face(card), FlightPath(from, to), from});
-  startFlight(std::move(sprites), std::move(done));
+  std::vector<FlyingCard> flights;
+  flights.push_back({back ? m_cards.back() : m_cards.face(card), FlightPath(from, to), from});
+  startFlight(std::move(flights), std::move(done));
 }
 
-void TableWidget::startFlight(std::vector<TSprite> sprites, Done done) {
+void TableWidget::startFlight(std::vector<FlyingCard> flights, Done done) {
   finishFlight();
   int steps = 0;
-  for (const TSprite& s : sprites) steps = std::max(steps, s.path.steps());
-  m_sprites = std::move(sprites);
+  for (const FlyingCard& s : flights) steps = std::max(steps, s.path.steps());
+  m_flyingCards = std::move(flights);
   m_flightDone = std::move(done);
   m_flightMs = m_pace.durationMs(m_speed, steps) * m_timeFactor;
-  for (const TSprite& s : m_sprites) update(spriteRect(s));
+  for (const FlyingCard& s : m_flyingCards) update(flyingCardRect(s));
   m_flightClock.start();
   // Even an instant flight shows its card once before it lands.
   m_flightTimer.start();
@@ -355,19 +355,19 @@ void TableWidget::startFlight(std::vector<TSprite> sprites, Done done) {
 
 void TableWidget::flightTick() {
   const double t = m_flightMs <= 0 ? 1.0 : std::min(1.0, m_flightClock.elapsed() / m_flightMs);
-  for (TSprite& s : m_sprites) {
-    const QRect old = spriteRect(s);
+  for (FlyingCard& s : m_flyingCards) {
+    const QRect old = flyingCardRect(s);
     s.pos = s.path.at(int(std::lround(t * s.path.steps())));
-    update(old.united(spriteRect(s)).adjusted(-2, -2, 2, 2));
+    update(old.united(flyingCardRect(s)).adjusted(-2, -2, 2, 2));
   }
   if (t >= 1.0) finishFlight();
 }
 
 void TableWidget::finishFlight() {
-  if (m_sprites.empty() && !m_flightDone) return;
+  if (m_flyingCards.empty() && !m_flightDone) return;
   m_flightTimer.stop();
-  for (const TSprite& s : m_sprites) update(QRect(s.path.to(), s.picture.size()).adjusted(-2, -2, 2, 2));
-  m_sprites.clear();
+  for (const FlyingCard& s : m_flyingCards) update(QRect(s.path.to(), s.picture.size()).adjusted(-2, -2, 2, 2));
+  m_flyingCards.clear();
   Done done = std::move(m_flightDone);
   m_flightDone = nullptr;
   if (done) done();
@@ -399,7 +399,7 @@ void TableWidget::paintEvent(QPaintEvent* event) {
   if (m_resultShown) drawResult(p);
   if (m_progress >= 0) drawProgress(p);
   if (m_memoVisible) drawMemo(p);
-  for (const TSprite& s : m_sprites) p.drawPixmap(s.pos, s.picture);
+  for (const FlyingCard& s : m_flyingCards) p.drawPixmap(s.pos, s.picture);
 }
 
 void TableWidget::drawHand(QPainter& p, int player) {

@@ -108,7 +108,7 @@ class TableWidget : public QWidget {
   void collectTrick(int winner, Done done);
   // Flies `card` (a back when `back` is set) between two window points.
   void FlyCard(QPoint from, game::CardCode card, QPoint to, bool back, Done done);
-  bool flying() const { return !m_sprites.empty(); }
+  bool flying() const { return !m_flyingCards.empty(); }
   // Ends a running flight at once (its continuation runs).
   void finishFlight();
 
@@ -163,15 +163,15 @@ class TableWidget : public QWidget {
     int tricks = 0;
     int score = 0;
   };
-  struct TSprite {
+  struct FlyingCard {
     QPixmap picture;
     FlightPath path;
     QPoint pos;
   };
 
-  void startFlight(std::vector<TSprite> sprites, Done done);
+  void startFlight(std::vector<FlyingCard> flights, Done done);
   void flightTick();
-  QRect spriteRect(const TSprite& s) const { return QRect(s.pos, s.picture.size()); }
+  QRect flyingCardRect(const FlyingCard& s) const { return QRect(s.pos, s.picture.size()); }
   QPoint handCardPos(int player, int slot, int count) const;
   QFont uiFont(int pixelHeight, bool bold) const;
   void drawHand(QPainter& p, int player);
@@ -220,7 +220,7 @@ class TableWidget : public QWidget {
   int m_speed = 4;
   double m_timeFactor = 1.0;
   FlightClock m_pace;
-  std::vector<TSprite> m_sprites;
+  std::vector<FlyingCard> m_flyingCards;
   QTimer m_flightTimer;
   QElapsedTimer m_flightClock;
   double m_flightMs = 0;

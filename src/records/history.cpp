@@ -67,7 +67,7 @@ std::string LineChecksum(std::string_view line) {
   return ZeroPadded(sums.s1, 5) + ZeroPadded(sums.s2, 5) + ZeroPadded(sums.s3, 5);
 }
 
-std::string HistoryRecordLine(const HisStr& entry, const DateTime& when) {
+std::string HistoryRecordLine(const HistoryEntry& entry, const DateTime& when) {
   std::string line = HistoryTime(when) + HistoryDate(when);
   line += FixedWidth(WithoutControls(ToCp1251(entry.HName)), 51);
   line += RightAligned(std::to_string(std::clamp(entry.HKon, 0, 999)), 3);
@@ -145,7 +145,7 @@ HistoryCheck CheckHistoryFile(const std::filesystem::path& folder, int number) {
   return check;
 }
 
-HistorySaveResult SaveHistory(const std::filesystem::path& folder, const std::vector<HisStr>& entries,
+HistorySaveResult SaveHistory(const std::filesystem::path& folder, const std::vector<HistoryEntry>& entries,
                               const DateTime& now) {
   HistorySaveResult result;
   if (entries.empty()) return result;
@@ -172,7 +172,7 @@ HistorySaveResult SaveHistory(const std::filesystem::path& folder, const std::ve
   result.fileNumber = number;
 
   // 2. New records, trailer, totals.
-  for (const HisStr& entry : entries) lines.push_back(HistoryRecordLine(entry, now));
+  for (const HistoryEntry& entry : entries) lines.push_back(HistoryRecordLine(entry, now));
   lines.push_back(HistoryTrailerLine());
   lines.push_back(HistoryTotalsLine(lines));
 

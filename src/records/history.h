@@ -26,7 +26,7 @@ inline constexpr int HistoryLineLength = 114;
 inline constexpr std::string_view HistoryFolderName = "History";
 
 // One history entry.
-struct HisStr {
+struct HistoryEntry {
   std::string HName;      // UTF-8; the player, or "local/peer"
   std::int32_t HKon = 1;  // matches the entry stands for
   std::int32_t HRes = 0;  // the match result in points
@@ -50,7 +50,7 @@ std::string LineChecksum(std::string_view line);
 
 // The 114-character record line. Numbers are limited to their fields, so the
 // columns never shift.
-std::string HistoryRecordLine(const HisStr& entry, const DateTime& when);
+std::string HistoryRecordLine(const HistoryEntry& entry, const DateTime& when);
 
 // "$", "r", "}", "#" up to position 99, and its LineChecksum.
 std::string HistoryTrailerLine();
@@ -90,7 +90,7 @@ struct HistorySaveResult {
 
 // Appends the entries to the first file that is missing or damaged (started
 // anew) or valid with fewer than 840 records (continued).
-HistorySaveResult SaveHistory(const std::filesystem::path& folder, const std::vector<HisStr>& entries,
+HistorySaveResult SaveHistory(const std::filesystem::path& folder, const std::vector<HistoryEntry>& entries,
                               const DateTime& now);
 
 // One record as the history window shows it (UTF-8, fields as stored).

@@ -16,10 +16,10 @@
 
 #include "app/main_window.h"
 #include "app/match_controller.h"
-#include "presentation/form_count.h"
-#include "presentation/form_password.h"
-#include "presentation/form_zakaz.h"
-#include "presentation/form_zakaz_j.h"
+#include "presentation/score_sheet_dialog.h"
+#include "presentation/player_dialog.h"
+#include "presentation/bid_dialog.h"
+#include "presentation/joker_dialog.h"
 #include "presentation/table_widget.h"
 
 namespace testing_app {

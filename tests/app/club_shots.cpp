@@ -19,9 +19,9 @@
 #include "auto_player.h"
 #include "app/menu_screen.h"
 #include "presentation/club_menu.h"
-#include "presentation/form_password.h"
-#include "presentation/form_history.h"
-#include "presentation/form_top_ten.h"
+#include "presentation/player_dialog.h"
+#include "presentation/history_window.h"
+#include "presentation/top_ten_window.h"
 #include "records/club.h"
 #include "records/cp1251.h"
 #include "records/history.h"
@@ -57,7 +57,7 @@ void WriteHistory(const std::filesystem::path& folder) {
   const int results[] = {25, -120, 40, 0, 85, -15};
   const std::uint8_t kinds[] = {0, 0, 3, 1, 2, 0};
   for (int i = 0; i < 6; ++i) {
-    records::HisStr e;
+    records::HistoryEntry e;
     e.HName = names[i];
     e.HRes = results[i];
     e.HRei = results[i] / 20.0;

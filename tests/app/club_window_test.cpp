@@ -20,10 +20,10 @@
 #include "app/menu_screen.h"
 #include "auto_player.h"
 #include "presentation/club_menu.h"
-#include "presentation/form_end_game.h"
-#include "presentation/form_history.h"
-#include "presentation/form_password.h"
-#include "presentation/form_top_ten.h"
+#include "presentation/cycle_result_dialog.h"
+#include "presentation/history_window.h"
+#include "presentation/player_dialog.h"
+#include "presentation/top_ten_window.h"
 #include "presentation/frame_animation.h"
 #include "records/atomic_file.h"
 #include "records/club.h"
@@ -53,7 +53,7 @@ struct Fixture {
   }
   std::filesystem::path folder() const { return std::filesystem::path(dir.path().toStdString()); }
   std::filesystem::path club() const { return records::ClubFilePath(folder(), false); }
-  presentation::TFormPassword& dialog() { return *window->passwordDialog(); }
+  presentation::PlayerDialog& dialog() { return *window->passwordDialog(); }
 };
 
 bool PlayUntil(app::MainWindow& w, const std::function<bool()>& done) {
@@ -68,7 +68,7 @@ bool PlayUntil(app::MainWindow& w, const std::function<bool()>& done) {
 }
 
 // Types into the open dialog and presses "Ok".
-void Answer(presentation::TFormPassword& d, const QString& name, const QString& password, const QString& repeat) {
+void Answer(presentation::PlayerDialog& d, const QString& name, const QString& password, const QString& repeat) {
   if (d.nameEdit()->isEnabled()) d.nameEdit()->setText(name);
   d.passwordEdit()->setText(password);
   if (d.repeatEdit()->isEnabled()) d.repeatEdit()->setText(repeat);
@@ -163,7 +163,7 @@ void ClubWindowTest::matchUpdatesClubAndHistory() {
   QCOMPARE(QString::fromStdString(rows->front().player).trimmed(), QStringLiteral("Anna"));
   QCOMPARE(QString::fromStdString(rows->front().result).trimmed(), QString::number(score));
   QTest::mouseClick(f.window->clubMenu().historyButton(), Qt::LeftButton);
-  QPointer<presentation::TFHistory> history = f.window->club().historyWindow();
+  QPointer<presentation::HistoryWindow> history = f.window->club().historyWindow();
   QVERIFY(history && history->isVisible());
   QCOMPARE(history->fileList()->count(), 1);
   QVERIFY(history->fileList()->item(0)->text().startsWith(QStringLiteral("File I0001 ")));
@@ -195,7 +195,7 @@ void ClubWindowTest::matchUpdatesClubAndHistory() {
   // while "Gif-animation" is off.
   f.window->settings().GifAnimationOn = false;
   QTest::mouseClick(f.window->clubMenu().topTenButton(), Qt::LeftButton);
-  QPointer<presentation::TFormTopTen> top = f.window->club().topTenWindow();
+  QPointer<presentation::TopTenWindow> top = f.window->club().topTenWindow();
   QVERIFY(top && top->isVisible());
   QCOMPARE(top->title(), QStringLiteral("WINDOWS. LOCAL GAMES WITH PC"));
   QCOMPARE(top->names().size(), 10);
@@ -350,9 +350,9 @@ void ClubWindowTest::closedCycleEntersTheTopTen() {
   QCOMPARE(after[5], std::string("Rita                ") + QString::number(cycle).rightJustified(6).toStdString());
   QCOMPARE(records::ParseMemberLine(after[0])->generalScore, 0);
   QCOMPARE(records::ParseMemberLine(after[0])->matches, 30);
-  presentation::TFormEndGame* end = f.window->controller().endGameWindow();
+  presentation::CycleResultDialog* end = f.window->controller().endGameWindow();
   QVERIFY(end && end->isVisible());
-  QCOMPARE(end->shownLines(), presentation::TFormEndGame::Lines(1, cycle, presentation::EndTitle::Master));
+  QCOMPARE(end->shownLines(), presentation::CycleResultDialog::Lines(1, cycle, presentation::EndTitle::Master));
   QCOMPARE(f.window->clubMenu().panel(1)->text().left(4), QStringLiteral("Rita"));
 }
 

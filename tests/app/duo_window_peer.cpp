@@ -21,7 +21,7 @@
 #include "app/menu_screen.h"
 #include "auto_player.h"
 #include "presentation/duo_dialog.h"
-#include "presentation/form_wait.h"
+#include "presentation/peer_wait_dialog.h"
 #include "words/word_table.h"
 
 namespace {
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
   for (;;) {
     if (clock.elapsed() > 20000) return Fail("no connection");
     if (!w.duo().active()) QTest::mouseClick(d->okButton(), Qt::LeftButton);
-    presentation::FormWait* wait = w.duo().waitWindow();
+    presentation::PeerWaitDialog* wait = w.duo().waitWindow();
     if (!wait) return Fail(d->message().toLocal8Bit().constData());
     if (host && wait->okButton()->isEnabled()) {
       QTest::mouseClick(wait->okButton(), Qt::LeftButton);

@@ -30,8 +30,8 @@
 #include "presentation/chat_bar.h"
 #include "presentation/duo_fields.h"
 #include "presentation/duo_dialog.h"
-#include "presentation/form_password.h"
-#include "presentation/form_wait.h"
+#include "presentation/player_dialog.h"
+#include "presentation/peer_wait_dialog.h"
 #include "records/history.h"
 #include "records/club.h"
 #include "words/word_table.h"
@@ -81,14 +81,14 @@ bool Connect(Pair& p) {
   presentation::DuoDialog* hd = OpenDialog(*p.host, QStringLiteral("Anna"), false, port);
   if (!hd) return Fail(__LINE__);
   QTest::mouseClick(hd->okButton(), Qt::LeftButton);
-  presentation::FormWait* hw = p.host->duo().waitWindow();
+  presentation::PeerWaitDialog* hw = p.host->duo().waitWindow();
   if (!hw || !hw->isVisible() || hw->firstLine() != words::Text(words::WaitForPlayers)) return Fail(__LINE__);
   Shot(hw, "form_wait_host");
 
   presentation::DuoDialog* gd = OpenDialog(*p.guest, QStringLiteral("Boris"), true, port);
   if (!gd || gd->fields().address() != QStringLiteral("127.0.0.1")) return Fail(__LINE__);
   QTest::mouseClick(gd->okButton(), Qt::LeftButton);
-  presentation::FormWait* gw = p.guest->duo().waitWindow();
+  presentation::PeerWaitDialog* gw = p.guest->duo().waitWindow();
   if (!gw || gw->firstLine() != words::Text(words::WaitForGame)) return Fail(__LINE__);
 
   if (!QTest::qWaitFor([&] { return hw->okButton()->isEnabled(); }, 5000)) return Fail(__LINE__);
@@ -302,7 +302,7 @@ void DuoWindowTest::dialogChecksAndNoGames() {
   f.addressEdit()->setText(QStringLiteral("127.0.0.1"));
   f.portEdit()->setText(QString::number(FreePort()));
   QTest::mouseClick(d->okButton(), Qt::LeftButton);
-  presentation::FormWait* wait = w->duo().waitWindow();
+  presentation::PeerWaitDialog* wait = w->duo().waitWindow();
   QVERIFY(wait && wait->isVisible());
   QCOMPARE(wait->firstLine(), words::Text(words::WaitForGame));
   QVERIFY(!wait->okButton()->isEnabled());
@@ -336,7 +336,7 @@ void DuoWindowTest::brokenPeerEndsTheMatch() {
   peer.connectToHost(QHostAddress::LocalHost, port.toUShort());
   QVERIFY(peer.waitForConnected(3000));
   peer.write("zel1425connect1Eve");
-  presentation::FormWait* wait = w->duo().waitWindow();
+  presentation::PeerWaitDialog* wait = w->duo().waitWindow();
   QTRY_VERIFY(wait->okButton()->isEnabled());
   QTest::mouseClick(wait->okButton(), Qt::LeftButton);
   const game::MatchDriver& driver = w->controller().driver();
@@ -382,10 +382,10 @@ void DuoWindowTest::twoProgramsPlayEachOther() {
 
 // Fills the club's player dialog (opened by "New Player") for a network game;
 // null when it does not show the network fields.
-presentation::TFormPassword* OpenClubDialog(app::MainWindow& w, const QString& name, bool guest,
+presentation::PlayerDialog* OpenClubDialog(app::MainWindow& w, const QString& name, bool guest,
                                             const QString& port) {
   QTest::mouseClick(w.menu().newPlayerButton(), Qt::LeftButton);
-  presentation::TFormPassword* dialog = w.passwordDialog();
+  presentation::PlayerDialog* dialog = w.passwordDialog();
   if (!dialog || !dialog->isVisible() || !dialog->networkGame() || !dialog->networkFields()->isVisible())
     return nullptr;
   dialog->nameEdit()->setText(name);
@@ -404,18 +404,18 @@ void DuoWindowTest::clubDialogStartsANetworkMatch() {
     w->club().setOptions(options);
   }
   const QString port = QString::number(FreePort());
-  presentation::TFormPassword* hd = OpenClubDialog(*p.host, QStringLiteral("Annabellina"), false, port);
+  presentation::PlayerDialog* hd = OpenClubDialog(*p.host, QStringLiteral("Annabellina"), false, port);
   QVERIFY(hd);
   // A network game's name is at most nine characters.
   QCOMPARE(hd->nameEdit()->text(), QStringLiteral("Annabelli"));
   hd->nameEdit()->setText(QStringLiteral("Anna"));
   QTest::mouseClick(hd->okButton(), Qt::LeftButton);
   QVERIFY(!hd->isVisible());
-  presentation::FormWait* hw = p.host->duo().waitWindow();
+  presentation::PeerWaitDialog* hw = p.host->duo().waitWindow();
   QVERIFY(hw && hw->isVisible());
   QCOMPARE(hw->firstLine(), words::Text(words::WaitForPlayers));
 
-  presentation::TFormPassword* gd = OpenClubDialog(*p.guest, QStringLiteral("Boris"), true, port);
+  presentation::PlayerDialog* gd = OpenClubDialog(*p.guest, QStringLiteral("Boris"), true, port);
   QVERIFY(gd);
   QCOMPARE(gd->networkFields()->role(), 2);
   gd->networkFields()->addressEdit()->setText(QStringLiteral("127.0.1"));

@@ -11,7 +11,7 @@
 
 #include "app/club_session.h"
 #include "app/menu_screen.h"
-#include "presentation/form_password.h"
+#include "presentation/player_dialog.h"
 #include "auto_player.h"
 #include "game/hand.h"
 #include "words/word_table.h"
@@ -25,7 +25,7 @@ namespace {
 // Starts a match from the menu as a person would.
 void StartFromMenu(app::MainWindow& w) {
   QTest::mouseClick(w.menu().newPlayerButton(), Qt::LeftButton);
-  presentation::TFormPassword* dialog = w.passwordDialog();
+  presentation::PlayerDialog* dialog = w.passwordDialog();
   QVERIFY(dialog && dialog->isVisible());
   dialog->nameEdit()->setText(QStringLiteral("Anna"));
   QTest::keyClick(dialog, Qt::Key_Return);
@@ -239,8 +239,8 @@ void MatchTest::popupScoreSheetShowsUnknowns() {
   QCOMPARE(c.scoreSheet()->shownInfo(6), QStringLiteral("?"));
   QVERIFY(d.state().Sheet.played(2));
   QVERIFY(!d.state().Sheet.played(3));
-  QCOMPARE(presentation::TFormCount::CellText(d.state(), 3, game::ColBid2), QString());
-  QCOMPARE(presentation::TFormCount::CellText(d.state(), 1, game::ColBid2), QStringLiteral("1"));
+  QCOMPARE(presentation::ScoreSheetDialog::CellText(d.state(), 3, game::ColBid2), QString());
+  QCOMPARE(presentation::ScoreSheetDialog::CellText(d.state(), 1, game::ColBid2), QStringLiteral("1"));
   // The game goes on behind it.
   QTest::keyClick(c.scoreSheet(), Qt::Key_Return);
   QVERIFY(!c.scoreSheet()->isVisible());

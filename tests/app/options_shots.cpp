@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "app/app_settings.h"
-#include "app/form_options.h"
+#include "app/options_window.h"
 #include "app/main_window.h"
 #include "app/menu_screen.h"
 #include "app/start_screen.h"
@@ -41,15 +41,15 @@ int main(int argc, char* argv[]) {
     QTest::qWait(100);
     w.grab().save(out + QStringLiteral("/menu_") + code + QStringLiteral(".png"));
     w.openOptions();
-    app::TFormOptions* form = w.optionsWindow();
-    for (int tab = 0; tab < app::TFormOptions::TabCount; ++tab) {
+    app::OptionsWindow* form = w.optionsWindow();
+    for (int tab = 0; tab < app::OptionsWindow::TabCount; ++tab) {
       form->tabs()->setCurrentIndex(tab);
       QTest::qWait(50);
       form->grab().save(out + QStringLiteral("/options_%1_tab%2.png").arg(code).arg(tab));
     }
     // The Game tab at the window's smallest and at a large size, and in the
     // dark design.
-    form->tabs()->setCurrentIndex(app::TFormOptions::Game);
+    form->tabs()->setCurrentIndex(app::OptionsWindow::Game);
     const QSize normal = form->size();
     for (const QSize size : {form->minimumSizeHint(), QSize(1500, 1100)}) {
       form->resize(size);

@@ -19,13 +19,13 @@
 #include <memory>
 
 #include "app/app_settings.h"
-#include "app/form_options.h"
+#include "app/options_window.h"
 #include "app/main_window.h"
 #include "app/match_controller.h"
 #include "app/menu_decor.h"
 #include "app/menu_screen.h"
 #include "app/start_screen.h"
-#include "presentation/form_speed.h"
+#include "presentation/speed_dialog.h"
 #include "presentation/packs/pack_locator.h"
 #include "presentation/table_widget.h"
 #include "words/word_table.h"
@@ -53,9 +53,9 @@ std::unique_ptr<app::MainWindow> MakeWindowWithPacks(const QTemporaryDir& dir, c
   return MakeWindow(data);
 }
 
-app::TFormOptions* OpenOptions(app::MainWindow& w) {
+app::OptionsWindow* OpenOptions(app::MainWindow& w) {
   QTest::mouseClick(w.menu().optionsButton(), Qt::LeftButton);
-  app::TFormOptions* form = w.optionsWindow();
+  app::OptionsWindow* form = w.optionsWindow();
   if (!form || !form->isVisible()) return nullptr;
   return form;
 }
@@ -108,7 +108,7 @@ class OptionsTest : public QObject {
   void changesTakeEffectAndSurviveARestart() {
     QTemporaryDir dir;
     auto w = MakeWindow(dir.path());
-    app::TFormOptions* form = OpenOptions(*w);
+    app::OptionsWindow* form = OpenOptions(*w);
     QVERIFY(form);
     QCOMPARE(form->windowTitle(), QStringLiteral("Options"));
 
@@ -139,7 +139,7 @@ class OptionsTest : public QObject {
     // A restart with the loaded record shows the same choices.
     auto again = MakeWindow(dir.path(), loaded);
     QCOMPARE(again->controller().options().DoubleInDark, true);
-    app::TFormOptions* reopened = OpenOptions(*again);
+    app::OptionsWindow* reopened = OpenOptions(*again);
     QVERIFY(reopened);
     QCOMPARE(reopened->doubleInDarkBox()->isChecked(), true);
     QCOMPARE(reopened->showCardsBox()->isChecked(), false);
@@ -151,7 +151,7 @@ class OptionsTest : public QObject {
     QTemporaryDir dir;
     auto w = MakeWindow(dir.path());
     QCOMPARE(w->controller().computerLevel(), ComputerLevel::Classic);
-    app::TFormOptions* form = OpenOptions(*w);
+    app::OptionsWindow* form = OpenOptions(*w);
     QVERIFY(form);
     QComboBox* level = form->computerLevelList();
     QCOMPARE(level->count(), 2);
@@ -185,7 +185,7 @@ class OptionsTest : public QObject {
     // A restart plays at the stored level before the Options are opened.
     auto again = MakeWindow(dir.path(), loaded);
     QCOMPARE(again->controller().computerLevel(), ComputerLevel::Strong);
-    app::TFormOptions* reopened = OpenOptions(*again);
+    app::OptionsWindow* reopened = OpenOptions(*again);
     QVERIFY(reopened);
     QCOMPARE(reopened->computerLevelList()->currentIndex(), 1);
   }
@@ -193,12 +193,12 @@ class OptionsTest : public QObject {
   void speedButtonOpensTheSpeedWindow() {
     QTemporaryDir dir;
     auto w = MakeWindow(dir.path());
-    app::TFormOptions* form = OpenOptions(*w);
+    app::OptionsWindow* form = OpenOptions(*w);
     QVERIFY(form);
     auto* button = form->findChild<QAbstractButton*>(QStringLiteral("Button3"));
     QCOMPARE(button->text(), QStringLiteral("Speed = 4"));
     QTest::mouseClick(button, Qt::LeftButton);
-    auto* speed = form->findChild<presentation::TFormSpeed*>();
+    auto* speed = form->findChild<presentation::SpeedDialog*>();
     QVERIFY(speed && speed->isVisible());
     speed->slider()->setValue(2);
     QCOMPARE(w->settings().FlySpeed, 2);
@@ -218,15 +218,15 @@ class OptionsTest : public QObject {
   void okAndEscCloseAndTheTabIsRemembered() {
     QTemporaryDir dir;
     auto w = MakeWindow(dir.path());
-    app::TFormOptions* form = OpenOptions(*w);
+    app::OptionsWindow* form = OpenOptions(*w);
     QVERIFY(form);
-    form->tabs()->setCurrentIndex(app::TFormOptions::Game);
+    form->tabs()->setCurrentIndex(app::OptionsWindow::Game);
     QTest::mouseClick(form->okButton(), Qt::LeftButton);
     QVERIFY(!form->isVisible());
     // The popup menu opens the same window on the tab last shown.
     w->optionsAction()->trigger();
     QVERIFY(form->isVisible());
-    QCOMPARE(form->tabs()->currentIndex(), int(app::TFormOptions::Game));
+    QCOMPARE(form->tabs()->currentIndex(), int(app::OptionsWindow::Game));
     QTest::keyClick(form, Qt::Key_Escape);
     QVERIFY(!form->isVisible());
   }
@@ -234,13 +234,13 @@ class OptionsTest : public QObject {
   void languageSwitchRetextsOpenWindows() {
     QTemporaryDir dir;
     auto w = MakeWindow(dir.path());
-    app::TFormOptions* form = OpenOptions(*w);
+    app::OptionsWindow* form = OpenOptions(*w);
     QVERIFY(form);
     QCOMPARE(w->menu().exitButton()->text(), QStringLiteral("Exit"));
     form->languageList()->setCurrentIndex(words::Russian);
     QCOMPARE(form->windowTitle(), QStringLiteral("Опции"));
     QCOMPARE(w->menu().exitButton()->text(), QStringLiteral("Выход"));
-    QCOMPARE(form->tabs()->tabText(app::TFormOptions::Game), QStringLiteral("Игра"));
+    QCOMPARE(form->tabs()->tabText(app::OptionsWindow::Game), QStringLiteral("Игра"));
     QCOMPARE(form->doubleInDarkBox()->text(), QStringLiteral("Удваивать счёт \"в тёмную\""));
     QCOMPARE(w->settings().Language, int(words::Russian));
     form->languageList()->setCurrentIndex(words::Japanese);
@@ -252,7 +252,7 @@ class OptionsTest : public QObject {
   void windowSizesFollowTheScreen() {
     QTemporaryDir dir;
     auto w = MakeWindow(dir.path());
-    app::TFormOptions* form = OpenOptions(*w);
+    app::OptionsWindow* form = OpenOptions(*w);
     QVERIFY(form);
     struct Case {
       QSize screen;
@@ -276,7 +276,7 @@ class OptionsTest : public QObject {
     const int phase = decor->lightPhase();
     for (int i = 0; i < 10; ++i) decor->advance();
     QCOMPARE(decor->lightPhase(), phase == 0 ? 5 : phase - 1);
-    app::TFormOptions* form = OpenOptions(*w);
+    app::OptionsWindow* form = OpenOptions(*w);
     QVERIFY(form);
     form->gifBox()->click();
     QCOMPARE(w->settings().GifAnimationOn, false);
@@ -295,7 +295,7 @@ class OptionsTest : public QObject {
     QDir().mkpath(data);
     auto w = MakeWindow(data);
     w->setPackServer(server.url());
-    app::TFormOptions* form = OpenOptions(*w);
+    app::OptionsWindow* form = OpenOptions(*w);
     QVERIFY(form);
     QCOMPARE(form->faceDesignList()->count(), 1);  // the classic design only
     QPushButton* button = form->packButton(0);
@@ -341,7 +341,7 @@ class OptionsTest : public QObject {
     if (!w) QSKIP("the resource packs are not built");
     const game::CardCode queen = game::CardOfNumber(10);
     const QImage classic = w->table().cards().face(queen).toImage();
-    app::TFormOptions* form = OpenOptions(*w);
+    app::OptionsWindow* form = OpenOptions(*w);
     QVERIFY(form);
     SelectData(form->faceDesignList(), 3);
     QCOMPARE(w->settings().FaceDesign, 3);
@@ -385,7 +385,7 @@ class OptionsTest : public QObject {
     QTemporaryDir dir;
     auto w = MakeWindowWithPacks(dir, QStringLiteral("ZelBackG03.dll"));
     if (!w) QSKIP("the resource packs are not built");
-    app::TFormOptions* form = OpenOptions(*w);
+    app::OptionsWindow* form = OpenOptions(*w);
     QVERIFY(form);
     const int family = form->backFamilyList()->findData(9);
     if (family < 0) QSKIP("no random back family among the built packs");

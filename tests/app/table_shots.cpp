@@ -10,7 +10,7 @@
 #include <set>
 
 #include "auto_player.h"
-#include "presentation/form_end_game.h"
+#include "presentation/cycle_result_dialog.h"
 #include "words/word_table.h"
 
 int main(int argc, char* argv[]) {
@@ -34,7 +34,7 @@ int main(int argc, char* argv[]) {
   testing_app::AutoPlayer player(window);
   // "end N": show the end-of-cycle window for place N instead of a match.
   if (argc > 5 && QString(argv[4]) == QStringLiteral("end")) {
-    auto* end = new presentation::TFormEndGame(&window, false, std::clamp(window.scale().k, 1.0, 1.5));
+    auto* end = new presentation::CycleResultDialog(&window, false, std::clamp(window.scale().k, 1.0, 1.5));
     end->showResult(QString(argv[5]).toInt(), 420, presentation::EndTitle::Master);
     QTimer::singleShot(800, [&] {
       QGuiApplication::primaryScreen()->grabWindow(0).save(out + QStringLiteral("/%1_end%2.png").arg(size).arg(argv[5]));

@@ -71,7 +71,7 @@ TEST(AsyncComputer, CardMatchesTheSynchronousChoice) {
   game::MatchState s = testing_deals::Dealt(6, 3);
   s.Bid[1] = 2;
   s.Bid[2] = 3;
-  s.TurnMarker = game::Turn::co;
+  s.TurnMarker = game::Turn::Opponent;
 
   game::CardCode card;
   int sixMode = -1;
@@ -125,7 +125,7 @@ TEST(AsyncComputer, StrongLevelMatchesTheSynchronousChoice) {
   game::MatchState s = testing_deals::Dealt(7, 3);
   s.Bid[1] = 3;
   s.Bid[2] = 2;
-  s.TurnMarker = game::Turn::co;
+  s.TurnMarker = game::Turn::Opponent;
   computer.requestCard(s);
   ASSERT_TRUE(spinUntil([&] { return sixMode != -1; }));
   game::MatchState copy = s;
@@ -146,7 +146,7 @@ TEST(AsyncComputer, CancelledOrSupersededAnswersNeverArrive) {
 
   game::MatchState s = testing_deals::Dealt(8, 4);
   s.Bid[1] = s.Bid[2] = 3;
-  s.TurnMarker = game::Turn::co;
+  s.TurnMarker = game::Turn::Opponent;
   computer.requestCard(s);
   computer.cancel();
   EXPECT_FALSE(computer.pending());
@@ -166,7 +166,7 @@ TEST(AsyncComputer, CanBeDestroyedWhileWorking) {
   auto computer = std::make_unique<AsyncComputer>();
   game::MatchState s = testing_deals::Dealt(8, 6);
   s.Bid[1] = s.Bid[2] = 2;
-  s.TurnMarker = game::Turn::co;
+  s.TurnMarker = game::Turn::Opponent;
   computer->requestCard(s);
   computer.reset();
   spinUntil([] { return false; }, 100);

@@ -47,7 +47,7 @@ TEST(CardMemory, ResetKnowsTheComputersCardsInSlotOrder) {
 
 TEST(CardMemory, TricksAreStoredInOrderAndCardsKnownOnce) {
   game::MatchState s = dealt("9к Тк Дч");
-  s.TurnMarker = game::Turn::me;  // the user leads: nothing is inferred
+  s.TurnMarker = game::Turn::User;  // the user leads: nothing is inferred
   s.LeadCard = C("Кк");
   s.AnswerCard = C("Тк");
   RecordTrick(s, game::SixAsSix);
@@ -90,7 +90,7 @@ class InferenceTable : public ::testing::TestWithParam<Inference> {};
 TEST_P(InferenceTable, TheAnswerToTheComputersLeadRulesCardsOut) {
   const Inference& c = GetParam();
   game::MatchState s = dealt("9к");
-  s.TurnMarker = game::Turn::co;
+  s.TurnMarker = game::Turn::Opponent;
   s.LeadCard = C(c.lead);
   s.AnswerCard = C(c.reply);
   RecordTrick(s, c.mode);
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CardMemory, TheUsersOwnLeadTellsNothing) {
   game::MatchState s = dealt("9к");
-  s.TurnMarker = game::Turn::me;
+  s.TurnMarker = game::Turn::User;
   s.LeadCard = C("9ч");
   s.AnswerCard = C("Кп");  // the computer discards
   RecordTrick(s, 0);

@@ -27,9 +27,9 @@ game::MatchState table(const char* computer, const char* user, int bidC, int bid
   ResetCardMemory(s);
   s.Bid[1] = static_cast<std::uint8_t>(bidC);
   s.Bid[2] = static_cast<std::uint8_t>(bidH);
-  s.TurnMarker = game::Turn::co;
+  s.TurnMarker = game::Turn::Opponent;
   if (*lead) {
-    s.TurnMarker = game::Turn::me;
+    s.TurnMarker = game::Turn::User;
     s.LeadCard = C(lead);
     s.SixMode = static_cast<std::uint8_t>(leadMode);
     game::RemoveCard(s.hand[2], s.LeadCard);
@@ -97,7 +97,7 @@ TEST(CardPlay, SampleCountsFollowTheHand) {
   ResetCardMemory(s);
   s.Bid[1] = 3;
   s.Bid[2] = 4;
-  s.TurnMarker = game::Turn::co;
+  s.TurnMarker = game::Turn::Opponent;
   for (SolverKind kind : {SolverKind::Fast, SolverKind::Reference}) {
     game::MatchState copy = s;
     game::SeededRandom random(4);
@@ -147,7 +147,7 @@ TEST(CardPlay, TheSixAnsweringALeadIsTheGreatestTrump) {
 
 TEST(CardPlay, SamplesRespectWhatTheUsersAnswersShowed) {
   game::MatchState s = table("9ч Кк", "Тп 9п 1п", 0, 0, "", 0, 3);
-  s.TurnMarker = game::Turn::co;
+  s.TurnMarker = game::Turn::Opponent;
   s.LeadCard = C("9ч");
   s.AnswerCard = C("Тп");
   RecordTrick(s, 0);
@@ -221,7 +221,7 @@ TEST(CardPlay, ReferenceAndFastDecideAlike) {
       ResetCardMemory(s);
       s.Bid[2] = static_cast<std::uint8_t>(ChooseComputerBid(s.hand[2], n, false, 10));
       s.Bid[1] = static_cast<std::uint8_t>(ChooseComputerBid(s.hand[1], n, true, s.Bid[2]));
-      s.TurnMarker = round % 2 ? game::Turn::co : game::Turn::me;
+      s.TurnMarker = round % 2 ? game::Turn::Opponent : game::Turn::User;
       // Play the deal out: the computer by both solvers, the user by its
       // first legal card.
       while (s.hand[1].count > 0) {

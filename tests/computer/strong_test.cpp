@@ -24,7 +24,7 @@ namespace {
 void startPlay(game::MatchState& s, int bidC, int bidH, bool userLeads) {
   s.Bid[1] = static_cast<std::uint8_t>(bidC);
   s.Bid[2] = static_cast<std::uint8_t>(bidH);
-  s.TurnMarker = userLeads ? game::Turn::me : game::Turn::co;
+  s.TurnMarker = userLeads ? game::Turn::User : game::Turn::Opponent;
   if (userLeads) {
     s.LeadCard = s.hand[2].card[1];
     s.SixMode = game::SixAsGreatestTrump;
@@ -139,7 +139,7 @@ TEST(Strong, MidDealDecisionsIndependentOfTheThreads) {
       game::MatchState s = Dealt(deal, 90 + deal + userLeads);
       s.Bid[1] = static_cast<std::uint8_t>(n / 2);
       s.Bid[2] = static_cast<std::uint8_t>(n / 3);
-      s.TurnMarker = userLeads ? game::Turn::me : game::Turn::co;
+      s.TurnMarker = userLeads ? game::Turn::User : game::Turn::Opponent;
       game::SeededRandom play(1);
       playTricks(s, 3, play);
       ASSERT_EQ(s.memory.TrickNumber, 4);
@@ -188,7 +188,7 @@ TEST(StrongSamples, FollowTheUsersBid) {
   AddKnownCard(t.memory, C("9ч"));
   t.hand[1] = H("1п");
   t.hand[2] = H("Кб");
-  t.TurnMarker = game::Turn::co;
+  t.TurnMarker = game::Turn::Opponent;
   game::SeededRandom random(4);
   const auto hands = SampleUserHands(t, 400, random);
   ASSERT_EQ(hands.size(), 400u);

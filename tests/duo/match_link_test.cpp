@@ -327,7 +327,7 @@ TEST(DuoMatch, AMessageThatWaitedForAnEffectIsStillChecked) {
     p.start();
     const bool reached = p.sched.runUntil([&] {
       const game::MatchState& s = v.state();
-      return v.driver.busy() && v.driver.phase() == Phase::Play && s.TurnMarker == game::Turn::me &&
+      return v.driver.busy() && v.driver.phase() == Phase::Play && s.TurnMarker == game::Turn::User &&
              !s.LeadCard.isEmpty() && s.AnswerCard.isEmpty() && s.hand[1].count >= 2;
     });
     if (!reached || p.over()) continue;

@@ -158,7 +158,7 @@ TEST(MatchDriver, FirstBidderLeadsAndWinnerLeadsNext) {
   f.table.settle();
   EXPECT_EQ(f.sides.opponentBidAsked, 1);
   EXPECT_EQ(f.driver.bid(1, 0), Verdict::Accepted);
-  EXPECT_EQ(f.s().TurnMarker, Turn::me);
+  EXPECT_EQ(f.s().TurnMarker, Turn::User);
   EXPECT_TRUE(f.s().HumanMayPlay);
   EXPECT_EQ(f.driver.playerToPlay(), 2);
   PlayUntilIdle(f, 1, 1, true);
@@ -174,7 +174,7 @@ TEST(MatchDriver, FirstBidderLeadsAndWinnerLeadsNext) {
   EXPECT_EQ(f.sides.userBidAsked, 2);
   ASSERT_EQ(f.driver.bid(2, 0), Verdict::Accepted);
   f.table.settle();
-  EXPECT_EQ(f.s().TurnMarker, Turn::co);
+  EXPECT_EQ(f.s().TurnMarker, Turn::Opponent);
   EXPECT_EQ(f.driver.playerToPlay(), 1);
   EXPECT_EQ(f.sides.cardAsked, cardsAsked + 1);
   EXPECT_FALSE(f.s().HumanMayPlay);

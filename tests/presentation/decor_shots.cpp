@@ -13,8 +13,8 @@
 #include <cstdio>
 
 #include "presentation/aux_design.h"
-#include "presentation/form_history.h"
-#include "presentation/form_top_ten.h"
+#include "presentation/history_window.h"
+#include "presentation/top_ten_window.h"
 #include "presentation/frame_animation.h"
 #include "records/club.h"
 #include "records/history.h"
@@ -27,7 +27,7 @@ void WriteHistory(const std::filesystem::path& folder, int count) {
   const int results[] = {25, -120, 40, 0, 85, -15};
   const std::uint8_t kinds[] = {0, 0, 3, 1, 2, 0};
   for (int i = 0; i < count; ++i) {
-    records::HisStr e;
+    records::HistoryEntry e;
     e.HName = names[i % 6];
     e.HRes = results[i % 6];
     e.HRei = results[i % 6] / 20.0;
@@ -96,7 +96,7 @@ int main(int argc, char* argv[]) {
     look.dark = c.dark;
     if (c.withPack) look.packs = presentation::PackLocator::withFolders({bundle});
     for (int which = 0; which < 2; ++which) {
-      auto* window = new presentation::TFHistory(nullptr, (which ? many : few).path().toStdString(), 0, look);
+      auto* window = new presentation::HistoryWindow(nullptr, (which ? many : few).path().toStdString(), 0, look);
       window->show();
       QTest::qWait(450);
       window->grab().save(out + QStringLiteral("/history_%1%2%3.png")
@@ -105,7 +105,7 @@ int main(int argc, char* argv[]) {
     }
   }
   for (bool network : {false, true}) {
-    auto* top = new presentation::TFormTopTen(nullptr, ClubLines(), network, true);
+    auto* top = new presentation::TopTenWindow(nullptr, ClubLines(), network, true);
     top->show();
     QTest::qWait(450);
     top->grab().save(out + QStringLiteral("/top_ten_%1%2.png").arg(network ? "net" : "pc", suffix));

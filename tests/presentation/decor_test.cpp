@@ -15,9 +15,9 @@
 #include <memory>
 
 #include "presentation/aux_design.h"
-#include "presentation/button/zel_cards_button.h"
-#include "presentation/form_history.h"
-#include "presentation/form_top_ten.h"
+#include "presentation/button/skinned_button.h"
+#include "presentation/history_window.h"
+#include "presentation/top_ten_window.h"
 #include "presentation/frame_animation.h"
 #include "presentation/packs/resource_pack.h"
 #include "records/club.h"
@@ -96,8 +96,8 @@ class DecorTest : public QObject {
   void frameAnimationStopsAndGoesOn();
 
  private:
-  std::unique_ptr<TFHistory> history(const AuxLook& look) {
-    auto window = std::make_unique<TFHistory>(nullptr, m_history.path().toStdString(), 0, look);
+  std::unique_ptr<HistoryWindow> history(const AuxLook& look) {
+    auto window = std::make_unique<HistoryWindow>(nullptr, m_history.path().toStdString(), 0, look);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     return window;
   }
@@ -173,17 +173,17 @@ void DecorTest::withoutThePictureTheSecondDesign() {
   QCOMPARE(w->header()->height(), 64);
   QCOMPARE(w->fileList()->y(), 90);
   QVERIFY(!w->iconTurning());
-  auto* ok = qobject_cast<TZelCardsButton*>(w->okButton());
+  auto* ok = qobject_cast<SkinnedButton*>(w->okButton());
   QVERIFY(ok);
-  QCOMPARE(ok->colorSB(), TColorSB::DRed);
+  QCOMPARE(ok->scheme(), ButtonScheme::Red);
 }
 
 void DecorTest::darkDesignTurnsItsIcons() {
   Pack pack(true);
   auto w = history(Look(3, true, pack.locator));
-  auto* ok = qobject_cast<TZelCardsButton*>(w->okButton());
+  auto* ok = qobject_cast<SkinnedButton*>(w->okButton());
   QVERIFY(ok);
-  QCOMPARE(ok->colorSB(), TColorSB::DCards);
+  QCOMPARE(ok->scheme(), ButtonScheme::Cards);
   QCOMPARE(ok->fontColor(), DarkGold());
   QVERIFY(!w->iconTurning());
   w->show();
@@ -229,7 +229,7 @@ void DecorTest::fontsFollowTheSettings() {
 }
 
 void DecorTest::hourglassRunsWhileOpen() {
-  QPointer<TFHistory> w = new TFHistory(nullptr, m_history.path().toStdString(), 0, Look(2, false, PackLocator()));
+  QPointer<HistoryWindow> w = new HistoryWindow(nullptr, m_history.path().toStdString(), 0, Look(2, false, PackLocator()));
   FrameAnimation* glass = w->decoration();
   QVERIFY(glass->frameCount() > 1);
   QVERIFY(!glass->ticking());
@@ -253,7 +253,7 @@ void DecorTest::topTenAnimationsFollowTheSetting_data() {
 void DecorTest::topTenAnimationsFollowTheSetting() {
   QFETCH(bool, network);
   QFETCH(bool, animated);
-  TFormTopTen top(nullptr, TopTenLines(), network, animated);
+  TopTenWindow top(nullptr, TopTenLines(), network, animated);
   top.setAttribute(Qt::WA_DeleteOnClose, false);
   FrameAnimation* cup = top.cupAnimation();
   FrameAnimation* club = top.clubAnimation();

@@ -7,11 +7,11 @@
 #include "game/match_state.h"
 #include "presentation/cursors.h"
 #include "presentation/firework.h"
-#include "presentation/form_count.h"
-#include "presentation/form_end_game.h"
-#include "presentation/form_speed.h"
-#include "presentation/form_zakaz.h"
-#include "presentation/form_zakaz_j.h"
+#include "presentation/score_sheet_dialog.h"
+#include "presentation/cycle_result_dialog.h"
+#include "presentation/speed_dialog.h"
+#include "presentation/bid_dialog.h"
+#include "presentation/joker_dialog.h"
 #include "presentation/table_widget.h"
 #include "words/word_table.h"
 
@@ -75,13 +75,13 @@ void DialogsTest::bidButtonsFollowTheDeal() {
   QFETCH(int, highest);
   QFETCH(bool, rising);
   QWidget parent;
-  TFormZakaz dialog(&parent);
+  BidDialog dialog(&parent);
   dialog.ask(game::CardsForDeal(deal), deal);
   QVERIFY(dialog.isVisible());
   for (int k = 0; k <= 8; ++k) QCOMPARE(dialog.bidButton(k)->isEnabled(), k <= highest);
   QCOMPARE(dialog.arrowsRising(), rising);
   QVERIFY(dialog.arrowsRunning());
-  QSignalSpy chosen(&dialog, &TFormZakaz::bidChosen);
+  QSignalSpy chosen(&dialog, &BidDialog::bidChosen);
   // A digit above the cards is ignored, like the disabled button.
   if (highest < 8) {
     QTest::keyClick(&dialog, Qt::Key(Qt::Key_0 + highest + 1));
@@ -96,8 +96,8 @@ void DialogsTest::bidButtonsFollowTheDeal() {
 
 void DialogsTest::bidDialogHasNoWayOutButABid() {
   QWidget parent;
-  TFormZakaz dialog(&parent);
-  QSignalSpy chosen(&dialog, &TFormZakaz::bidChosen);
+  BidDialog dialog(&parent);
+  QSignalSpy chosen(&dialog, &BidDialog::bidChosen);
   dialog.ask(3, 3);
   QTest::keyClick(&dialog, Qt::Key_Escape);
   QVERIFY(dialog.isVisible());
@@ -153,8 +153,8 @@ void DialogsTest::sixDialogAnswersKeys() {
   words::SetLanguage(language);
   QWidget parent;
   parent.show();
-  TFormZakazJ dialog(&parent);
-  QSignalSpy chosen(&dialog, &TFormZakazJ::sixChosen);
+  JokerDialog dialog(&parent);
+  QSignalSpy chosen(&dialog, &JokerDialog::sixChosen);
   dialog.ask();
   QVERIFY(dialog.isVisible());
   QCOMPARE(dialog.windowTitle(), words::Text(words::SixCaption));
@@ -178,13 +178,13 @@ void DialogsTest::scoreSheetShowsUnknownsUntilTheEnd() {
   s.Sheet.cell[1] = {0, 1, 1, 10, 5, 0, 0, 5, -5};
   s.Score = {0, -5, 5};
   QWidget parent;
-  TFormCount sheet(&parent);
+  ScoreSheetDialog sheet(&parent);
   sheet.showMatch(s, QStringLiteral("Anna"));
   QVERIFY(sheet.windowTitle().endsWith(QStringLiteral(":  Anna")));
-  QCOMPARE(TFormCount::CellText(s, 1, game::ColDeal2), QStringLiteral("10"));
-  QCOMPARE(TFormCount::CellText(s, 1, game::ColScore1), QStringLiteral("-5"));
-  QCOMPARE(TFormCount::CellText(s, 2, game::ColBid2), QString());
-  QCOMPARE(TFormCount::CellText(s, 16, game::ColScore1), QString());
+  QCOMPARE(ScoreSheetDialog::CellText(s, 1, game::ColDeal2), QStringLiteral("10"));
+  QCOMPARE(ScoreSheetDialog::CellText(s, 1, game::ColScore1), QStringLiteral("-5"));
+  QCOMPARE(ScoreSheetDialog::CellText(s, 2, game::ColBid2), QString());
+  QCOMPARE(ScoreSheetDialog::CellText(s, 16, game::ColScore1), QString());
   const QStringList before{"31", "1", "120", "?", "?", "1.50", "?"};
   for (int i = 0; i < 7; ++i) QCOMPARE(sheet.shownInfo(i), before[i]);
 
@@ -196,7 +196,7 @@ void DialogsTest::scoreSheetShowsUnknownsUntilTheEnd() {
   sheet.fill(s, QStringLiteral("Anna"));
   const QStringList after{"30", "30", "120", "+7", "127", "1.50", "1.46"};
   for (int i = 0; i < 7; ++i) QCOMPARE(sheet.shownInfo(i), after[i]);
-  QCOMPARE(TFormCount::CellText(s, 16, game::ColScore2), QStringLiteral("7"));
+  QCOMPARE(ScoreSheetDialog::CellText(s, 16, game::ColScore2), QStringLiteral("7"));
   QTest::keyClick(&sheet, Qt::Key_Return);
   QVERIFY(!sheet.isVisible());
 }
@@ -204,30 +204,30 @@ void DialogsTest::scoreSheetShowsUnknownsUntilTheEnd() {
 void DialogsTest::endGameLines() {
   LanguageGuard guard;
   words::SetLanguage(words::Russian);
-  QCOMPARE(TFormEndGame::Lines(1, 420, EndTitle::Master),
+  QCOMPARE(CycleResultDialog::Lines(1, 420, EndTitle::Master),
            (QStringList{"ПОЗДРАВЛЯЕМ!!!", "Ваш результат лучший!", "Результат: 420",
                         "Вы становитесь Магистром ордена!"}));
-  QCOMPARE(TFormEndGame::Lines(1, 420, EndTitle::None).last(), QString());
-  QCOMPARE(TFormEndGame::Lines(4, 90, EndTitle::Bachelor),
+  QCOMPARE(CycleResultDialog::Lines(1, 420, EndTitle::None).last(), QString());
+  QCOMPARE(CycleResultDialog::Lines(4, 90, EndTitle::Bachelor),
            (QStringList{"ПОЗДРАВЛЯЕМ!!!", "Хороший результат!", "Результат: 90",
                         "Вы попали в десятку лучших игроков!"}));
-  QCOMPARE(TFormEndGame::Lines(0, -30, EndTitle::Master).at(2), QStringLiteral("Результат: -30"));
-  QCOMPARE(TFormEndGame::Lines(12, -30, EndTitle::VicePresident).at(2),
+  QCOMPARE(CycleResultDialog::Lines(0, -30, EndTitle::Master).at(2), QStringLiteral("Результат: -30"));
+  QCOMPARE(CycleResultDialog::Lines(12, -30, EndTitle::VicePresident).at(2),
            QStringLiteral("Результат: -30 ; Место: 12"));
-  QCOMPARE(QString(TFormEndGame::Cue(1)), QStringLiteral("WFiBest"));
-  QCOMPARE(QString(TFormEndGame::Cue(10)), QStringLiteral("WFiGood"));
-  QCOMPARE(QString(TFormEndGame::Cue(11)), QStringLiteral("WFiBads"));
-  QCOMPARE(QString(TFormEndGame::Cue(0)), QStringLiteral("WFiBads"));
+  QCOMPARE(QString(CycleResultDialog::Cue(1)), QStringLiteral("WFiBest"));
+  QCOMPARE(QString(CycleResultDialog::Cue(10)), QStringLiteral("WFiGood"));
+  QCOMPARE(QString(CycleResultDialog::Cue(11)), QStringLiteral("WFiBads"));
+  QCOMPARE(QString(CycleResultDialog::Cue(0)), QStringLiteral("WFiBads"));
   QWidget parent;
-  TFormEndGame window(&parent);
+  CycleResultDialog window(&parent);
   window.showResult(1, 420, EndTitle::None);
   QCOMPARE(window.shownLines().size(), 3);
 }
 
 void DialogsTest::speedWindowSetsTheSpeedAtOnce() {
   QWidget parent;
-  TFormSpeed window(&parent);
-  QSignalSpy changed(&window, &TFormSpeed::speedChanged);
+  SpeedDialog window(&parent);
+  QSignalSpy changed(&window, &SpeedDialog::speedChanged);
   window.showSpeed(4);
   QCOMPARE(window.slider()->value(), 4);
   QCOMPARE(changed.count(), 0);

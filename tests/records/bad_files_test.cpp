@@ -27,7 +27,7 @@ std::string validClub() {
 }
 
 std::string validHistory() {
-  HisStr h;
+  HistoryEntry h;
   h.HName = "Mr.X";
   h.HRes = 25;
   h.HRei = 1.25;
@@ -66,7 +66,7 @@ void useClub(const std::string& bytes) {
 
 void useHistory(const TempFolder& dir) {
   ASSERT_TRUE(ReadHistoryFile(dir.path(), 1));
-  HisStr h;
+  HistoryEntry h;
   h.HName = "Next";
   ASSERT_EQ(SaveHistory(dir.path(), {h}, {2026, 1, 1, 0, 0, 0}).status, HistorySave::Ok);
   ASSERT_TRUE(CheckHistoryFile(dir.path(), 1).valid);
@@ -243,7 +243,7 @@ TEST(BadHistoryFiles, SeededMutationsNeverCrashAndWhatPassesIsUsable) {
       useHistory(dir);
     } else {
       // The next save starts the damaged file anew.
-      HisStr h;
+      HistoryEntry h;
       h.HName = "After";
       ASSERT_EQ(SaveHistory(dir.path(), {h}, {2026, 1, 1, 0, 0, 0}).fileNumber, 1);
       ASSERT_EQ(CheckHistoryFile(dir.path(), 1).records, 1);

@@ -18,8 +18,8 @@ using records_test::WriteBytes;
 
 const DateTime kWhen{2026, 12, 10, 9, 5, 33};
 
-HisStr entry(const std::string& name, int result = 25, double rating = 1.25, std::uint8_t ac = 0) {
-  HisStr h;
+HistoryEntry entry(const std::string& name, int result = 25, double rating = 1.25, std::uint8_t ac = 0) {
+  HistoryEntry h;
   h.HName = name;
   h.HKon = 1;
   h.HRes = result;
@@ -54,7 +54,7 @@ TEST(HistoryLines, TheExampleRecordTrailerAndTotals) {
 
 TEST(HistoryLines, FieldsKeepTheirColumns) {
   struct Case {
-    HisStr h;
+    HistoryEntry h;
     std::string name, kon, result, rating, kind;
   };
   const Case cases[] = {
@@ -77,7 +77,7 @@ TEST(HistoryLines, FieldsKeepTheirColumns) {
     EXPECT_EQ(line.substr(79, 10), RightAligned(c.rating, 10));
     EXPECT_EQ(line.substr(89, 10), c.kind);
   }
-  HisStr many = entry("k");
+  HistoryEntry many = entry("k");
   many.HKon = 5000;
   EXPECT_EQ(HistoryRecordLine(many, kWhen).substr(66, 3), "999");
   EXPECT_EQ(HistoryTime({2026, 1, 2, 23, 59, 0}), "23:59");

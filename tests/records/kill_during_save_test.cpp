@@ -60,7 +60,7 @@ TEST(KillDuringSave, HistoryFilesAreAlwaysValid) {
   killRepeatedly(
       40,
       [&](int i) {
-        HisStr h;
+        HistoryEntry h;
         h.HName = "Player " + std::to_string(i);
         h.HRes = i;
         SaveHistory(dir.path(), {h}, LocalNow());

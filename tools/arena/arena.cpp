@@ -215,7 +215,7 @@ game::MatchState viewFor(const game::MatchState& s, int seat, const game::CardMe
   std::swap(v.Bid[1], v.Bid[2]);
   std::swap(v.Tricks[1], v.Tricks[2]);
   std::swap(v.Score[1], v.Score[2]);
-  v.TurnMarker = v.TurnMarker == game::Turn::co ? game::Turn::me : game::Turn::co;
+  v.TurnMarker = v.TurnMarker == game::Turn::Opponent ? game::Turn::User : game::Turn::Opponent;
   v.TrickLeader = static_cast<std::uint8_t>(3 - v.TrickLeader);
   return v;
 }

@@ -44,7 +44,7 @@ game::MatchState firstMove(const SetSpec& spec, std::uint64_t seed) {
   if (userFirst) {
     s.Bid[2] = static_cast<std::uint8_t>(computer::ChooseComputerBid(s.hand[2], n, false, 10));
     s.Bid[1] = static_cast<std::uint8_t>(computer::ChooseComputerBidForDeal(s.hand[1], spec.deal, s.Bid[2]));
-    s.TurnMarker = game::Turn::me;
+    s.TurnMarker = game::Turn::User;
     s.LeadCard = s.hand[2].card[random.uniform(1, n)];
     if (s.LeadCard.isSix()) s.SixMode = static_cast<std::uint8_t>(random.uniform(0, 1));
     game::RemoveCard(s.hand[2], s.LeadCard);
@@ -52,7 +52,7 @@ game::MatchState firstMove(const SetSpec& spec, std::uint64_t seed) {
   } else {
     s.Bid[1] = static_cast<std::uint8_t>(computer::ChooseComputerBidForDeal(s.hand[1], spec.deal, 10));
     s.Bid[2] = static_cast<std::uint8_t>(computer::ChooseComputerBid(s.hand[2], n, true, s.Bid[1]));
-    s.TurnMarker = game::Turn::co;
+    s.TurnMarker = game::Turn::Opponent;
   }
   return s;
 }
@@ -112,7 +112,7 @@ std::vector<BenchSet> RunBench(std::uint64_t seed, int positions, std::ostream* 
       game::Hand hand = states[i].hand[1];
       game::SortHand(hand);
       for (int k = 1; k <= game::MaxHand; ++k) p.computer[k] = hand.card[k];
-      const bool answering = states[i].TurnMarker == game::Turn::me;
+      const bool answering = states[i].TurnMarker == game::Turn::User;
       p.humanLed = answering;
       p.led = states[i].LeadCard;
       for (int k = 1; k <= game::DeckSize; ++k) {

@@ -25,7 +25,7 @@ namespace {
 using game::CardCode;
 
 bool answering(const game::MatchState& v) {
-  return v.TurnMarker == game::Turn::me && !v.LeadCard.isEmpty();
+  return v.TurnMarker == game::Turn::User && !v.LeadCard.isEmpty();
 }
 
 int classicBid(const game::MatchState& v, bool bidsSecond) {

@@ -95,7 +95,7 @@ int LightenChannel(int channel, int percent) {
   return channel + RoundRatio(static_cast<long long>(percent) * (255 - channel), 100);
 }
 
-QRgb RecolourPixel(QRgb colour, TColorSB scheme, int kLight, bool nata) {
+QRgb RecolourPixel(QRgb colour, ButtonScheme scheme, int kLight, bool nata) {
   int r = qRed(colour), g = qGreen(colour), b = qBlue(colour);
   const int a = qAlpha(colour);
   if (nata) {
@@ -104,19 +104,19 @@ QRgb RecolourPixel(QRgb colour, TColorSB scheme, int kLight, bool nata) {
   }
   int nr = r, ng = g, nb = b;
   switch (scheme) {
-    case TColorSB::DRed: break;
-    case TColorSB::DGreen: nr = g; ng = r; nb = b; break;
-    case TColorSB::DBlue: nr = b; ng = r; nb = r; break;
-    case TColorSB::DNavy: nr = b; ng = g; nb = r; break;
-    case TColorSB::DYellow: nr = r; ng = r; nb = b; break;
-    case TColorSB::DViolet: nr = r; ng = g; nb = r; break;
-    case TColorSB::DOrang:
+    case ButtonScheme::Red: break;
+    case ButtonScheme::Green: nr = g; ng = r; nb = b; break;
+    case ButtonScheme::Blue: nr = b; ng = r; nb = r; break;
+    case ButtonScheme::Navy: nr = b; ng = g; nb = r; break;
+    case ButtonScheme::Yellow: nr = r; ng = r; nb = b; break;
+    case ButtonScheme::Violet: nr = r; ng = g; nb = r; break;
+    case ButtonScheme::Orange:
       if (g < r && b < r) {
         nb = RoundRatio(7LL * b, 10);
         ng = nb + RoundRatio(4LL * (r - nb), 10);
       }
       break;
-    case TColorSB::DCards:
+    case ButtonScheme::Cards:
       nr = RoundRatio(7LL * r, 10);
       ng = 0;
       nb = r;
@@ -169,16 +169,16 @@ FocusFrame ClassicFocusFrame(int /*width*/, int height) {
   return {RoundRatio(8LL * SkinCapWidth(height), 10), b, 2 * b};
 }
 
-QColor ClassicFocusColour(TColorSB scheme) {
+QColor ClassicFocusColour(ButtonScheme scheme) {
   switch (scheme) {
-    case TColorSB::DRed:
-    case TColorSB::DYellow: return QColor(0xFF, 0xC8, 0xC8);
-    case TColorSB::DGreen: return QColor(0xC8, 0xC8, 0xFF);
-    case TColorSB::DBlue:
-    case TColorSB::DNavy: return QColor(0xC8, 0xFF, 0xC8);
-    case TColorSB::DViolet: return QColor(0xFF, 0xFF, 0xC8);
-    case TColorSB::DOrang: return QColor(0xFF, 0x80, 0x40);
-    case TColorSB::DCards: return QColor(0xC8, 0xAF, 0x32);
+    case ButtonScheme::Red:
+    case ButtonScheme::Yellow: return QColor(0xFF, 0xC8, 0xC8);
+    case ButtonScheme::Green: return QColor(0xC8, 0xC8, 0xFF);
+    case ButtonScheme::Blue:
+    case ButtonScheme::Navy: return QColor(0xC8, 0xFF, 0xC8);
+    case ButtonScheme::Violet: return QColor(0xFF, 0xFF, 0xC8);
+    case ButtonScheme::Orange: return QColor(0xFF, 0x80, 0x40);
+    case ButtonScheme::Cards: return QColor(0xC8, 0xAF, 0x32);
   }
   return QColor(0xFF, 0xC8, 0xC8);
 }
@@ -195,16 +195,16 @@ FocusDots NataFocusDots(int height) {
   return {d, inset};
 }
 
-QColor NataFocusColour(TColorSB scheme) {
+QColor NataFocusColour(ButtonScheme scheme) {
   switch (scheme) {
-    case TColorSB::DRed: return QColor(0xFF, 0xFF, 0x00);
-    case TColorSB::DYellow: return QColor(0xFF, 0x00, 0x00);
-    case TColorSB::DGreen:
-    case TColorSB::DBlue: return QColor(0x00, 0x00, 0xFF);
-    case TColorSB::DNavy: return QColor(0x00, 0xFF, 0x00);
-    case TColorSB::DViolet:
-    case TColorSB::DOrang: return QColor(0xFF, 0xFF, 0xFF);
-    case TColorSB::DCards: return QColor(0xDC, 0xB4, 0xFF);
+    case ButtonScheme::Red: return QColor(0xFF, 0xFF, 0x00);
+    case ButtonScheme::Yellow: return QColor(0xFF, 0x00, 0x00);
+    case ButtonScheme::Green:
+    case ButtonScheme::Blue: return QColor(0x00, 0x00, 0xFF);
+    case ButtonScheme::Navy: return QColor(0x00, 0xFF, 0x00);
+    case ButtonScheme::Violet:
+    case ButtonScheme::Orange: return QColor(0xFF, 0xFF, 0xFF);
+    case ButtonScheme::Cards: return QColor(0xDC, 0xB4, 0xFF);
   }
   return QColor(0xFF, 0xFF, 0x00);
 }

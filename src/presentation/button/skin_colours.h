@@ -17,8 +17,11 @@
 
 namespace presentation {
 
-enum class TColorSB { DRed, DGreen, DBlue, DNavy, DYellow, DViolet, DOrang, DCards };
-enum class THeightSB { D30, D45, D60 };
+// The colour schemes of the skinned button, in its order (the red skins
+// recoloured; Cards keeps the card-style skin).
+enum class ButtonScheme { Red, Green, Blue, Navy, Yellow, Violet, Orange, Cards };
+// The three standard heights of the skinned button, in pixels.
+enum class SkinHeight { Px30, Px45, Px60 };
 
 inline constexpr int ColourSchemeCount = 8;
 
@@ -30,7 +33,7 @@ const std::vector<QRgb>& ButtonGradient(int height);
 // One colour through a scheme and then the lightening (percent 0..100).
 // With `nata`, colours far from pure red (distance 180 or more) are the new
 // skin's rims and gloss and stay as they are. Alpha is kept.
-QRgb RecolourPixel(QRgb colour, TColorSB scheme, int kLight, bool nata);
+QRgb RecolourPixel(QRgb colour, ButtonScheme scheme, int kLight, bool nata);
 
 // c + percent/100 * (255 - c), rounded.
 int LightenChannel(int channel, int percent);
@@ -55,7 +58,7 @@ struct FocusFrame {
   int corner = 0;
 };
 FocusFrame ClassicFocusFrame(int width, int height);
-QColor ClassicFocusColour(TColorSB scheme);
+QColor ClassicFocusColour(ButtonScheme scheme);
 
 // The focus mark of the new skin: two dots of this diameter, their outer
 // edges `inset` pixels in from the ends of the button.
@@ -64,7 +67,7 @@ struct FocusDots {
   int inset = 0;
 };
 FocusDots NataFocusDots(int height);
-QColor NataFocusColour(TColorSB scheme);
+QColor NataFocusColour(ButtonScheme scheme);
 
 // Round num/den (den > 0) to the nearest integer, ties to even.
 int RoundRatio(long long num, long long den);

@@ -11,7 +11,7 @@
 // program's own pictures are loaded, and the pack's file name is returned in
 // PackLoadResult::missingPacks: the caller shows the Attention window
 // ("Can`t find the file", a blank, the file name) for each, with
-// ShowMissingPack of form_link.h. Nothing here shows a window or blocks.
+// ShowMissingPack of attention_box.h. Nothing here shows a window or blocks.
 //
 // Packs are opened only for the duration of one load. The program's own
 // pictures always load (they are compiled in); a store therefore always has

@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "presentation/button/sound_cues.h"
-#include "presentation/packs/form_link.h"
+#include "presentation/packs/attention_box.h"
 
 namespace presentation {
 

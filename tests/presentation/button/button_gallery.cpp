@@ -1,6 +1,6 @@
-// Writes a picture of TZelCardsButton in every colour scheme, both skin
+// Writes a picture of SkinnedButton in every colour scheme, both skin
 // families, several heights and states, for looking at the result.
-#include "presentation/button/zel_cards_button.h"
+#include "presentation/button/skinned_button.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -10,8 +10,8 @@
 
 #include <cstdio>
 
-using presentation::TColorSB;
-using presentation::TZelCardsButton;
+using presentation::ButtonScheme;
+using presentation::SkinnedButton;
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -23,15 +23,15 @@ int main(int argc, char** argv) {
   QPalette pal = window.palette();
   pal.setColor(QPalette::Window, QColor(0x0E, 0x5E, 0x2C));
   window.setPalette(pal);
-  const char* names[] = {"DRed", "DGreen", "DBlue", "DNavy", "DYellow", "DViolet", "DOrang", "DCards"};
+  const char* names[] = {"Red", "Green", "Blue", "Navy", "Yellow", "Violet", "Orange", "Cards"};
   const int heights[] = {22, 30, 40, 45, 60};
   int y = 10;
   for (bool nata : {false, true}) {
     for (int h : heights) {
       int x = 10;
       for (int s = 0; s < 8; ++s) {
-        auto* b = new TZelCardsButton(QString::fromLatin1(names[s]), &window);
-        b->setColorSB(static_cast<TColorSB>(s));
+        auto* b = new SkinnedButton(QString::fromLatin1(names[s]), &window);
+        b->setScheme(static_cast<ButtonScheme>(s));
         b->setNata(nata);
         QFont f = b->font();
         f.setBold(true);
@@ -51,8 +51,8 @@ int main(int argc, char** argv) {
   for (int light : {25, 50}) {
     int x = 10;
     for (int s = 0; s < 8; ++s) {
-      auto* b = new TZelCardsButton(QStringLiteral("%1%").arg(light), &window);
-      b->setColorSB(static_cast<TColorSB>(s));
+      auto* b = new SkinnedButton(QStringLiteral("%1%").arg(light), &window);
+      b->setScheme(static_cast<ButtonScheme>(s));
       b->setKLightSB(light);
       b->setFontColor(Qt::black);
       b->setGeometry(x, y, 118, 30);
@@ -65,20 +65,20 @@ int main(int argc, char** argv) {
   // Focus marks: give each focused look its own grab.
   QImage img = window.grab().toImage();
   QPainter p(&img);
-  auto* focusClassic = new TZelCardsButton(QStringLiteral("Focused"), &window);
+  auto* focusClassic = new SkinnedButton(QStringLiteral("Focused"), &window);
   focusClassic->setGeometry(0, 0, 118, 30);
   focusClassic->show();
   focusClassic->setFocus();
   QApplication::processEvents();
   p.drawImage(10, y + 8, focusClassic->grab().toImage());
   focusClassic->setNata(true);
-  focusClassic->setHeightSB(presentation::THeightSB::D45);
+  focusClassic->setSkinHeight(presentation::SkinHeight::Px45);
   p.drawImage(140, y + 8, focusClassic->grab().toImage());
   focusClassic->setNata(false);
-  focusClassic->setColorSB(TColorSB::DCards);
+  focusClassic->setScheme(ButtonScheme::Cards);
   p.drawImage(270, y + 8, focusClassic->grab().toImage());
-  focusClassic->setHeightSB(presentation::THeightSB::D60);
-  focusClassic->setColorSB(TColorSB::DNavy);
+  focusClassic->setSkinHeight(presentation::SkinHeight::Px60);
+  focusClassic->setScheme(ButtonScheme::Navy);
   p.drawImage(400, y + 4, focusClassic->grab().toImage());
   p.end();
   if (!img.save(out)) {

@@ -9,23 +9,23 @@ namespace presentation {
 namespace {
 
 struct SchemeCase {
-  TColorSB scheme;
+  ButtonScheme scheme;
   QRgb pureRed;  // what #FF0000 becomes
   QRgb pink;     // what #E8ADAD becomes
 };
 
 TEST(SkinColours, EverySchemeRecoloursRedAndPink) {
   const std::vector<SchemeCase> cases = {
-      {TColorSB::DRed, 0xFF0000, 0xE8ADAD},
-      {TColorSB::DGreen, 0x00FF00, 0xADE8AD},
-      {TColorSB::DBlue, 0x00FFFF, 0xADE8E8},
-      {TColorSB::DNavy, 0x0000FF, 0xADADE8},
-      {TColorSB::DYellow, 0xFFFF00, 0xE8E8AD},
-      {TColorSB::DViolet, 0xFF00FF, 0xE8ADE8},
+      {ButtonScheme::Red, 0xFF0000, 0xE8ADAD},
+      {ButtonScheme::Green, 0x00FF00, 0xADE8AD},
+      {ButtonScheme::Blue, 0x00FFFF, 0xADE8E8},
+      {ButtonScheme::Navy, 0x0000FF, 0xADADE8},
+      {ButtonScheme::Yellow, 0xFFFF00, 0xE8E8AD},
+      {ButtonScheme::Violet, 0xFF00FF, 0xE8ADE8},
       // B' = 0.7 B, G' = B' + 0.4 (R - B'): pink 173 -> 121, 121 + 44 = 165.
-      {TColorSB::DOrang, 0xFF6600, 0xE8A579},
+      {ButtonScheme::Orange, 0xFF6600, 0xE8A579},
       // (0.7 R, 0, R); 178.5 rounds to the even 178.
-      {TColorSB::DCards, 0xB200FF, 0xA200E8},
+      {ButtonScheme::Cards, 0xB200FF, 0xA200E8},
   };
   for (const SchemeCase& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.scheme));
@@ -36,8 +36,8 @@ TEST(SkinColours, EverySchemeRecoloursRedAndPink) {
 
 TEST(SkinColours, OrangeLeavesColoursThatAreNotRedDominated) {
   // Only colours whose red exceeds both green and blue are turned orange.
-  EXPECT_EQ(RecolourPixel(0xFF808080u, TColorSB::DOrang, 0, false), 0xFF808080u);
-  EXPECT_EQ(RecolourPixel(0xFF20C040u, TColorSB::DOrang, 0, false), 0xFF20C040u);
+  EXPECT_EQ(RecolourPixel(0xFF808080u, ButtonScheme::Orange, 0, false), 0xFF808080u);
+  EXPECT_EQ(RecolourPixel(0xFF20C040u, ButtonScheme::Orange, 0, false), 0xFF20C040u);
 }
 
 TEST(SkinColours, LighteningMovesEveryChannelTowardsWhite) {
@@ -48,25 +48,25 @@ TEST(SkinColours, LighteningMovesEveryChannelTowardsWhite) {
   };
   for (const auto& [c, x, expected] : cases) EXPECT_EQ(LightenChannel(c, x), expected) << c << " " << x;
   // Pure red at 50 % is #FF8080; a scheme is applied before the lightening.
-  EXPECT_EQ(RecolourPixel(0xFFFF0000u, TColorSB::DRed, 50, false), 0xFFFF8080u);
-  EXPECT_EQ(RecolourPixel(0xFFFF0000u, TColorSB::DGreen, 50, false), 0xFF80FF80u);
+  EXPECT_EQ(RecolourPixel(0xFFFF0000u, ButtonScheme::Red, 50, false), 0xFFFF8080u);
+  EXPECT_EQ(RecolourPixel(0xFFFF0000u, ButtonScheme::Green, 50, false), 0xFF80FF80u);
 }
 
 TEST(SkinColours, RecolouringKeepsAlpha) {
-  EXPECT_EQ(qAlpha(RecolourPixel(qRgba(255, 0, 0, 77), TColorSB::DNavy, 30, false)), 77);
+  EXPECT_EQ(qAlpha(RecolourPixel(qRgba(255, 0, 0, 77), ButtonScheme::Navy, 30, false)), 77);
 }
 
 TEST(SkinColours, NewSkinKeepsColoursFarFromRed) {
-  // Distance from pure red 180 or more: left alone, also by DCards and the
+  // Distance from pure red 180 or more: left alone, also by the Cards scheme and the
   // lightening; closer ones are recoloured.
   const QRgb rim = 0xFF2B2B2Bu, white = 0xFFFFFFFFu;
-  EXPECT_EQ(RecolourPixel(rim, TColorSB::DCards, 50, true), rim);
-  EXPECT_EQ(RecolourPixel(white, TColorSB::DCards, 0, true), white);
-  EXPECT_EQ(RecolourPixel(0xFF4B0000u, TColorSB::DCards, 0, true), 0xFF4B0000u);  // 255-75 = 180
-  EXPECT_EQ(RecolourPixel(0xFF4C0000u, TColorSB::DCards, 0, true), 0xFF35004Cu);  // 179: recoloured
-  EXPECT_EQ(RecolourPixel(0xFFC80000u, TColorSB::DGreen, 0, true), 0xFF00C800u);
+  EXPECT_EQ(RecolourPixel(rim, ButtonScheme::Cards, 50, true), rim);
+  EXPECT_EQ(RecolourPixel(white, ButtonScheme::Cards, 0, true), white);
+  EXPECT_EQ(RecolourPixel(0xFF4B0000u, ButtonScheme::Cards, 0, true), 0xFF4B0000u);  // 255-75 = 180
+  EXPECT_EQ(RecolourPixel(0xFF4C0000u, ButtonScheme::Cards, 0, true), 0xFF35004Cu);  // 179: recoloured
+  EXPECT_EQ(RecolourPixel(0xFFC80000u, ButtonScheme::Green, 0, true), 0xFF00C800u);
   // The classic skin recolours everything.
-  EXPECT_EQ(RecolourPixel(white, TColorSB::DCards, 0, false), 0xFFB200FFu);
+  EXPECT_EQ(RecolourPixel(white, ButtonScheme::Cards, 0, false), 0xFFB200FFu);
 }
 
 TEST(SkinColours, ThirtyPixelGradientIsTheDesignedTable) {
@@ -154,11 +154,11 @@ TEST(SkinColours, FocusMarksDependOnHeight) {
 }
 
 TEST(SkinColours, FocusColoursPerScheme) {
-  const std::vector<std::tuple<TColorSB, QRgb, QRgb>> cases = {
-      {TColorSB::DRed, 0xFFC8C8, 0xFFFF00},    {TColorSB::DGreen, 0xC8C8FF, 0x0000FF},
-      {TColorSB::DBlue, 0xC8FFC8, 0x0000FF},   {TColorSB::DNavy, 0xC8FFC8, 0x00FF00},
-      {TColorSB::DYellow, 0xFFC8C8, 0xFF0000}, {TColorSB::DViolet, 0xFFFFC8, 0xFFFFFF},
-      {TColorSB::DOrang, 0xFF8040, 0xFFFFFF},  {TColorSB::DCards, 0xC8AF32, 0xDCB4FF},
+  const std::vector<std::tuple<ButtonScheme, QRgb, QRgb>> cases = {
+      {ButtonScheme::Red, 0xFFC8C8, 0xFFFF00},    {ButtonScheme::Green, 0xC8C8FF, 0x0000FF},
+      {ButtonScheme::Blue, 0xC8FFC8, 0x0000FF},   {ButtonScheme::Navy, 0xC8FFC8, 0x00FF00},
+      {ButtonScheme::Yellow, 0xFFC8C8, 0xFF0000}, {ButtonScheme::Violet, 0xFFFFC8, 0xFFFFFF},
+      {ButtonScheme::Orange, 0xFF8040, 0xFFFFFF},  {ButtonScheme::Cards, 0xC8AF32, 0xDCB4FF},
   };
   for (const auto& [scheme, frame, dot] : cases) {
     EXPECT_EQ(ClassicFocusColour(scheme).rgb() & 0xFFFFFF, frame) << static_cast<int>(scheme);

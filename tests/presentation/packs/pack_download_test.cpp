@@ -14,7 +14,7 @@
 #include <functional>
 
 #include "presentation/button/sound_cues.h"
-#include "presentation/packs/form_link.h"
+#include "presentation/packs/attention_box.h"
 #include "presentation/packs/pack_download_ui.h"
 #include "presentation/packs/resource_pack.h"
 
@@ -187,7 +187,7 @@ TEST(PackDownload, TheWindowSideTellsOfAFailureAndDoesNotBlock) {
   EXPECT_FALSE(ui.DownloadPack("ZelCards06A.dll", dir.path()));  // one at a time
   ASSERT_TRUE(spy.wait(10000));
   EXPECT_FALSE(spy.first().at(1).toBool());
-  auto* notice = window.findChild<TFormLink*>();
+  auto* notice = window.findChild<AttentionBox*>();
   ASSERT_NE(notice, nullptr);
   EXPECT_EQ(notice->windowTitle(), "Attention");
   EXPECT_EQ(notice->line(3)->text(), "ZelCards06C.dll");

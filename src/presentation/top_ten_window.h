@@ -16,12 +16,12 @@ namespace presentation {
 
 class FrameAnimation;
 
-class TFormTopTen : public QDialog {
+class TopTenWindow : public QDialog {
   Q_OBJECT
  public:
   // `lines`: lines 1..15 of the club file (Windows-1251); `networkClub`
   // chooses the title and the club's emblem; `animated`: `GifAnimationOn`.
-  TFormTopTen(QWidget* parent, const std::vector<std::string>& lines, bool networkClub, bool animated = true);
+  TopTenWindow(QWidget* parent, const std::vector<std::string>& lines, bool networkClub, bool animated = true);
 
   // Name and score of places 1..10 as shown (UTF-8, names without trailing
   // blanks).

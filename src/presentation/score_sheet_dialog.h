@@ -15,10 +15,10 @@ namespace presentation {
 
 class ScoreGrid;
 
-class TFormCount : public AuxDialog {
+class ScoreSheetDialog : public AuxDialog {
   Q_OBJECT
  public:
-  explicit TFormCount(QWidget* parent, bool dark = false, double scale = 1.0);
+  explicit ScoreSheetDialog(QWidget* parent, bool dark = false, double scale = 1.0);
 
   // Fills the sheet from the match and opens it (window modal).
   void showMatch(const game::MatchState& state, const QString& playerName);

@@ -1,4 +1,4 @@
-#include "presentation/form_speed.h"
+#include "presentation/speed_dialog.h"
 
 #include <QAbstractButton>
 #include <QGridLayout>
@@ -13,8 +13,8 @@
 
 namespace presentation {
 
-TFormSpeed::TFormSpeed(QWidget* parent, bool dark, double scale) : AuxDialog(parent, dark, scale) {
-  setObjectName(QStringLiteral("TFormSpeed"));
+SpeedDialog::SpeedDialog(QWidget* parent, bool dark, double scale) : AuxDialog(parent, dark, scale) {
+  setObjectName(QStringLiteral("SpeedDialog"));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(px(24), headerHeight() + px(14), px(24), px(16));
   m_text = new QLabel(this);
@@ -45,11 +45,11 @@ TFormSpeed::TFormSpeed(QWidget* parent, bool dark, double scale) : AuxDialog(par
   outer->addSpacing(6);
   outer->addWidget(m_ok, 0, Qt::AlignHCenter);
   connect(m_ok, &QAbstractButton::clicked, this, &QDialog::accept);
-  connect(m_slider, &QSlider::valueChanged, this, &TFormSpeed::speedChanged);
+  connect(m_slider, &QSlider::valueChanged, this, &SpeedDialog::speedChanged);
   setMinimumWidth(px(420));
 }
 
-void TFormSpeed::showSpeed(int speed) {
+void SpeedDialog::showSpeed(int speed) {
   setHeader(words::Text(words::SpeedCaption));
   m_text->setText(words::Text(words::SpeedText));
   m_ok->setText(words::Text(words::ButtonOk));

@@ -1,4 +1,4 @@
-#include "presentation/form_zakaz_j.h"
+#include "presentation/joker_dialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,8 +14,8 @@
 
 namespace presentation {
 
-TFormZakazJ::TFormZakazJ(QWidget* parent, bool dark, double scale) : AnswerDialog(parent, dark, scale) {
-  setObjectName(QStringLiteral("TFormZakazJ"));
+JokerDialog::JokerDialog(QWidget* parent, bool dark, double scale) : AnswerDialog(parent, dark, scale) {
+  setObjectName(QStringLiteral("JokerDialog"));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(px(20), headerHeight() + px(12), px(20), px(18));
   outer->setSpacing(px(14));
@@ -45,9 +45,9 @@ TFormZakazJ::TFormZakazJ(QWidget* parent, bool dark, double scale) : AnswerDialo
   connect(m_six, &QAbstractButton::clicked, this, [this] { choose(0); });
 }
 
-TFormZakazJ::~TFormZakazJ() { disconnect(m_focusWatch); }
+JokerDialog::~JokerDialog() { disconnect(m_focusWatch); }
 
-void TFormZakazJ::ask() {
+void JokerDialog::ask() {
   setHeader(words::Text(words::SixCaption));
   m_label->setText(words::Text(words::SixLabel));
   m_trump->setText(words::Text(words::SixAsTrumpButton));
@@ -59,12 +59,12 @@ void TFormZakazJ::ask() {
   m_trump->setFocus();
 }
 
-void TFormZakazJ::choose(int mode) {
+void JokerDialog::choose(int mode) {
   if (!takeAnswer()) return;
   emit sixChosen(mode);
 }
 
-void TFormZakazJ::keyPressEvent(QKeyEvent* event) {
+void JokerDialog::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Left:
     case Qt::Key_Right:

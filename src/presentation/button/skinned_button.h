@@ -1,4 +1,4 @@
-// TZelCardsButton: the skinned push button used by nearly every window.
+// SkinnedButton: the skinned push button used by nearly every window.
 //
 // It paints itself from small glossy red skin pictures (left cap, right cap,
 // middle) of the program's resources, recoloured at paint time into one of
@@ -29,7 +29,7 @@
 
 namespace presentation {
 
-class TZelCardsButton : public QAbstractButton {
+class SkinnedButton : public QAbstractButton {
   Q_OBJECT
 
  public:
@@ -37,11 +37,11 @@ class TZelCardsButton : public QAbstractButton {
   enum class DrawFlag { Pressed = 1, Disabled = 2, Focused = 4 };
   Q_DECLARE_FLAGS(DrawState, DrawFlag)
 
-  explicit TZelCardsButton(QWidget* parent = nullptr);
-  explicit TZelCardsButton(const QString& text, QWidget* parent = nullptr);
+  explicit SkinnedButton(QWidget* parent = nullptr);
+  explicit SkinnedButton(const QString& text, QWidget* parent = nullptr);
 
-  TColorSB colorSB() const { return m_colorSB; }
-  void setColorSB(TColorSB scheme);
+  ButtonScheme scheme() const { return m_scheme; }
+  void setScheme(ButtonScheme scheme);
   // Text colour while the mouse is over the button; used only with lightFont.
   QColor colorMouse() const { return m_colorMouse; }
   void setColorMouse(const QColor& colour);
@@ -51,9 +51,9 @@ class TZelCardsButton : public QAbstractButton {
   // one); off keeps the text colour.
   bool grayDis() const { return m_grayDis; }
   void setGrayDis(bool on);
-  THeightSB heightSB() const { return m_heightSB; }
+  SkinHeight skinHeight() const { return m_skinHeight; }
   // Sets the standard height 30, 45 or 60 and repaints.
-  void setHeightSB(THeightSB height);
+  void setSkinHeight(SkinHeight height);
   // Lightening of all skin colours towards white, percent 0..100.
   int kLightSB() const { return m_kLight; }
   void setKLightSB(int percent);
@@ -88,7 +88,7 @@ class TZelCardsButton : public QAbstractButton {
  signals:
   // Raised after the standard painting, on the button's own painter.
   void drawButton(QPainter* painter, const QRect& rect,
-                  presentation::TZelCardsButton::DrawState state);
+                  presentation::SkinnedButton::DrawState state);
   void mouseEntered();
   void mouseLeft();
 
@@ -106,11 +106,11 @@ class TZelCardsButton : public QAbstractButton {
   QColor textColour() const;
   int standardGap(int h30, int h45, int h60) const;
 
-  TColorSB m_colorSB = TColorSB::DRed;
+  ButtonScheme m_scheme = ButtonScheme::Red;
   QColor m_colorMouse = QColor(0xFF, 0xFF, 0x00);
   bool m_lightFont = false;
   bool m_grayDis = true;
-  THeightSB m_heightSB = THeightSB::D30;
+  SkinHeight m_skinHeight = SkinHeight::Px30;
   int m_kLight = 0;
   bool m_kontur = true;
   bool m_smooth = true;
@@ -129,8 +129,8 @@ void SetNataOfButtons(QWidget* window, bool nata);
 
 // One skin picture recoloured for a scheme and lightening; cached. Null when
 // the resource is missing.
-QImage RecolouredSkin(const QString& resource, TColorSB scheme, int kLight, bool nata);
+QImage RecolouredSkin(const QString& resource, ButtonScheme scheme, int kLight, bool nata);
 
 }  // namespace presentation
 
-Q_DECLARE_OPERATORS_FOR_FLAGS(presentation::TZelCardsButton::DrawState)
+Q_DECLARE_OPERATORS_FOR_FLAGS(presentation::SkinnedButton::DrawState)

@@ -1,4 +1,4 @@
-#include "presentation/form_wait.h"
+#include "presentation/peer_wait_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,8 +10,8 @@
 
 namespace presentation {
 
-FormWait::FormWait(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("FormWait"));
+PeerWaitDialog::PeerWaitDialog(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("PeerWaitDialog"));
   setModal(true);
   auto* layout = new QVBoxLayout(this);
   for (QLabel*& line : m_lines) {
@@ -39,16 +39,16 @@ FormWait::FormWait(QWidget* parent) : QDialog(parent) {
   setMinimumWidth(380);
 
   m_timer.setInterval(1000);
-  connect(&m_timer, &QTimer::timeout, this, &FormWait::tick);
+  connect(&m_timer, &QTimer::timeout, this, &PeerWaitDialog::tick);
   connect(m_ok, &QPushButton::clicked, this, [this] {
     stop();
     hide();
     emit okPressed();
   });
-  connect(m_cancel, &QPushButton::clicked, this, &FormWait::reject);
+  connect(m_cancel, &QPushButton::clicked, this, &PeerWaitDialog::reject);
 }
 
-void FormWait::begin(const QString& firstLine, std::function<bool()> failed) {
+void PeerWaitDialog::begin(const QString& firstLine, std::function<bool()> failed) {
   setWindowTitle(words::Text(words::WaitCaption));
   m_ok->setText(words::Text(words::ButtonOk));
   m_cancel->setText(words::Text(words::ButtonCancel));
@@ -64,29 +64,29 @@ void FormWait::begin(const QString& firstLine, std::function<bool()> failed) {
   m_timer.start();
 }
 
-void FormWait::secondJoined() {
+void PeerWaitDialog::secondJoined() {
   m_lines[1]->show();
   m_ok->setEnabled(true);
   m_cancel->setEnabled(false);
   m_ok->setFocus();
 }
 
-void FormWait::tick() {
+void PeerWaitDialog::tick() {
   if (m_failed && m_failed()) m_lines[0]->setText(words::Text(words::WaitNoGames));
 }
 
-void FormWait::stop() {
+void PeerWaitDialog::stop() {
   m_timer.stop();
   m_animation->setRange(0, 1);
   m_animation->setValue(0);
 }
 
-void FormWait::finish() {
+void PeerWaitDialog::finish() {
   stop();
   hide();
 }
 
-void FormWait::reject() {
+void PeerWaitDialog::reject() {
   // The title bar's close and Escape count as "Cancel", but not once the
   // peer is in and only "Ok" is offered.
   if (!m_cancel->isEnabled()) return;
@@ -95,7 +95,7 @@ void FormWait::reject() {
   emit cancelPressed();
 }
 
-QString FormWait::firstLine() const { return m_lines[0]->text(); }
-bool FormWait::secondLineShown() const { return !m_lines[1]->isHidden(); }
+QString PeerWaitDialog::firstLine() const { return m_lines[0]->text(); }
+bool PeerWaitDialog::secondLineShown() const { return !m_lines[1]->isHidden(); }
 
 }  // namespace presentation

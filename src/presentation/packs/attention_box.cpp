@@ -1,4 +1,4 @@
-#include "presentation/packs/form_link.h"
+#include "presentation/packs/attention_box.h"
 
 #include <QDesktopServices>
 #include <QEvent>
@@ -10,7 +10,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "presentation/button/zel_cards_button.h"
+#include "presentation/button/skinned_button.h"
 
 namespace presentation {
 
@@ -25,12 +25,12 @@ bool webAddress(const QString& text) {
 
 }  // namespace
 
-int TFormLink::WidthFor(int widestLine) {
+int AttentionBox::WidthFor(int widestLine) {
   const int wide = widestLine + LeftMargin + 50;
   return wide >= 350 ? wide : 400;
 }
 
-TFormLink::TFormLink(const QString& line1, const QString& line2, const QString& linkLine,
+AttentionBox::AttentionBox(const QString& line1, const QString& line2, const QString& linkLine,
                      QWidget* parent)
     : QDialog(parent) {
   setWindowTitle(QStringLiteral("Attention"));
@@ -65,17 +65,17 @@ TFormLink::TFormLink(const QString& line1, const QString& line2, const QString& 
     m_lines[2]->installEventFilter(this);
   }
   layout->addStretch(1);
-  m_ok = new TZelCardsButton(QStringLiteral("Ok"), this);
-  m_ok->setHeightSB(THeightSB::D30);
+  m_ok = new SkinnedButton(QStringLiteral("Ok"), this);
+  m_ok->setSkinHeight(SkinHeight::Px30);
   connect(m_ok, &QAbstractButton::clicked, this, &QDialog::accept);
   m_ok->setFocus();
   layout->addWidget(m_ok);
   setFixedWidth(WidthFor(widest));
 }
 
-QLabel* TFormLink::line(int n) const { return (n >= 1 && n <= 3) ? m_lines[n - 1] : nullptr; }
+QLabel* AttentionBox::line(int n) const { return (n >= 1 && n <= 3) ? m_lines[n - 1] : nullptr; }
 
-bool TFormLink::eventFilter(QObject* watched, QEvent* event) {
+bool AttentionBox::eventFilter(QObject* watched, QEvent* event) {
   if (watched == m_lines[2] && event->type() == QEvent::MouseButtonRelease &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
     const QString address = m_lines[2]->text().trimmed();
@@ -86,14 +86,14 @@ bool TFormLink::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-TFormLink* ShowAttention(QWidget* parent, const QString& line1, const QString& line2,
+AttentionBox* ShowAttention(QWidget* parent, const QString& line1, const QString& line2,
                          const QString& linkLine) {
-  auto* form = new TFormLink(line1, line2, linkLine, parent);
+  auto* form = new AttentionBox(line1, line2, linkLine, parent);
   form->open();
   return form;
 }
 
-TFormLink* ShowMissingPack(QWidget* parent, const QString& cantFindText, const QString& fileName) {
+AttentionBox* ShowMissingPack(QWidget* parent, const QString& cantFindText, const QString& fileName) {
   return ShowAttention(parent, cantFindText, QStringLiteral(" "), fileName);
 }
 

@@ -1,4 +1,4 @@
-// TFormLink (`TFormLink`, `ShowAttention`): the small "Attention" message
+// AttentionBox (`AttentionBox`, `ShowAttention`): the small "Attention" message
 // window of the pack and online features. Up to three lines in bold
 // "Comic Sans MS" of height 20; empty lines are hidden; the third line is a
 // link, underlined, and opens its address in the browser when clicked if it
@@ -19,19 +19,19 @@ class QLabel;
 
 namespace presentation {
 
-class TZelCardsButton;
+class SkinnedButton;
 
-class TFormLink : public QDialog {
+class AttentionBox : public QDialog {
   Q_OBJECT
 
  public:
   static constexpr int LeftMargin = 20;
 
-  TFormLink(const QString& line1, const QString& line2, const QString& linkLine,
+  AttentionBox(const QString& line1, const QString& line2, const QString& linkLine,
             QWidget* parent = nullptr);
 
   QLabel* line(int n) const;  // 1..3
-  TZelCardsButton* okButton() const { return m_ok; }
+  SkinnedButton* okButton() const { return m_ok; }
   // Whether the third line opens an address when clicked.
   bool linkActive() const { return m_linkActive; }
 
@@ -47,16 +47,16 @@ class TFormLink : public QDialog {
 
  private:
   QLabel* m_lines[3] = {nullptr, nullptr, nullptr};
-  TZelCardsButton* m_ok = nullptr;
+  SkinnedButton* m_ok = nullptr;
   bool m_linkActive = false;
 };
 
 // Opens the Attention window (window-modal, non-blocking, deletes itself).
-TFormLink* ShowAttention(QWidget* parent, const QString& line1, const QString& line2,
+AttentionBox* ShowAttention(QWidget* parent, const QString& line1, const QString& line2,
                          const QString& linkLine);
 
 // The missing-pack notice: `cantFindText` is the word table's "Can`t find the
 // file" in the current language, then a blank line and the pack's name.
-TFormLink* ShowMissingPack(QWidget* parent, const QString& cantFindText, const QString& fileName);
+AttentionBox* ShowMissingPack(QWidget* parent, const QString& cantFindText, const QString& fileName);
 
 }  // namespace presentation

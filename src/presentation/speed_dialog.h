@@ -10,10 +10,10 @@ class QAbstractButton;
 
 namespace presentation {
 
-class TFormSpeed : public AuxDialog {
+class SpeedDialog : public AuxDialog {
   Q_OBJECT
  public:
-  explicit TFormSpeed(QWidget* parent, bool dark = false, double scale = 1.0);
+  explicit SpeedDialog(QWidget* parent, bool dark = false, double scale = 1.0);
   void showSpeed(int speed);
   QSlider* slider() const { return m_slider; }
 

@@ -34,13 +34,13 @@ struct PlayerChoice {
   double rating = 0;
 };
 
-class TFormPassword : public AuxDialog {
+class PlayerDialog : public AuxDialog {
   Q_OBJECT
  public:
   static constexpr int NameLength = 20;
   static constexpr int PasswordLength = 5;
 
-  explicit TFormPassword(QWidget* parent, bool dark = false);
+  explicit PlayerDialog(QWidget* parent, bool dark = false);
 
   // Member row `index` (1..5) with its 59-byte line.
   void openForMember(int index, const std::string& memberLine);

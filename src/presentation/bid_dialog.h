@@ -17,10 +17,10 @@ namespace presentation {
 
 class BidArrow;
 
-class TFormZakaz : public AnswerDialog {
+class BidDialog : public AnswerDialog {
   Q_OBJECT
  public:
-  explicit TFormZakaz(QWidget* parent, bool dark = false, double scale = 1.0);
+  explicit BidDialog(QWidget* parent, bool dark = false, double scale = 1.0);
 
   // Prepares the dialog for a deal of `cards` cards and opens it (window
   // modal, without waiting).

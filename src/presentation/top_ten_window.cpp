@@ -1,4 +1,4 @@
-#include "presentation/form_top_ten.h"
+#include "presentation/top_ten_window.h"
 
 #include <QAbstractButton>
 #include <QLinearGradient>
@@ -21,9 +21,9 @@ constexpr int PictureWidth = 450;
 constexpr int PictureHeight = 570;
 }  // namespace
 
-TFormTopTen::TFormTopTen(QWidget* parent, const std::vector<std::string>& lines, bool networkClub, bool animated)
+TopTenWindow::TopTenWindow(QWidget* parent, const std::vector<std::string>& lines, bool networkClub, bool animated)
     : QDialog(parent), m_network(networkClub) {
-  setObjectName(QStringLiteral("TFormTopTen"));
+  setObjectName(QStringLiteral("TopTenWindow"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(words::Text(words::TopTenCaption));
   setFixedSize(460, 700);
@@ -58,11 +58,11 @@ TFormTopTen::TFormTopTen(QWidget* parent, const std::vector<std::string>& lines,
   m_club->setRunning(animated);
 }
 
-QString TFormTopTen::title() const {
+QString TopTenWindow::title() const {
   return m_network ? QStringLiteral("WINDOWS. NET GAMES") : QStringLiteral("WINDOWS. LOCAL GAMES WITH PC");
 }
 
-void TFormTopTen::paintEvent(QPaintEvent*) {
+void TopTenWindow::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);

@@ -32,12 +32,12 @@ namespace presentation {
 
 class FrameAnimation;
 
-class TFHistory : public QDialog {
+class HistoryWindow : public QDialog {
   Q_OBJECT
  public:
   // `folder`: the data folder; `chosen`: the file chosen so far in this run
   // (0 none yet, -1 no file was there).
-  TFHistory(QWidget* parent, std::filesystem::path folder, int chosen, const AuxLook& look = {});
+  HistoryWindow(QWidget* parent, std::filesystem::path folder, int chosen, const AuxLook& look = {});
 
   int chosen() const { return m_chosen; }
   QListWidget* fileList() const { return m_list; }

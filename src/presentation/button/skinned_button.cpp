@@ -1,4 +1,4 @@
-#include "presentation/button/zel_cards_button.h"
+#include "presentation/button/skinned_button.h"
 
 #include <QEnterEvent>
 #include <QFontMetrics>
@@ -8,7 +8,7 @@
 
 namespace presentation {
 
-QImage RecolouredSkin(const QString& resource, TColorSB scheme, int kLight, bool nata) {
+QImage RecolouredSkin(const QString& resource, ButtonScheme scheme, int kLight, bool nata) {
   static QHash<QString, QImage> cache;
   const QString key = QStringLiteral("%1|%2|%3|%4")
                           .arg(resource)
@@ -21,7 +21,7 @@ QImage RecolouredSkin(const QString& resource, TColorSB scheme, int kLight, bool
   QImage img(resource);
   if (!img.isNull()) {
     img = img.convertToFormat(QImage::Format_ARGB32);
-    if (scheme != TColorSB::DRed || kLight != 0) {
+    if (scheme != ButtonScheme::Red || kLight != 0) {
       for (int y = 0; y < img.height(); ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(y));
         for (int x = 0; x < img.width(); ++x) line[x] = RecolourPixel(line[x], scheme, kLight, nata);
@@ -35,19 +35,19 @@ QImage RecolouredSkin(const QString& resource, TColorSB scheme, int kLight, bool
 
 void SetNataOfButtons(QWidget* window, bool nata) {
   if (!window) return;
-  if (auto* self = qobject_cast<TZelCardsButton*>(window)) self->setNata(nata);
-  const auto buttons = window->findChildren<TZelCardsButton*>();
-  for (TZelCardsButton* b : buttons) b->setNata(nata);
+  if (auto* self = qobject_cast<SkinnedButton*>(window)) self->setNata(nata);
+  const auto buttons = window->findChildren<SkinnedButton*>();
+  for (SkinnedButton* b : buttons) b->setNata(nata);
 }
 
-TZelCardsButton::TZelCardsButton(QWidget* parent) : QAbstractButton(parent) { init(); }
+SkinnedButton::SkinnedButton(QWidget* parent) : QAbstractButton(parent) { init(); }
 
-TZelCardsButton::TZelCardsButton(const QString& text, QWidget* parent) : QAbstractButton(parent) {
+SkinnedButton::SkinnedButton(const QString& text, QWidget* parent) : QAbstractButton(parent) {
   setText(text);
   init();
 }
 
-void TZelCardsButton::init() {
+void SkinnedButton::init() {
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_Hover);
   // The skin's rounded ends show what lies under the button.
@@ -56,89 +56,89 @@ void TZelCardsButton::init() {
   resize(100, 30);
 }
 
-void TZelCardsButton::setColorSB(TColorSB scheme) {
-  m_colorSB = scheme;
+void SkinnedButton::setScheme(ButtonScheme scheme) {
+  m_scheme = scheme;
   update();
 }
 
-void TZelCardsButton::setColorMouse(const QColor& colour) {
+void SkinnedButton::setColorMouse(const QColor& colour) {
   m_colorMouse = colour;
   update();
 }
 
-void TZelCardsButton::setLightFont(bool on) {
+void SkinnedButton::setLightFont(bool on) {
   m_lightFont = on;
   update();
 }
 
-void TZelCardsButton::setGrayDis(bool on) {
+void SkinnedButton::setGrayDis(bool on) {
   m_grayDis = on;
   update();
 }
 
-void TZelCardsButton::setHeightSB(THeightSB height) {
-  m_heightSB = height;
-  const int px = height == THeightSB::D30 ? 30 : height == THeightSB::D45 ? 45 : 60;
+void SkinnedButton::setSkinHeight(SkinHeight height) {
+  m_skinHeight = height;
+  const int px = height == SkinHeight::Px30 ? 30 : height == SkinHeight::Px45 ? 45 : 60;
   resize(width(), px);
   updateGeometry();
   update();
 }
 
-void TZelCardsButton::setKLightSB(int percent) {
+void SkinnedButton::setKLightSB(int percent) {
   m_kLight = qBound(0, percent, 100);
   update();
 }
 
-void TZelCardsButton::setKontur(bool on) {
+void SkinnedButton::setKontur(bool on) {
   m_kontur = on;
   update();
 }
 
-void TZelCardsButton::setSmooth(bool on) {
+void SkinnedButton::setSmooth(bool on) {
   m_smooth = on;
   update();
 }
 
-void TZelCardsButton::setNata(bool on) {
+void SkinnedButton::setNata(bool on) {
   m_nata = on;
   update();
 }
 
-void TZelCardsButton::setFontColor(const QColor& colour) {
+void SkinnedButton::setFontColor(const QColor& colour) {
   m_fontColor = colour;
   update();
 }
 
-void TZelCardsButton::setGlyph(const QPixmap& glyph) {
+void SkinnedButton::setGlyph(const QPixmap& glyph) {
   m_glyph = glyph;
   updateGeometry();
   update();
 }
 
-void TZelCardsButton::setGlyphLayout(GlyphLayout layout) {
+void SkinnedButton::setGlyphLayout(GlyphLayout layout) {
   m_glyphLayout = layout;
   update();
 }
 
-void TZelCardsButton::setMargin(int margin) {
+void SkinnedButton::setMargin(int margin) {
   m_margin = margin;
   update();
 }
 
-QSize TZelCardsButton::sizeHint() const {
-  const int h = m_heightSB == THeightSB::D30 ? 30 : m_heightSB == THeightSB::D45 ? 45 : 60;
+QSize SkinnedButton::sizeHint() const {
+  const int h = m_skinHeight == SkinHeight::Px30 ? 30 : m_skinHeight == SkinHeight::Px45 ? 45 : 60;
   const QFontMetrics fm(font());
   int w = fm.horizontalAdvance(text()) + 2 * SkinCapWidth(h) + 16;
   if (!m_glyph.isNull()) w += m_glyph.width() + 12;
   return QSize(qMax(100, w), h);
 }
 
-QSize TZelCardsButton::minimumSizeHint() const {
+QSize SkinnedButton::minimumSizeHint() const {
   const QSize s = sizeHint();
   return QSize(qMin(s.width(), 2 * SkinCapWidth(s.height()) + 4), s.height());
 }
 
-int TZelCardsButton::standardGap(int h30, int h45, int h60) const {
+int SkinnedButton::standardGap(int h30, int h45, int h60) const {
   switch (height()) {
     case 30: return h30;
     case 45: return h45;
@@ -147,7 +147,7 @@ int TZelCardsButton::standardGap(int h30, int h45, int h60) const {
   }
 }
 
-void TZelCardsButton::paintSkin(QPainter& p) const {
+void SkinnedButton::paintSkin(QPainter& p) const {
   const int w = width(), h = height();
   if (w < 4 || h < 4) return;
   const int capW = SkinCapWidth(h);
@@ -156,7 +156,7 @@ void TZelCardsButton::paintSkin(QPainter& p) const {
   const int skinH = h - 1;
 
   auto drawCap = [&](char part, const QRect& target) {
-    const QImage img = RecolouredSkin(SkinResource(h, m_nata, part), m_colorSB, m_kLight, m_nata);
+    const QImage img = RecolouredSkin(SkinResource(h, m_nata, part), m_scheme, m_kLight, m_nata);
     if (img.isNull() || target.width() <= 0) return;
     if (standard) {
       p.drawImage(target, img);
@@ -170,8 +170,8 @@ void TZelCardsButton::paintSkin(QPainter& p) const {
   drawCap('L', QRect(0, 0, capW, skinH));
   drawCap('R', QRect(w - capW - 1, 0, capW, skinH));
 
-  if (!standard || m_colorSB == TColorSB::DCards || m_nata) {
-    const QImage mid = RecolouredSkin(SkinResource(h, m_nata, '2'), m_colorSB, m_kLight, m_nata);
+  if (!standard || m_scheme == ButtonScheme::Cards || m_nata) {
+    const QImage mid = RecolouredSkin(SkinResource(h, m_nata, '2'), m_scheme, m_kLight, m_nata);
     const QRect target(capW, 0, w - 2 * capW, skinH);
     if (!mid.isNull() && target.width() > 0) {
       p.save();
@@ -188,12 +188,12 @@ void TZelCardsButton::paintSkin(QPainter& p) const {
     if (lineWidth > 0) {
       for (int y = 0; y < skinH && y < static_cast<int>(table.size()); ++y)
         p.fillRect(QRect(base, y, lineWidth, 1),
-                   QColor::fromRgb(RecolourPixel(table[y], m_colorSB, m_kLight, false)));
+                   QColor::fromRgb(RecolourPixel(table[y], m_scheme, m_kLight, false)));
     }
   }
 }
 
-void TZelCardsButton::paintGlyph(QPainter& p) const {
+void SkinnedButton::paintGlyph(QPainter& p) const {
   if (m_glyph.isNull()) return;
   const int w = width(), h = height();
   const qreal dpr = m_glyph.devicePixelRatio();
@@ -210,7 +210,7 @@ void TZelCardsButton::paintGlyph(QPainter& p) const {
   }
 }
 
-QRect TZelCardsButton::textRect(bool pressed) const {
+QRect SkinnedButton::textRect(bool pressed) const {
   QRect r(0, 0, width(), height() + (m_nata ? 1 : 0));
   if (m_margin != -1) {
     const int gw = m_glyph.isNull() ? 0 : qRound(m_glyph.width() / m_glyph.devicePixelRatio());
@@ -224,13 +224,13 @@ QRect TZelCardsButton::textRect(bool pressed) const {
   return r;
 }
 
-QColor TZelCardsButton::textColour() const {
+QColor SkinnedButton::textColour() const {
   if (!isEnabled() && m_grayDis) return QColor(0xC0, 0xC0, 0xC0);
   if (m_mouseInside && m_lightFont && isEnabled()) return m_colorMouse;
   return m_fontColor;
 }
 
-void TZelCardsButton::paintEvent(QPaintEvent*) {
+void SkinnedButton::paintEvent(QPaintEvent*) {
   const bool pressed = isDown();
   DrawState state;
   if (pressed) state |= DrawFlag::Pressed;
@@ -266,12 +266,12 @@ void TZelCardsButton::paintEvent(QPaintEvent*) {
       const FocusDots dots = NataFocusDots(h);
       const double y = (h - 1 - dots.diameter) / 2.0;
       p.setPen(Qt::NoPen);
-      p.setBrush(NataFocusColour(m_colorSB));
+      p.setBrush(NataFocusColour(m_scheme));
       p.drawEllipse(QRectF(dots.inset, y, dots.diameter, dots.diameter));
       p.drawEllipse(QRectF(w - dots.inset - dots.diameter, y, dots.diameter, dots.diameter));
     } else {
       const FocusFrame f = ClassicFocusFrame(w, h);
-      p.setPen(QPen(ClassicFocusColour(m_colorSB), 1));
+      p.setPen(QPen(ClassicFocusColour(m_scheme), 1));
       p.setBrush(Qt::NoBrush);
       const QRectF r(f.dx + 0.5, f.dy + 0.5, w - 2 * f.dx - 1, h - 1 - 2 * f.dy);
       p.drawRoundedRect(r, f.corner / 2.0, f.corner / 2.0);
@@ -279,21 +279,21 @@ void TZelCardsButton::paintEvent(QPaintEvent*) {
   }
 }
 
-void TZelCardsButton::enterEvent(QEnterEvent* event) {
+void SkinnedButton::enterEvent(QEnterEvent* event) {
   m_mouseInside = true;
   update();
   emit mouseEntered();
   QAbstractButton::enterEvent(event);
 }
 
-void TZelCardsButton::leaveEvent(QEvent* event) {
+void SkinnedButton::leaveEvent(QEvent* event) {
   m_mouseInside = false;
   update();
   emit mouseLeft();
   QAbstractButton::leaveEvent(event);
 }
 
-void TZelCardsButton::keyPressEvent(QKeyEvent* event) {
+void SkinnedButton::keyPressEvent(QKeyEvent* event) {
   if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
       (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
     if (!event->isAutoRepeat()) animateClick();

@@ -1,4 +1,4 @@
-#include "presentation/form_zakaz.h"
+#include "presentation/bid_dialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -83,8 +83,8 @@ class BidArrow : public QWidget {
   QPixmap m_down;
 };
 
-TFormZakaz::TFormZakaz(QWidget* parent, bool dark, double scale) : AnswerDialog(parent, dark, scale) {
-  setObjectName(QStringLiteral("TFormZakaz"));
+BidDialog::BidDialog(QWidget* parent, bool dark, double scale) : AnswerDialog(parent, dark, scale) {
+  setObjectName(QStringLiteral("BidDialog"));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(px(16), headerHeight() + px(12), px(16), px(16));
   outer->setSpacing(px(12));
@@ -127,12 +127,12 @@ TFormZakaz::TFormZakaz(QWidget* parent, bool dark, double scale) : AnswerDialog(
   retranslate();
 }
 
-void TFormZakaz::retranslate() {
+void BidDialog::retranslate() {
   setHeader(words::Text(words::BidCaption));
   m_label->setText(words::Text(words::BidLabel));
 }
 
-void TFormZakaz::ask(int cards, int deal) {
+void BidDialog::ask(int cards, int deal) {
   retranslate();
   m_cards = cards;
   awaitAnswer();
@@ -146,12 +146,12 @@ void TFormZakaz::ask(int cards, int deal) {
   m_buttons[0]->setFocus();
 }
 
-void TFormZakaz::choose(int k) {
+void BidDialog::choose(int k) {
   if (k < 0 || k > m_cards || !takeAnswer()) return;
   emit bidChosen(k);
 }
 
-void TFormZakaz::keyPressEvent(QKeyEvent* event) {
+void BidDialog::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
   if (key >= Qt::Key_0 && key <= Qt::Key_8) {
     choose(key - Qt::Key_0);

@@ -18,10 +18,10 @@ enum class EndTitle {
   Bachelor,       // a network game
 };
 
-class TFormEndGame : public AuxDialog {
+class CycleResultDialog : public AuxDialog {
   Q_OBJECT
  public:
-  explicit TFormEndGame(QWidget* parent, bool dark = false, double scale = 1.0);
+  explicit CycleResultDialog(QWidget* parent, bool dark = false, double scale = 1.0);
 
   // place: 1..10 in the top ten, above 10 in the world list, 0 for none.
   void showResult(int place, int score, EndTitle title);

@@ -1,4 +1,4 @@
-#include "presentation/button/zel_cards_button.h"
+#include "presentation/button/skinned_button.h"
 
 #include <QFont>
 #include <QSignalSpy>
@@ -21,19 +21,19 @@ class ButtonTest : public ::testing::Test {
   void SetUp() override {
     m_window = std::make_unique<QWidget>();
     m_window->resize(400, 200);
-    m_button = new TZelCardsButton(m_window.get());
+    m_button = new SkinnedButton(m_window.get());
     m_button->move(20, 20);
   }
 
   QImage face() { return m_button->grab().toImage().convertToFormat(QImage::Format_ARGB32); }
 
   std::unique_ptr<QWidget> m_window;
-  TZelCardsButton* m_button = nullptr;
+  SkinnedButton* m_button = nullptr;
 };
 
 TEST_F(ButtonTest, StartsAsAHundredByThirtyRedButton) {
   EXPECT_EQ(m_button->size(), QSize(100, 30));
-  EXPECT_EQ(m_button->colorSB(), TColorSB::DRed);
+  EXPECT_EQ(m_button->scheme(), ButtonScheme::Red);
   EXPECT_EQ(m_button->kLightSB(), 0);
   EXPECT_TRUE(m_button->kontur());
   EXPECT_TRUE(m_button->smooth());
@@ -53,22 +53,22 @@ TEST_F(ButtonTest, ClassicThirtyPixelMiddleIsTheExactTable) {
 
 TEST_F(ButtonTest, SchemesAndLighteningRecolourTheWholeSkin) {
   // Line 27 of the 30-pixel table is #EE0000; its recoloured value shows in
-  // the middle (drawn from the table, or from the middle picture for DCards).
+  // the middle (drawn from the table, or from the middle picture for the Cards scheme).
   // The caps are their pictures through the same recolouring.
   const QImage left = QImage(QStringLiteral(":/art/skin/R29_L.png")).convertToFormat(QImage::Format_ARGB32);
   const QImage right = QImage(QStringLiteral(":/art/skin/R29_R.png")).convertToFormat(QImage::Format_ARGB32);
   ASSERT_FALSE(left.isNull());
   ASSERT_FALSE(right.isNull());
-  const std::vector<std::tuple<TColorSB, int, QRgb>> cases = {
-      {TColorSB::DRed, 0, 0xEE0000},    {TColorSB::DGreen, 0, 0x00EE00},
-      {TColorSB::DBlue, 0, 0x00EEEE},   {TColorSB::DNavy, 0, 0x0000EE},
-      {TColorSB::DYellow, 0, 0xEEEE00}, {TColorSB::DViolet, 0, 0xEE00EE},
-      {TColorSB::DOrang, 0, 0xEE5F00},  {TColorSB::DCards, 0, 0xA700EE},
-      {TColorSB::DRed, 50, 0xF68080},   {TColorSB::DNavy, 100, 0xFFFFFF},
+  const std::vector<std::tuple<ButtonScheme, int, QRgb>> cases = {
+      {ButtonScheme::Red, 0, 0xEE0000},    {ButtonScheme::Green, 0, 0x00EE00},
+      {ButtonScheme::Blue, 0, 0x00EEEE},   {ButtonScheme::Navy, 0, 0x0000EE},
+      {ButtonScheme::Yellow, 0, 0xEEEE00}, {ButtonScheme::Violet, 0, 0xEE00EE},
+      {ButtonScheme::Orange, 0, 0xEE5F00},  {ButtonScheme::Cards, 0, 0xA700EE},
+      {ButtonScheme::Red, 50, 0xF68080},   {ButtonScheme::Navy, 100, 0xFFFFFF},
   };
   for (const auto& [scheme, light, expected] : cases) {
     SCOPED_TRACE(static_cast<int>(scheme));
-    m_button->setColorSB(scheme);
+    m_button->setScheme(scheme);
     m_button->setKLightSB(light);
     const QImage img = face();
     EXPECT_EQ(img.pixel(50, 27) & 0xFFFFFF, expected);
@@ -154,8 +154,8 @@ TEST_F(ButtonTest, TextColourFollowsHoverAndDisabledState) {
   EXPECT_GT(count(0xFFFFFF), 20);
   EXPECT_EQ(count(0x00FFFF), 0);
 
-  QSignalSpy entered(m_button, &TZelCardsButton::mouseEntered);
-  QSignalSpy left(m_button, &TZelCardsButton::mouseLeft);
+  QSignalSpy entered(m_button, &SkinnedButton::mouseEntered);
+  QSignalSpy left(m_button, &SkinnedButton::mouseLeft);
   QEnterEvent enter(QPointF(5, 5), QPointF(25, 25), QPointF(25, 25));
   QCoreApplication::sendEvent(m_button, &enter);
   EXPECT_EQ(entered.count(), 1);
@@ -179,7 +179,7 @@ TEST_F(ButtonTest, KeyboardAndMouseActivateIt) {
   m_window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
   m_button->setFocus();
-  QSignalSpy clicked(m_button, &TZelCardsButton::clicked);
+  QSignalSpy clicked(m_button, &SkinnedButton::clicked);
 
   QTest::keyClick(m_button, Qt::Key_Space);
   EXPECT_EQ(clicked.count(), 1);
@@ -206,10 +206,10 @@ TEST_F(ButtonTest, KeyboardAndMouseActivateIt) {
 }
 
 TEST_F(ButtonTest, HeightSBSetsTheStandardHeights) {
-  const std::vector<std::pair<THeightSB, int>> cases = {
-      {THeightSB::D45, 45}, {THeightSB::D60, 60}, {THeightSB::D30, 30}};
+  const std::vector<std::pair<SkinHeight, int>> cases = {
+      {SkinHeight::Px45, 45}, {SkinHeight::Px60, 60}, {SkinHeight::Px30, 30}};
   for (const auto& [sb, px] : cases) {
-    m_button->setHeightSB(sb);
+    m_button->setSkinHeight(sb);
     EXPECT_EQ(m_button->height(), px);
     EXPECT_EQ(m_button->sizeHint().height(), px);
     // The middle at the standard height is the table of that height.
@@ -219,9 +219,9 @@ TEST_F(ButtonTest, HeightSBSetsTheStandardHeights) {
 }
 
 TEST_F(ButtonTest, DrawButtonIsRaisedWithTheState) {
-  std::vector<TZelCardsButton::DrawState> states;
-  QObject::connect(m_button, &TZelCardsButton::drawButton,
-                   [&](QPainter* p, const QRect& r, TZelCardsButton::DrawState s) {
+  std::vector<SkinnedButton::DrawState> states;
+  QObject::connect(m_button, &SkinnedButton::drawButton,
+                   [&](QPainter* p, const QRect& r, SkinnedButton::DrawState s) {
                      EXPECT_NE(p, nullptr);
                      EXPECT_EQ(r, QRect(0, 0, 100, 30));
                      states.push_back(s);
@@ -233,14 +233,14 @@ TEST_F(ButtonTest, DrawButtonIsRaisedWithTheState) {
   m_button->setEnabled(false);
   face();
   ASSERT_EQ(states.size(), 3u);
-  EXPECT_FALSE(states[0].testFlag(TZelCardsButton::DrawFlag::Pressed));
-  EXPECT_TRUE(states[1].testFlag(TZelCardsButton::DrawFlag::Pressed));
-  EXPECT_TRUE(states[2].testFlag(TZelCardsButton::DrawFlag::Disabled));
+  EXPECT_FALSE(states[0].testFlag(SkinnedButton::DrawFlag::Pressed));
+  EXPECT_TRUE(states[1].testFlag(SkinnedButton::DrawFlag::Pressed));
+  EXPECT_TRUE(states[2].testFlag(SkinnedButton::DrawFlag::Disabled));
 }
 
 TEST_F(ButtonTest, NewButtonsSettingSwitchesAWholeWindow) {
   auto* inner = new QWidget(m_window.get());
-  auto* nested = new TZelCardsButton(QStringLiteral("Ok"), inner);
+  auto* nested = new SkinnedButton(QStringLiteral("Ok"), inner);
   SetNataOfButtons(m_window.get(), true);
   EXPECT_TRUE(m_button->nata());
   EXPECT_TRUE(nested->nata());

@@ -1,4 +1,4 @@
-#include "presentation/form_count.h"
+#include "presentation/score_sheet_dialog.h"
 
 #include <QAbstractButton>
 #include <QGridLayout>
@@ -85,7 +85,7 @@ class ScoreGrid : public QWidget {
         }
         if (col >= 2) {
           // Sheet columns: 1..4 the user, 5..8 the opponent.
-          text = TFormCount::CellText(m_state, deal, col - 1);
+          text = ScoreSheetDialog::CellText(m_state, deal, col - 1);
         }
         p.drawText(cell, Qt::AlignCenter, text);
       }
@@ -121,8 +121,8 @@ class ScoreGrid : public QWidget {
   QString m_opponent;
 };
 
-TFormCount::TFormCount(QWidget* parent, bool dark, double scale) : AuxDialog(parent, dark, scale) {
-  setObjectName(QStringLiteral("TFormCount"));
+ScoreSheetDialog::ScoreSheetDialog(QWidget* parent, bool dark, double scale) : AuxDialog(parent, dark, scale) {
+  setObjectName(QStringLiteral("ScoreSheetDialog"));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(px(16), headerHeight() + px(12), px(16), px(14));
   auto* row = new QHBoxLayout;
@@ -163,13 +163,13 @@ TFormCount::TFormCount(QWidget* parent, bool dark, double scale) : AuxDialog(par
   outer->addWidget(m_ok, 0, Qt::AlignHCenter);
 }
 
-QString TFormCount::CellText(const game::MatchState& state, int deal, int column) {
+QString ScoreSheetDialog::CellText(const game::MatchState& state, int deal, int column) {
   if (deal < 1 || deal > game::DealsPerMatch || column < 1 || column > 8) return {};
   const int v = state.Sheet.at(deal, column);
   return v == game::UnplayedCell ? QString() : QString::number(v);
 }
 
-QStringList TFormCount::InfoValues(const game::MatchState& s) {
+QStringList ScoreSheetDialog::InfoValues(const game::MatchState& s) {
   const QString unknown = QStringLiteral("?");
   return {
       QString::number(s.MatchNumber),
@@ -182,7 +182,7 @@ QStringList TFormCount::InfoValues(const game::MatchState& s) {
   };
 }
 
-void TFormCount::fill(const game::MatchState& state, const QString& playerName) {
+void ScoreSheetDialog::fill(const game::MatchState& state, const QString& playerName) {
   setHeader(words::Text(words::SheetPlayer) + QStringLiteral(":  ") + playerName);
   m_heading->setText(words::Text(words::SheetInformation));
   const int rows[7] = {words::SheetGeneralNumber, words::SheetNumberInCycle, words::SheetInitialScore,
@@ -197,14 +197,14 @@ void TFormCount::fill(const game::MatchState& state, const QString& playerName) 
   m_grid->setState(state, playerName, words::Text(words::ComputerName));
 }
 
-void TFormCount::showMatch(const game::MatchState& state, const QString& playerName) {
+void ScoreSheetDialog::showMatch(const game::MatchState& state, const QString& playerName) {
   fill(state, playerName);
   setWindowModality(Qt::WindowModal);
   open();
   m_ok->setFocus();
 }
 
-QString TFormCount::shownInfo(int line) const {
+QString ScoreSheetDialog::shownInfo(int line) const {
   return line >= 0 && line < 7 ? m_values[line]->text() : QString();
 }
 

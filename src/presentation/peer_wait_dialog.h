@@ -1,4 +1,4 @@
-// FormWait: the window shown while a duo game waits for its peer. Its first
+// PeerWaitDialog: the window shown while a duo game waits for its peer. Its first
 // line says what is awaited; the line for the second player appears when the
 // peer has greeted (the lines for a third and fourth player stay hidden in a
 // two-player game). Once a second a timer asks the owner whether joining has
@@ -18,10 +18,10 @@ class QPushButton;
 
 namespace presentation {
 
-class FormWait : public QDialog {
+class PeerWaitDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit FormWait(QWidget* parent = nullptr);
+  explicit PeerWaitDialog(QWidget* parent = nullptr);
 
   // Prepares the window for a new wait: the first line, the other lines
   // hidden, "Ok" disabled, "Cancel" enabled, the animation running.

@@ -1,4 +1,4 @@
-#include "presentation/form_history.h"
+#include "presentation/history_window.h"
 
 #include <QAbstractButton>
 #include <QFrame>
@@ -11,7 +11,7 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 
-#include "presentation/button/zel_cards_button.h"
+#include "presentation/button/skinned_button.h"
 #include "presentation/buttons.h"
 #include "presentation/cursors.h"
 #include "presentation/frame_animation.h"
@@ -131,9 +131,9 @@ class RowDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-TFHistory::TFHistory(QWidget* parent, std::filesystem::path folder, int chosen, const AuxLook& look)
+HistoryWindow::HistoryWindow(QWidget* parent, std::filesystem::path folder, int chosen, const AuxLook& look)
     : QDialog(parent), m_folder(std::move(folder)), m_chosen(chosen) {
-  setObjectName(QStringLiteral("TFHistory"));
+  setObjectName(QStringLiteral("HistoryWindow"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(words::Text(words::HistoryCaption));
 
@@ -215,7 +215,7 @@ TFHistory::TFHistory(QWidget* parent, std::filesystem::path folder, int chosen, 
   showFile();
 }
 
-void TFHistory::applyDesign(GraphicsPictures& pictures) {
+void HistoryWindow::applyDesign(GraphicsPictures& pictures) {
   const Positions at = PositionsFor(m_design, m_dark);
   setFixedSize(ClientWidth, at.clientHeight);
   m_listTop = at.listTop;
@@ -281,7 +281,7 @@ void TFHistory::applyDesign(GraphicsPictures& pictures) {
   m_grid->setItemDelegate(new RowDelegate(m_dark ? QColor(0xFF, 0xFF, 0xB4) : QColor(0xFF, 0xCC, 0xCC), m_grid));
 }
 
-void TFHistory::listFiles() {
+void HistoryWindow::listFiles() {
   const QSignalBlocker block(m_list);
   m_list->clear();
   const std::vector<records::HistoryFileInfo> files = records::ListHistoryFiles(m_folder);
@@ -301,7 +301,7 @@ void TFHistory::listFiles() {
   m_list->setCurrentRow(m_chosen - 1);
 }
 
-void TFHistory::showFile() {
+void HistoryWindow::showFile() {
   static const int headers[] = {words::HistoryTime,   words::HistoryDate,   words::HistoryPlayer, words::HistoryGames,
                                 words::HistoryResult, words::HistoryRating, words::HistoryType};
   m_grid->clear();
@@ -346,7 +346,7 @@ void TFHistory::showFile() {
   if (!rows.empty()) m_grid->scrollToBottom();
 }
 
-void TFHistory::paintEvent(QPaintEvent* event) {
+void HistoryWindow::paintEvent(QPaintEvent* event) {
   QDialog::paintEvent(event);
   if (!m_dark) return;
   QPainter p(this);
@@ -357,12 +357,12 @@ void TFHistory::paintEvent(QPaintEvent* event) {
     for (int x : IconLefts) p.drawPixmap(x, IconTop, m_icon[m_iconFrame]);
 }
 
-void TFHistory::showEvent(QShowEvent* event) {
+void HistoryWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (m_dark && m_icon.size() > 1) m_iconTimer.start();
 }
 
-void TFHistory::hideEvent(QHideEvent* event) {
+void HistoryWindow::hideEvent(QHideEvent* event) {
   QDialog::hideEvent(event);
   m_iconTimer.stop();
 }

@@ -1,4 +1,4 @@
-// TFormOptions (`TFormOptions`): the Options window. Nine tabs of controls,
+// OptionsWindow (`OptionsWindow`): the Options window. Nine tabs of controls,
 // each writing its field of the settings record at once; there is no cancel.
 // "Ok" or Esc closes the window. The window never applies a change to the
 // rest of the program itself: it writes the field and emits the signal that
@@ -43,12 +43,12 @@ QString BackFamilyName(int family);
 // The language's own name for the language list.
 QString LanguageName(int language);
 
-class TFormOptions : public QDialog {
+class OptionsWindow : public QDialog {
   Q_OBJECT
  public:
   enum Tab { General, Cards, Decks, Game, Fonts, Background, SaveGames, Dll, Design, TabCount };
 
-  TFormOptions(records::ProgramSettings& settings, presentation::CardImageStore& store,
+  OptionsWindow(records::ProgramSettings& settings, presentation::CardImageStore& store,
                presentation::SoundCues* cues, QWidget* parent = nullptr);
 
   // Re-reads every control from the record (after a change made elsewhere).

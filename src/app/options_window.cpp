@@ -1,4 +1,4 @@
-#include "app/form_options.h"
+#include "app/options_window.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -22,7 +22,7 @@
 #include "presentation/aux_design.h"
 #include "presentation/drawing.h"
 #include "presentation/layout.h"
-#include "presentation/packs/form_link.h"
+#include "presentation/packs/attention_box.h"
 #include "presentation/packs/pack_download_ui.h"
 #include "presentation/packs/pack_names.h"
 #include "words/word_table.h"
@@ -164,12 +164,12 @@ QString BackFamilyName(int family) {
   return text.isEmpty() ? QString::fromUtf8(presentation::BackFamily(family).caption) : text;
 }
 
-int TFormOptions::lastTab() { return g_lastTab; }
+int OptionsWindow::lastTab() { return g_lastTab; }
 
-TFormOptions::TFormOptions(records::ProgramSettings& settings, presentation::CardImageStore& store,
+OptionsWindow::OptionsWindow(records::ProgramSettings& settings, presentation::CardImageStore& store,
                            presentation::SoundCues* cues, QWidget* parent)
     : QDialog(parent), m_s(settings), m_store(store) {
-  setObjectName(QStringLiteral("TFormOptions"));
+  setObjectName(QStringLiteral("OptionsWindow"));
   setWindowModality(Qt::WindowModal);
   m_download = new presentation::PackDownloadUi(this, cues, nullptr, this);
   connect(m_download, &presentation::PackDownloadUi::finished, this, [this](const QString&, bool ok) {
@@ -216,7 +216,7 @@ TFormOptions::TFormOptions(records::ProgramSettings& settings, presentation::Car
   setMinimumWidth(760);
 }
 
-void TFormOptions::keyPressEvent(QKeyEvent* event) {
+void OptionsWindow::keyPressEvent(QKeyEvent* event) {
   // Esc closes like "Ok": every change is already in force.
   if (event->key() == Qt::Key_Escape) {
     accept();
@@ -225,16 +225,16 @@ void TFormOptions::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
-void TFormOptions::done(int result) {
+void OptionsWindow::done(int result) {
   g_lastTab = m_tabs->currentIndex();
   QDialog::done(result);
 }
 
-QPushButton* TFormOptions::packButton(int index) const {
+QPushButton* OptionsWindow::packButton(int index) const {
   return index >= 0 && index < m_packButtons.size() ? m_packButtons[index] : nullptr;
 }
 
-QWidget* TFormOptions::buildGeneral() {
+QWidget* OptionsWindow::buildGeneral() {
   auto* page = new QWidget;
   auto* grid = new QGridLayout(page);
   m_languageLabel = new QLabel;
@@ -282,7 +282,7 @@ QWidget* TFormOptions::buildGeneral() {
   m_speed = new QPushButton;
   m_speed->setObjectName(QStringLiteral("Button3"));
   grid->addWidget(m_speed, row, 0);
-  connect(m_speed, &QPushButton::clicked, this, &TFormOptions::speedRequested);
+  connect(m_speed, &QPushButton::clicked, this, &OptionsWindow::speedRequested);
 
   auto bind = [this](QCheckBox* box, bool records::ProgramSettings::*field) {
     connect(box, &QCheckBox::toggled, this, [this, field](bool on) {
@@ -302,7 +302,7 @@ QWidget* TFormOptions::buildGeneral() {
   return page;
 }
 
-QWidget* TFormOptions::buildCards() {
+QWidget* OptionsWindow::buildCards() {
   auto* page = new QWidget;
   auto* layout = new QVBoxLayout(page);
   m_faceLabel = new QLabel;
@@ -326,7 +326,7 @@ QWidget* TFormOptions::buildCards() {
   return page;
 }
 
-QWidget* TFormOptions::buildDecks() {
+QWidget* OptionsWindow::buildDecks() {
   auto* page = new QWidget;
   auto* layout = new QVBoxLayout(page);
   m_backLabel = new QLabel;
@@ -362,7 +362,7 @@ QWidget* TFormOptions::buildDecks() {
   return page;
 }
 
-QWidget* TFormOptions::buildGame() {
+QWidget* OptionsWindow::buildGame() {
   auto* page = new QWidget;
   auto* layout = new QVBoxLayout(page);
   m_minor = new QGroupBox;
@@ -405,7 +405,7 @@ QWidget* TFormOptions::buildGame() {
   return page;
 }
 
-QWidget* TFormOptions::buildFonts() {
+QWidget* OptionsWindow::buildFonts() {
   auto* page = new QWidget;
   auto* grid = new QGridLayout(page);
   m_fontRole = new QComboBox;
@@ -448,7 +448,7 @@ QWidget* TFormOptions::buildFonts() {
   return page;
 }
 
-QWidget* TFormOptions::buildBackground() {
+QWidget* OptionsWindow::buildBackground() {
   auto* page = new QWidget;
   auto* grid = new QGridLayout(page);
   m_patternLabel = new QLabel;
@@ -479,7 +479,7 @@ QWidget* TFormOptions::buildBackground() {
   return page;
 }
 
-QWidget* TFormOptions::buildSaveGames() {
+QWidget* OptionsWindow::buildSaveGames() {
   auto* page = new QWidget;
   auto* grid = new QGridLayout(page);
   m_saveGif = new QCheckBox;
@@ -514,7 +514,7 @@ QWidget* TFormOptions::buildSaveGames() {
   return page;
 }
 
-QWidget* TFormOptions::buildDll() {
+QWidget* OptionsWindow::buildDll() {
   auto* page = new QWidget;
   auto* layout = new QVBoxLayout(page);
   m_packsLabel = new QLabel;
@@ -549,7 +549,7 @@ QWidget* TFormOptions::buildDll() {
   return page;
 }
 
-QWidget* TFormOptions::buildDesign() {
+QWidget* OptionsWindow::buildDesign() {
   auto* page = new QWidget;
   auto* grid = new QGridLayout(page);
   m_menuDesignLabel = new QLabel;
@@ -625,14 +625,14 @@ QWidget* TFormOptions::buildDesign() {
   return page;
 }
 
-void TFormOptions::setAvailableScreen(QSize size) {
+void OptionsWindow::setAvailableScreen(QSize size) {
   m_screen = size;
   fillWindowSizes();
 }
 
-void TFormOptions::setPackServer(const QString& url) { m_download->setServer(QUrl(url)); }
+void OptionsWindow::setPackServer(const QString& url) { m_download->setServer(QUrl(url)); }
 
-void TFormOptions::fillWindowSizes() {
+void OptionsWindow::fillWindowSizes() {
   static const int rows[] = {words::WindowSizeSmall, words::WindowSizeFull, words::WindowSizeMedium1,
                              words::WindowSizeMedium2, words::WindowSizeLarge};
   // The screen each of the sizes 3, 4 and 5 needs.
@@ -653,7 +653,7 @@ void TFormOptions::fillWindowSizes() {
   m_updating = was;
 }
 
-void TFormOptions::fillFaceDesigns() {
+void OptionsWindow::fillFaceDesigns() {
   const bool was = m_updating;
   m_updating = true;
   m_faceDesign->clear();
@@ -666,7 +666,7 @@ void TFormOptions::fillFaceDesigns() {
   updateSample();
 }
 
-void TFormOptions::fillBackFamilies() {
+void OptionsWindow::fillBackFamilies() {
   const bool was = m_updating;
   m_updating = true;
   m_backFamily->clear();
@@ -679,7 +679,7 @@ void TFormOptions::fillBackFamilies() {
   updateBackChange();
 }
 
-void TFormOptions::updateBackChange() {
+void OptionsWindow::updateBackChange() {
   const presentation::BackChangeChoice choice = presentation::BackChangeChoiceFor(m_s.BackFamily, m_s.BackFixed);
   const bool was = m_updating;
   m_updating = true;
@@ -688,11 +688,11 @@ void TFormOptions::updateBackChange() {
   m_updating = was;
 }
 
-void TFormOptions::updateSample() {
+void OptionsWindow::updateSample() {
   m_sample->setPixmap(QPixmap::fromImage(m_store.CardsTabSample(m_s.FaceDesign)));
 }
 
-void TFormOptions::updateFontControls() {
+void OptionsWindow::updateFontControls() {
   const int role = std::clamp(m_fontRole->currentIndex(), 0, 3);
   const std::string* names[] = {&m_s.FontLarge, &m_s.FontSmall, &m_s.FontSpecial1, &m_s.FontSpecial2};
   const int scales[] = {m_s.ScaleLarge, m_s.ScaleSmall, m_s.ScaleSpecial1, m_s.ScaleSpecial2};
@@ -703,25 +703,25 @@ void TFormOptions::updateFontControls() {
   m_updating = was;
 }
 
-void TFormOptions::updatePackButtons() {
+void OptionsWindow::updatePackButtons() {
   const QStringList& files = presentation::DownloadableFiles();
   for (int i = 0; i < m_packButtons.size(); ++i)
     m_packButtons[i]->setEnabled(!m_download->busy() && !m_store.locator().exists(files[i]));
 }
 
-void TFormOptions::updateEnabled() {
+void OptionsWindow::updateEnabled() {
   const bool secondDesigns = m_s.MenuDesign == 1 && m_s.TableDesign == 1;
   m_pattern->setEnabled(!secondDesigns);
   m_colour->setEnabled(!secondDesigns);
   m_saveGif->setEnabled(m_s.WindowSize == 1);
 }
 
-void TFormOptions::report(const presentation::PackLoadResult& result) {
+void OptionsWindow::report(const presentation::PackLoadResult& result) {
   for (const QString& name : result.missingPacks)
     presentation::ShowMissingPack(this, words::Text(words::CantFindFile), name);
 }
 
-void TFormOptions::refresh() {
+void OptionsWindow::refresh() {
   m_updating = true;
   m_language->setCurrentIndex(std::clamp(m_s.Language, 0, words::LanguageCount - 1));
   fillWindowSizes();
@@ -760,14 +760,14 @@ void TFormOptions::refresh() {
   if (m_speed) retranslate();
 }
 
-void TFormOptions::fillCombo(QComboBox* box, const QList<int>& rows) {
+void OptionsWindow::fillCombo(QComboBox* box, const QList<int>& rows) {
   const bool was = m_updating;
   m_updating = true;
   for (int i = 0; i < rows.size() && i < box->count(); ++i) box->setItemText(i, words::Text(rows[i]));
   m_updating = was;
 }
 
-void TFormOptions::updateHeader() {
+void OptionsWindow::updateHeader() {
   const bool dark = m_s.AuxDesignDark;
   const int design = dark ? 4 : m_s.AuxDesign;
   const QString caption = words::Text(words::OptionsButton);
@@ -827,7 +827,7 @@ void TFormOptions::updateHeader() {
   m_header->setPixmap(picture);
 }
 
-void TFormOptions::retranslate() {
+void OptionsWindow::retranslate() {
   using namespace words;
   setWindowTitle(Text(OptionsButton));
   updateHeader();

@@ -11,13 +11,13 @@ class QLabel;
 
 namespace presentation {
 
-class TFormZakazJ : public AnswerDialog {
+class JokerDialog : public AnswerDialog {
   Q_OBJECT
  public:
-  explicit TFormZakazJ(QWidget* parent, bool dark = false, double scale = 1.0);
+  explicit JokerDialog(QWidget* parent, bool dark = false, double scale = 1.0);
   // Stops watching the focus before the buttons are destroyed (their going
   // moves the focus while this object is half torn down).
-  ~TFormZakazJ() override;
+  ~JokerDialog() override;
 
   void ask();
   QAbstractButton* trumpButton() const { return m_trump; }

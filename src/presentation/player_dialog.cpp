@@ -1,4 +1,4 @@
-#include "presentation/form_password.h"
+#include "presentation/player_dialog.h"
 
 #include <QAbstractButton>
 #include <QGridLayout>
@@ -27,8 +27,8 @@ std::string Padded(std::string s, std::size_t n) {
 
 }  // namespace
 
-TFormPassword::TFormPassword(QWidget* parent, bool dark) : AuxDialog(parent, dark) {
-  setObjectName(QStringLiteral("TFormPassword"));
+PlayerDialog::PlayerDialog(QWidget* parent, bool dark) : AuxDialog(parent, dark) {
+  setObjectName(QStringLiteral("PlayerDialog"));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(28, headerHeight() + 14, 28, 16);
   auto* grid = new QGridLayout;
@@ -104,13 +104,13 @@ TFormPassword::TFormPassword(QWidget* parent, bool dark) : AuxDialog(parent, dar
   outer->addSpacing(4);
   outer->addLayout(buttons);
   setDefaultButton(m_ok);
-  connect(m_ok, &QAbstractButton::clicked, this, &TFormPassword::tryAccept);
+  connect(m_ok, &QAbstractButton::clicked, this, &PlayerDialog::tryAccept);
   connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
   setMinimumWidth(470);
   retranslate();
 }
 
-void TFormPassword::retranslate() {
+void PlayerDialog::retranslate() {
   setHeader(words::Text(words::ClubWelcome));
   m_nameLabel->setText(words::Text(words::ClubEnterName));
   m_passwordLabel->setText(words::Text(words::ClubPassword));
@@ -119,7 +119,7 @@ void TFormPassword::retranslate() {
   m_cancel->setText(words::Text(words::ClubCancel));
 }
 
-void TFormPassword::openForMember(int index, const std::string& memberLine) {
+void PlayerDialog::openForMember(int index, const std::string& memberLine) {
   m_index = index;
   m_memberLine = memberLine;
   retranslate();
@@ -136,7 +136,7 @@ void TFormPassword::openForMember(int index, const std::string& memberLine) {
   m_password->setFocus();
 }
 
-void TFormPassword::openForNewPlayer(const QString& name) {
+void PlayerDialog::openForNewPlayer(const QString& name) {
   m_index = 6;
   m_memberLine.clear();
   retranslate();
@@ -151,14 +151,14 @@ void TFormPassword::openForNewPlayer(const QString& name) {
   m_name->selectAll();
 }
 
-void TFormPassword::setNetworkFields(DuoFields* fields) {
+void PlayerDialog::setNetworkFields(DuoFields* fields) {
   m_duo = fields;
   m_extra->addWidget(fields);
   connect(fields, &DuoFields::edited, m_message, &QLabel::clear);
   setNetworkGame(m_network);
 }
 
-void TFormPassword::setNetworkGame(bool on) {
+void PlayerDialog::setNetworkGame(bool on) {
   m_network = on && m_duo;
   if (m_duo) m_duo->setVisible(m_network);
   // A network game's name is at most nine characters.
@@ -166,7 +166,7 @@ void TFormPassword::setNetworkGame(bool on) {
   adjustSize();
 }
 
-int TFormPassword::check(PlayerChoice& choice, QLineEdit** focus) const {
+int PlayerDialog::check(PlayerChoice& choice, QLineEdit** focus) const {
   const QString name = m_name->text().trimmed();
   if (name.isEmpty()) {
     *focus = m_name;
@@ -200,7 +200,7 @@ int TFormPassword::check(PlayerChoice& choice, QLineEdit** focus) const {
   return -1;
 }
 
-void TFormPassword::tryAccept() {
+void PlayerDialog::tryAccept() {
   PlayerChoice choice;
   QLineEdit* focus = nullptr;
   const int message = check(choice, &focus);

@@ -1,4 +1,4 @@
-#include "presentation/form_end_game.h"
+#include "presentation/cycle_result_dialog.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -17,8 +17,8 @@ namespace {
 constexpr int kMedalSize = 110;
 }
 
-TFormEndGame::TFormEndGame(QWidget* parent, bool dark, double scale) : AuxDialog(parent, dark, scale) {
-  setObjectName(QStringLiteral("TFormEndGame"));
+CycleResultDialog::CycleResultDialog(QWidget* parent, bool dark, double scale) : AuxDialog(parent, dark, scale) {
+  setObjectName(QStringLiteral("CycleResultDialog"));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(px(kMedalSize + 36), headerHeight() + px(16), px(24), px(16));
   outer->setSpacing(px(8));
@@ -42,7 +42,7 @@ TFormEndGame::TFormEndGame(QWidget* parent, bool dark, double scale) : AuxDialog
   setMinimumSize(px(560), px(300));
 }
 
-QStringList TFormEndGame::Lines(int place, int score, EndTitle title) {
+QStringList CycleResultDialog::Lines(int place, int score, EndTitle title) {
   using namespace words;
   const QString result = Text(EndResult) + QString::number(score);
   if (place == 1) {
@@ -62,13 +62,13 @@ QStringList TFormEndGame::Lines(int place, int score, EndTitle title) {
   return {Text(EndRegrets), Text(EndWishBest), line, Text(EndNotInTopTen)};
 }
 
-const char* TFormEndGame::Cue(int place) {
+const char* CycleResultDialog::Cue(int place) {
   if (place == 1) return "WFiBest";
   if (place >= 2 && place <= 10) return "WFiGood";
   return "WFiBads";
 }
 
-void TFormEndGame::showResult(int place, int score, EndTitle title) {
+void CycleResultDialog::showResult(int place, int score, EndTitle title) {
   m_place = place;
   setHeader(words::Text(words::EndCaption));
   const QStringList lines = Lines(place, score, title);
@@ -81,7 +81,7 @@ void TFormEndGame::showResult(int place, int score, EndTitle title) {
   open();
 }
 
-QStringList TFormEndGame::shownLines() const {
+QStringList CycleResultDialog::shownLines() const {
   QStringList out;
   for (QLabel* l : m_lines)
     if (!l->isHidden() && !l->text().isEmpty()) out << l->text();
@@ -90,7 +90,7 @@ QStringList TFormEndGame::shownLines() const {
 
 // The medal with the place for places 1..10: gold, silver, bronze, then a
 // plain red ribbon medal.
-void TFormEndGame::paintEvent(QPaintEvent* event) {
+void CycleResultDialog::paintEvent(QPaintEvent* event) {
   AuxDialog::paintEvent(event);
   if (m_place < 1 || m_place > 10) return;
   QPainter p(this);
