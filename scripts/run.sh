@@ -3,4 +3,4 @@
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/build.sh
-exec ./build/src/app/rivlet2 "$@"
+exec ./build/bin/rivlet2 "$@"

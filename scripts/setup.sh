@@ -3,19 +3,26 @@
 # build works on a fresh, minimal Debian 12. Runs as root or through sudo.
 set -eu
 
-PACKAGES="
-build-essential cmake ninja-build pkg-config git
-qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-qt6-svg-dev qt6-httpserver-dev qt6-5compat-dev
-kdegames-card-data-kf5
-libgif-dev
-libfluidsynth-dev timgm6mb-soundfont
-libsqlite3-dev
-libgtest-dev libgmock-dev libbenchmark-dev
-xvfb xauth imagemagick fonts-dejavu-core fonts-noto-cjk
-espeak-ng sox
-"
+# What the build and the tests use; a package comes with the feature that
+# needs it.
+# The compiler and the build tools.
+PACKAGES="build-essential cmake ninja-build"
+# Qt: widgets, network, moc/rcc and the offscreen platform the tests and the
+# picture generators run on (Qt's CMake files need the OpenGL headers).
+PACKAGES="$PACKAGES qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev"
+# The art generator and the pack builder: SVG rendering, gzip-compressed decks
+# and the decks themselves, and the fonts they paint text with (the generated
+# pictures depend on them; the graphics pack's Chinese pictures need CJK).
+PACKAGES="$PACKAGES qt6-svg-dev zlib1g-dev kdegames-card-data-kf5"
+PACKAGES="$PACKAGES fonts-dejavu-core fonts-noto-cjk"
+# Sound cues: Qt Multimedia plays them through GStreamer.
+PACKAGES="$PACKAGES qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good"
+# The GIF recorder.
+PACKAGES="$PACKAGES libgif-dev"
+# Tests: GoogleTest, and ImageMagick's identify to check the recorded GIFs.
+PACKAGES="$PACKAGES libgtest-dev imagemagick"
+# The screenshot tools under tests/ run under xvfb-run.
+PACKAGES="$PACKAGES xvfb xauth"
 
 missing=""
 for p in $PACKAGES; do

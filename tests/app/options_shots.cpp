@@ -24,6 +24,8 @@ int main(int argc, char* argv[]) {
   QList<int> languages;
   for (int i = 2; i < argc; ++i) languages << QString::fromLocal8Bit(argv[i]).toInt();
   if (languages.isEmpty()) languages = {0, 1, 5, 8};
+  // The packs built with this tree, unless RIVLET_PACKS_DIR names others.
+  if (qEnvironmentVariableIsEmpty("RIVLET_PACKS_DIR")) qputenv("RIVLET_PACKS_DIR", RIVLET_TEST_PACKS_DIR);
   QTemporaryDir dir;
   presentation::CopyBundledPacks(presentation::BundledPacksFolder(), dir.path(), presentation::PackLocator(dir.path()));
   for (int language : languages) {

@@ -161,16 +161,43 @@ TEST(AsyncComputer, CancelledOrSupersededAnswersNeverArrive) {
   EXPECT_TRUE(cards.empty());
 }
 
+// Destroying the object in the middle of a search stops its worker without
+// an answer, and leaves nothing behind: a new object then answers the same
+// request exactly as the synchronous call does.
 TEST(AsyncComputer, CanBeDestroyedWhileWorking) {
   app();
-  auto computer = std::make_unique<AsyncComputer>();
   game::MatchState s = testing_deals::Dealt(8, 6);
   s.Bid[1] = s.Bid[2] = 2;
   s.TurnMarker = game::Turn::Opponent;
+
+  QObject receiver;
+  int signalsAfterRequest = 0;
+  auto computer = std::make_unique<AsyncComputer>();
+  computer->setRandomSeed(11);
+  QObject::connect(computer.get(), &AsyncComputer::cardChosen, &receiver,
+                   [&](game::CardCode, int) { ++signalsAfterRequest; });
+  QObject::connect(computer.get(), &AsyncComputer::progress, &receiver,
+                   [&](int, int) { ++signalsAfterRequest; });
   computer->requestCard(s);
+  EXPECT_TRUE(computer->pending());
   computer.reset();
   spinUntil([] { return false; }, 100);
-  SUCCEED();
+  EXPECT_EQ(signalsAfterRequest, 0);
+
+  AsyncComputer next;
+  next.setRandomSeed(11);
+  game::CardCode card;
+  int sixMode = -1;
+  QObject::connect(&next, &AsyncComputer::cardChosen, [&](game::CardCode c, int mode) {
+    card = c;
+    sixMode = mode;
+  });
+  next.requestCard(s);
+  ASSERT_TRUE(spinUntil([&] { return sixMode != -1; }));
+  game::MatchState copy = s;
+  game::SeededRandom random(11);
+  EXPECT_EQ(card, ChooseComputerCard(copy, random));
+  EXPECT_EQ(sixMode, copy.SixMode);
 }
 
 }  // namespace

@@ -69,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
         BidCase{"Вб Вч Тч Дп Дк", 5, true, 0, 3},
         // The six is added before rounding when bidding second.
         BidCase{"Тб 9б Кч 6к", 4, true, 0, 4}, BidCase{"Тб 9б Кч 6к", 4, true, 2, 4},
-        BidCase{"9ч 9п 9к", 3, true, 3, 0}));
+        BidCase{"9ч 9п 9к", 3, true, 3, 0}),
+    testing_cards::AsciiParamName());
 
 TEST(HoldingTable, NumbersEveryRankSetOnce) {
   std::set<unsigned> seen;

@@ -123,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
         Inference{"6к", 1, "1п", "9б 1б Вб Дб Кб Тб Тп Тк Тч Кп Кк Кч Дп Дк Дч Вп Вк Вч"},
         Inference{"6к", 1, "9п", "9б 1б Вб Дб Кб Тб"},
         // An answer with the six tells nothing.
-        Inference{"9ч", 0, "6к", ""}, Inference{"Тб", 0, "6к", ""}));
+        Inference{"9ч", 0, "6к", ""}, Inference{"Тб", 0, "6к", ""}),
+    testing_cards::AsciiParamName());
 
 TEST(CardMemory, TheUsersOwnLeadTellsNothing) {
   game::MatchState s = dealt("9к");

@@ -59,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         LeadCase{"1б Тч", true, "Тб Кб Дб Вб", "1б", -1},
         // No master anywhere: the second list, kings first.
         LeadCase{"Кк Дч 9ч", true, "", "Кк", -1}, LeadCase{"9ч 1ч Вп", true, "", "Вп", -1},
-        LeadCase{"9б 1б", true, "", "1б", -1}));
+        LeadCase{"9б 1б", true, "", "1б", -1}),
+    testing_cards::AsciiParamName());
 
 struct AnswerCase {
   const char* hand;
@@ -89,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"Тч 9п", "9б", 0, "9п", -1}, AnswerCase{"9б Тб Кч", "6к", 1, "Тб", -1},
         AnswerCase{"Дк Тк Дч", "6к", 0, "Дк", -1}, AnswerCase{"Тч 6к", "Кк", 0, "Тч", -1},
         AnswerCase{"6к", "Кк", 0, "6к", 1}, AnswerCase{"9ч 1п 9к", "6к", 1, "1п", -1},
-        AnswerCase{"Кб 9б", "Дб", 0, "Кб", -1}, AnswerCase{"Вб 9б Тп", "Дб", 0, "9б", -1}));
+        AnswerCase{"Кб 9б", "Дб", 0, "Кб", -1}, AnswerCase{"Вб 9б Тп", "Дб", 0, "9б", -1}),
+    testing_cards::AsciiParamName());
 
 TEST(TightDeal, BidsThatLeaveNoSpareTrick) {
   struct Case {

@@ -2,8 +2,8 @@
 // and the dark one, the top ten of both clubs, and sheets of every frame of
 // their animations. Run it under a virtual X server:
 //   xvfb-run -a -s "-screen 0 1600x1200x24" decor_shots OUTDIR [LANGUAGE]
-// It reads the graphics pack from the built packs ($RIVLET_PACKS_DIR or the
-// build tree).
+// It reads the graphics pack from $RIVLET_PACKS_DIR, by default the packs
+// built with this tree.
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
@@ -73,6 +73,8 @@ int main(int argc, char* argv[]) {
   words::SetLanguage(language);
   const QString suffix = QStringLiteral("_") + words::LanguageCodeOf(language);
   QDir().mkpath(out);
+  // The packs built with this tree, unless RIVLET_PACKS_DIR names others.
+  if (qEnvironmentVariableIsEmpty("RIVLET_PACKS_DIR")) qputenv("RIVLET_PACKS_DIR", RIVLET_TEST_PACKS_DIR);
   const QString bundle = presentation::BundledPacksFolder();
   if (bundle.isEmpty()) std::fprintf(stderr, "no built packs found: the pack designs fall back\n");
 

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "artgen/art_util.h"
+#include "art/art_util.h"
 #include "builder.h"
 #include "presentation/packs/pack_names.h"
 

@@ -12,8 +12,8 @@
 #include <cmath>
 #include <functional>
 
-#include "artgen/art_paths.h"
-#include "artgen/art_util.h"
+#include "art/art_paths.h"
+#include "art/art_util.h"
 #include "builder.h"
 #include "presentation/packs/pack_names.h"
 

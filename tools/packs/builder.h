@@ -26,8 +26,6 @@ void AddJpeg(presentation::PackWriter& pack, const QString& name, const QImage& 
 // Card designs rendered from the SVG decks in `deckRoot` (the carddecks
 // folder), those of one pack ('A', 'B' or 'C').
 void AddFaceDesigns(presentation::PackWriter& pack, char packLetter, const QString& deckRoot);
-// The classic design's suit symbols as PNG files in `folder`.
-void WriteClassicSuits(const QString& folder, const QString& standardDeck);
 // The back families 1..12 that are built, and the classic narrow backs.
 void AddBackFamilies(presentation::PackWriter& pack, const QString& deckRoot);
 // The 69 background pictures in two sizes.

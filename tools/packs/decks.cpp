@@ -1,6 +1,5 @@
 // Card designs rendered from the SVG decks of kdegames-card-data-kf5.
 #include <QBuffer>
-#include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QPainterPath>
@@ -14,7 +13,8 @@
 #include <queue>
 #include <vector>
 
-#include "artgen/art_util.h"
+#include "art/art_util.h"
+#include "art/suit_symbols.h"
 #include "builder.h"
 #include "presentation/packs/pack_names.h"
 
@@ -247,30 +247,12 @@ QImage cutSuitSymbol(QSvgRenderer& svg, int suit) {
   return out;
 }
 
-// A symbol fitted into a transparent square.
-QImage squareSymbol(const QImage& symbol, int side) {
-  QImage out = artgen::Transparent(side, side);
-  QPainter p(&out);
-  p.setRenderHint(QPainter::SmoothPixmapTransform);
-  const int margin = side >= 40 ? 2 : 1;
-  const QSize fitted = symbol.size().scaled(side - 2 * margin, side - 2 * margin, Qt::KeepAspectRatio);
-  p.drawImage(QRect((side - fitted.width()) / 2, (side - fitted.height()) / 2, fitted.width(),
-                    fitted.height()),
-              symbol);
-  return out;
-}
-
-// The standard deck's plain suit shapes ("heart", ...), for the classic
-// design and for decks whose pips cannot be cut out.
+// The standard deck's plain suit shapes, for the classic design and for
+// decks whose pips cannot be cut out.
 QImage standardSymbol(QSvgRenderer& standard, int suit) {
   static const char* const ids[4] = {"heart", "diamond", "club", "spade"};
-  const QRectF b = standard.boundsOnElement(QLatin1String(ids[suit]));
-  if (b.isEmpty()) Fail(QStringLiteral("the standard deck has no %1").arg(QLatin1String(ids[suit])));
-  const int h = 200, w = int(std::round(h * b.width() / b.height()));
-  QImage out = artgen::Transparent(w, h);
-  QPainter p(&out);
-  p.setRenderHint(QPainter::Antialiasing);
-  standard.render(&p, QLatin1String(ids[suit]), QRectF(0, 0, w, h));
+  QImage out = artgen::StandardSuitSymbol(standard, suit);
+  if (out.isNull()) Fail(QStringLiteral("the standard deck has no %1").arg(QLatin1String(ids[suit])));
   return out;
 }
 
@@ -338,8 +320,8 @@ void addDesign(presentation::PackWriter& pack, const DeckSource& src, const QStr
     QImage symbol = cutSuitSymbol(small, s);
     if (symbol.isNull()) symbol = standardSymbol(standard, s);
     if (src.colours == Colours::Tournament) toTournamentColours(symbol, s, false);
-    AddPng(pack, smallName, squareSymbol(symbol, 20));
-    AddPng(pack, SuitSymbolName(s, src.design, true), squareSymbol(symbol, 40));
+    AddPng(pack, smallName, artgen::SquareSymbol(symbol, 20));
+    AddPng(pack, SuitSymbolName(s, src.design, true), artgen::SquareSymbol(symbol, 40));
   }
 }
 
@@ -357,20 +339,6 @@ void AddFaceDesigns(presentation::PackWriter& pack, char packLetter, const QStri
     for (const QString& name : presentation::FaceDesignNames(src.design))
       if (!pack.contains(name))
         Fail(QStringLiteral("design %1 lacks %2").arg(src.design).arg(name));
-  }
-}
-
-void WriteClassicSuits(const QString& folder, const QString& standardDeck) {
-  QByteArray bytes;
-  std::unique_ptr<QSvgRenderer> standard(loadStandard(standardDeck, bytes));
-  QDir().mkpath(folder);
-  static const char* const names[4] = {"Cher", "Bubi", "Kres", "Piki"};
-  for (int s = 0; s < 4; ++s) {
-    const QImage symbol = standardSymbol(*standard, s);
-    const QString base = folder + QLatin1Char('/') + QLatin1String(names[s]);
-    if (!squareSymbol(symbol, 20).save(base + QStringLiteral(".png"), "PNG") ||
-        !squareSymbol(symbol, 40).save(base + QStringLiteral("B.png"), "PNG"))
-      Fail(QStringLiteral("cannot write ") + base);
   }
 }
 

@@ -3,8 +3,6 @@
 //   rivlet_packbuild --pack NAME --out DIR [--decks CARDDECKS]
 //       builds one pack (ZelCards06A.dll, ZelCards06B.dll, ZelCards06C.dll,
 //       ZelBackG03.dll, ZelCGraph1.dll) into DIR
-//   rivlet_packbuild --suits DIR --deck standard.svgz
-//       writes the classic design's suit symbols
 //   rivlet_packbuild --make OUT FILE...
 //       packs files under their base names (for packs made of ready files)
 //   rivlet_packbuild --list PACK          lists the entries and checks them
@@ -31,22 +29,15 @@ int main(int argc, char** argv) {
   const QCommandLineOption outOpt("out", "Output folder.", "dir");
   const QCommandLineOption decksOpt("decks", "The carddecks folder.", "dir",
                                     "/usr/share/carddecks");
-  const QCommandLineOption suitsOpt("suits", "Write the classic suit symbols.", "dir");
-  const QCommandLineOption deckOpt("deck", "The standard deck.", "file");
   const QCommandLineOption makeOpt("make", "Pack the given files.", "out");
   const QCommandLineOption listOpt("list", "List a pack.", "pack");
   const QCommandLineOption sheetOpt("sheet", "Contact sheet of a pack.", "pack");
   const QCommandLineOption filterOpt("filter", "Only names containing this.", "text");
   const QCommandLineOption columnsOpt("columns", "Pictures per row.", "n", "12");
   const QCommandLineOption cellOpt("cell", "Cell size.", "px", "150");
-  parser.addOptions({packOpt, outOpt, decksOpt, suitsOpt, deckOpt, makeOpt, listOpt, sheetOpt,
+  parser.addOptions({packOpt, outOpt, decksOpt, makeOpt, listOpt, sheetOpt,
                      filterOpt, columnsOpt, cellOpt});
   parser.process(app);
-
-  if (parser.isSet(suitsOpt)) {
-    packbuild::WriteClassicSuits(parser.value(suitsOpt), parser.value(deckOpt));
-    return 0;
-  }
 
   if (parser.isSet(listOpt)) {
     ResourcePack pack;

@@ -1,6 +1,6 @@
 #include "presentation/button/sound_cues.h"
 
-#include "artgen/art_paths.h"
+#include "art/art_paths.h"
 
 #include <QAudioDevice>
 #include <QFile>

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-#include "artgen/art_paths.h"
+#include "art/art_paths.h"
 #include "presentation/packs/pack_names.h"
 #include "presentation/packs/resource_pack.h"
 
@@ -21,13 +21,6 @@ constexpr int SuitSmall = 20, SuitLarge = 40;
 // Larger pictures than this are not cards or backgrounds of ours; refusing
 // them keeps a hostile pack from making us decode a huge image.
 constexpr int MaxPictureSide = 4096;
-
-// The classic suit symbols live in this library's own resources.
-QString classicSuitPath(int suit, bool large) {
-  static const char* const names[4] = {"Cher", "Bubi", "Kres", "Piki"};
-  return QStringLiteral(":/packs/suits/%1%2.png")
-      .arg(QLatin1String(names[suit]), large ? QStringLiteral("B") : QString());
-}
 
 QImage decode(const QByteArray& bytes) {
   QBuffer buffer;
@@ -203,8 +196,8 @@ void CardImageStore::loadClassicFaces() {
     m_faces[std::size_t(n)] = large ? toArgb(picture) : toSmallCard(picture);
   }
   for (int s = 0; s < 4; ++s) {
-    m_suitsSmall[std::size_t(s)] = toSuitPicture(QImage(classicSuitPath(s, false)), SuitSmall);
-    m_suitsLarge[std::size_t(s)] = toSuitPicture(QImage(classicSuitPath(s, true)), SuitLarge);
+    m_suitsSmall[std::size_t(s)] = toSuitPicture(QImage(art::SuitSymbol(s, false)), SuitSmall);
+    m_suitsLarge[std::size_t(s)] = toSuitPicture(QImage(art::SuitSymbol(s, true)), SuitLarge);
   }
   m_design = 0;
   m_narrow = false;

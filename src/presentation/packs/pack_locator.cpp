@@ -47,15 +47,15 @@ QString PackLocator::downloadFolder() const {
 QString BundledPacksFolder() {
   const QString fromEnv = qEnvironmentVariable("RIVLET_PACKS_DIR");
   if (!fromEnv.isEmpty() && QFileInfo(fromEnv).isDir()) return fromEnv;
-  if (QCoreApplication::instance()) {
-    const QString installed = QDir::cleanPath(QCoreApplication::applicationDirPath() +
-                                              QStringLiteral("/../share/rivlet2/packs"));
-    if (QFileInfo(installed).isDir()) return installed;
+  if (!QCoreApplication::instance()) return {};
+  // Relative to the executable, so that an installed tree and a build tree
+  // can be moved as a whole: bin/rivlet2 next to share/rivlet2/packs once
+  // installed, bin/rivlet2 next to packs in the build folder.
+  const QString exeDir = QCoreApplication::applicationDirPath();
+  for (const char* relative : {"/../share/rivlet2/packs", "/../packs"}) {
+    const QString folder = QDir::cleanPath(exeDir + QLatin1String(relative));
+    if (QFileInfo(folder).isDir()) return folder;
   }
-#ifdef RIVLET_BUILD_PACKS_DIR
-  const QString built = QStringLiteral(RIVLET_BUILD_PACKS_DIR);
-  if (QFileInfo(built).isDir()) return built;
-#endif
   return {};
 }
 

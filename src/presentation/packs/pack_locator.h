@@ -44,8 +44,9 @@ class PackLocator {
 };
 
 // The folder holding the packs built with the program, or empty when none is
-// found: $RIVLET_PACKS_DIR when set, else <executable>/../share/rivlet2/packs,
-// else the build tree's packs folder.
+// found: $RIVLET_PACKS_DIR when set, else <executable>/../share/rivlet2/packs
+// (an installation), else <executable>/../packs (the build folder, where the
+// program is bin/rivlet2). Needs a QCoreApplication for the executable's path.
 QString BundledPacksFolder();
 
 struct CopyPacksResult {

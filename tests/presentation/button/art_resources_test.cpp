@@ -1,7 +1,7 @@
-// The generated resources promised in tools/artgen/MANIFEST.md: every path is
+// The generated resources promised in src/art/MANIFEST.md: every path is
 // there with its size, the card pictures have the right shape, and the sounds
 // are the plain PCM the players expect.
-#include "artgen/art_paths.h"
+#include "art/art_paths.h"
 #include "presentation/button/sound_cues.h"
 
 #include <QFile>
@@ -29,6 +29,10 @@ std::vector<Picture> promisedPictures() {
   for (int n = 1; n <= 7; ++n) {
     v.push_back({art::CardBack(n, false), QSize(69, 94)});
     v.push_back({art::CardBack(n, true), QSize(146, 198)});
+  }
+  for (int suit = 0; suit < 4; ++suit) {
+    v.push_back({art::SuitSymbol(suit, false), QSize(20, 20)});
+    v.push_back({art::SuitSymbol(suit, true), QSize(40, 40)});
   }
   v.push_back({art::Background(false), QSize(760, 500)});
   v.push_back({art::Background(true), QSize(1920, 922)});

@@ -48,11 +48,21 @@ TEST(SoundCues, EveryCueEndsAndReportsOnce) {
   for (int n : calls) EXPECT_EQ(n, 1);
 }
 
+// A cue played without `done`, stopped or cut off, calls nothing and keeps
+// no caller waiting: the next caller's `done` still runs exactly once, also
+// when a cue without `done` cuts that caller's cue off.
 TEST(SoundCues, NoDoneIsFine) {
   SoundCues cues;
   cues.play(QStringLiteral("WDing_1"), false);
   cues.stop();
+  int calls = 0;
+  cues.play(QStringLiteral("WHodsDo"), true, [&] { ++calls; });
+  cues.play(QStringLiteral("WDing_1"), false);
+  EXPECT_EQ(calls, 0) << "never inside play()";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, 2000));
+  cues.stop();
   QCoreApplication::processEvents();
+  EXPECT_EQ(calls, 1);
 }
 
 TEST(SoundCues, CuesHaveSensibleLengths) {

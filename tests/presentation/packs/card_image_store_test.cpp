@@ -10,7 +10,7 @@
 
 #include <map>
 
-#include "artgen/art_paths.h"
+#include "art/art_paths.h"
 #include "presentation/packs/pack_names.h"
 #include "presentation/packs/resource_pack.h"
 

@@ -12,6 +12,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc < 2) return 2;
   const double k = argc > 2 ? QString(argv[2]).toDouble() : 1.3;
+  // The packs built with this tree, unless RIVLET_PACKS_DIR names others.
+  if (qEnvironmentVariableIsEmpty("RIVLET_PACKS_DIR")) qputenv("RIVLET_PACKS_DIR", RIVLET_TEST_PACKS_DIR);
   const PackLocator locator = PackLocator::withFolders({BundledPacksFolder()});
   CardImageStore store(locator);
   records::ProgramSettings s;

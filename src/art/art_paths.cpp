@@ -1,4 +1,4 @@
-#include "artgen/art_paths.h"
+#include "art/art_paths.h"
 
 namespace art {
 
@@ -12,6 +12,12 @@ QString CardBack(int number, bool large) {
   return QStringLiteral(":/art/backs/%1/%2.png")
       .arg(large ? QLatin1String("large") : QLatin1String("small"))
       .arg(number);
+}
+
+QString SuitSymbol(int suit, bool large) {
+  static const char* const names[4] = {"Cher", "Bubi", "Kres", "Piki"};
+  return QStringLiteral(":/art/suits/%1%2.png")
+      .arg(QLatin1String(names[suit]), large ? QStringLiteral("B") : QString());
 }
 
 QString Background(bool large) {

@@ -1,6 +1,7 @@
 #include "cards.h"
 
 #include "art_util.h"
+#include "suit_symbols.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -105,6 +106,27 @@ void drawJokerMark(QPainter& p, const QRectF& card, double unit) {
 }
 
 }  // namespace
+
+bool GenerateClassicSuits(const QString& deckPath) {
+  const QByteArray raw = ReadGzip(deckPath);
+  QSvgRenderer standard(raw);
+  if (raw.isEmpty() || !standard.isValid()) {
+    std::fprintf(stderr, "rivlet_artgen: cannot read the card deck %s\n", qPrintable(deckPath));
+    return false;
+  }
+  static const char* const names[4] = {"Cher", "Bubi", "Kres", "Piki"};
+  for (int s = 0; s < 4; ++s) {
+    const QImage symbol = StandardSuitSymbol(standard, s);
+    if (symbol.isNull()) {
+      std::fprintf(stderr, "rivlet_artgen: the deck has no suit shape %d\n", s);
+      return false;
+    }
+    const QString base = QStringLiteral("art/suits/") + QLatin1String(names[s]);
+    SavePng(SquareSymbol(symbol, 20), base + QStringLiteral(".png"));
+    SavePng(SquareSymbol(symbol, 40), base + QStringLiteral("B.png"));
+  }
+  return true;
+}
 
 bool GenerateFaces(const QString& deckPath) {
   const QByteArray raw = ReadGzip(deckPath);

@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
   auto wanted = [&](const char* part) { return only.isEmpty() || only == QLatin1String(part); };
 
   if (wanted("cards") && !artgen::GenerateFaces(deck)) return 1;
+  if (wanted("suits") && !artgen::GenerateClassicSuits(deck)) return 1;
   if (wanted("backs")) artgen::GenerateBacks();
   if (wanted("skins")) artgen::GenerateSkins();
   if (wanted("background")) artgen::GenerateBackground();

@@ -13,6 +13,9 @@ namespace art {
 QString CardFace(int deckNumber, bool large);
 // A card back 1..7 (Monday = 1 ... Sunday = 7).
 QString CardBack(int number, bool large);
+// The classic design's suit symbol, suit 0 hearts, 1 diamonds, 2 clubs,
+// 3 spades; 20x20, or 40x40 when large.
+QString SuitSymbol(int suit, bool large);
 // The table background, 760x500 (small) or 1920x922.
 QString Background(bool large);
 // A picture of the table ("SPBlue", "RamkaERSm", "Medal01", ...).
