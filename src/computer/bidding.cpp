@@ -294,7 +294,7 @@ int ChooseComputerBid(const game::Hand& hand, int n, bool bidsSecond, int oppone
 }
 
 int ChooseComputerBidForDeal(const game::Hand& hand, int deal, int opponentBid) {
-  if (deal == game::DarkDeal) return 3;
+  if (deal == game::DarkDeal) return kDarkDealBid;
   const int n = game::CardsForDeal(deal);
   const bool bidsSecond = game::FirstBidderAgainstComputer(deal) == 2;
   return ChooseComputerBid(hand, n, bidsSecond, bidsSecond ? opponentBid : game::NoBid);

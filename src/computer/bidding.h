@@ -32,8 +32,12 @@ int RoundHighTenths(int tenths);
 // The bid 0..n. `opponentBid` is read only when `bidsSecond`.
 int ChooseComputerBid(const game::Hand& hand, int n, bool bidsSecond, int opponentBid);
 
+// The classic level's bid in the dark deal, where the hand may not be looked
+// at.
+inline constexpr int kDarkDealBid = 3;
+
 // The bid in a game against the computer, by deal number: the computer bids
-// second in odd deals and bids 3 without looking in the dark deal.
+// second in odd deals and bids kDarkDealBid without looking in the dark deal.
 int ChooseComputerBidForDeal(const game::Hand& hand, int deal, int opponentBid);
 
 }  // namespace computer

@@ -49,7 +49,15 @@ CardCode fallbackCard(game::MatchState& s, const Hand& hand, bool humanLed) {
   return card;
 }
 
+// One solver per thread: its table is reused by the samples of a decision.
+FastSolver& cardSolver() {
+  static thread_local FastSolver solver;
+  return solver;
+}
+
 }  // namespace
+
+std::uint64_t CardSearchNodes() { return cardSolver().nodes(); }
 
 int SampleCount(int cards) {
   static constexpr int kSamples[9] = {0, 0, 130, 120, 110, 100, 50, 10, 5};
@@ -89,21 +97,8 @@ bool ComputerMayAnswer(const Hand& hand, CardCode led, int ledMode, CardCode ans
   return true;
 }
 
-namespace {
-
-CardSet knownSet(const game::CardMemory& memory) {
-  CardSet known = 0;
-  for (int i = 1; i <= game::DeckSize; ++i) {
-    const int bit = BitOfCard(memory.KnownCards[i]);
-    if (bit >= 0) known |= CardSet{1} << bit;
-  }
-  return known;
-}
-
-}  // namespace
-
 int UnseenPool(const game::CardMemory& memory, CardCode pool[game::DeckSize]) {
-  const CardSet known = knownSet(memory);
+  const CardSet known = KnownCardSet(memory);
   int size = 0;
   for (int bit = 0; bit <= SixBit; ++bit)
     if (!(known >> bit & 1u)) pool[size++] = CardOfBit(bit);
@@ -160,9 +155,9 @@ CardCode ChooseComputerCard(game::MatchState& s, game::RandomSource& random,
   position.humanLed = humanLed;
   position.led = humanLed ? s.LeadCard : game::NoCard;
   position.ledMode = s.SixMode;
-  position.known = knownSet(memory);
+  position.known = KnownCardSet(memory);
 
-  static thread_local FastSolver fast;
+  FastSolver& fast = cardSolver();
   const int samples = SampleCount(c0);
   const bool literal = solver == SolverKind::Reference;
   // Only one option valued at all decides the move without a search.

@@ -32,6 +32,10 @@ game::CardCode ChooseComputerCard(game::MatchState& state, game::RandomSource& r
                                   const ProgressFn& progress = {},
                                   SolverKind solver = SolverKind::Fast);
 
+// Lead positions searched by the fast solver of ChooseComputerCard on the
+// calling thread so far: a measure of the search's work for benchmarks.
+std::uint64_t CardSearchNodes();
+
 // The search's own legality test for an answer by the computer: a led six
 // calls for the greatest-trump rule only when it was declared so, and that
 // rule stops at the ten.

@@ -82,6 +82,12 @@ inline game::CardCode CardOfBit(int bit) {
   return game::CardCode{kRanks[bit % 6], kSuits[bit / 6]};
 }
 
+// The card's bit as a set; the empty set for no card.
+inline CardSet SetOfCard(game::CardCode card) {
+  const int bit = BitOfCard(card);
+  return bit < 0 ? 0 : CardSet{1} << bit;
+}
+
 struct SearchPosition {
   std::array<game::CardCode, 9> computer{};  // slots 1..c, "##" after
   std::array<game::CardCode, 9> human{};     // slots 1..m, "##" after

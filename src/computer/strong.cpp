@@ -20,14 +20,9 @@ using game::Hand;
 
 constexpr CardSet kDeck = (CardSet{1} << game::DeckSize) - 1;
 
-CardSet bitOf(CardCode c) {
-  const int b = BitOfCard(c);
-  return b < 0 ? 0 : CardSet{1} << b;
-}
-
 CardSet setOfHand(const Hand& h) {
   CardSet s = 0;
-  for (int i = 1; i <= game::MaxHand; ++i) s |= bitOf(h.card[i]);
+  for (int i = 1; i <= game::MaxHand; ++i) s |= SetOfCard(h.card[i]);
   return s;
 }
 
@@ -168,13 +163,13 @@ bool humanHasLed(const game::MatchState& s) {
 CardSet computerDealt(const game::MatchState& s) {
   CardSet dealt = setOfHand(s.hand[1]);
   const int n = s.cards();
-  for (int i = 1; i <= n && i <= game::DeckSize; ++i) dealt |= bitOf(s.memory.KnownCards[i]);
+  for (int i = 1; i <= n && i <= game::DeckSize; ++i) dealt |= SetOfCard(s.memory.KnownCards[i]);
   return dealt;
 }
 
 CardSet playedCards(const game::CardMemory& m) {
   CardSet played = 0;
-  for (int i = 1; i <= 16; ++i) played |= bitOf(m.PlayedCards[i]);
+  for (int i = 1; i <= 16; ++i) played |= SetOfCard(m.PlayedCards[i]);
   return played;
 }
 
@@ -210,7 +205,7 @@ constexpr double kDarkValues[2][9][9] = {
 // known, else against the blind bid the classic level would answer with.
 int darkBid(bool bidsSecond, int userBid) {
   const int leader = bidsSecond ? 1 : 0;
-  const int other = userBid >= 0 ? userBid : 3;
+  const int other = userBid >= 0 ? userBid : kDarkDealBid;
   int best = 0;
   for (int bid = 1; bid <= game::MaxHand; ++bid)
     if (kDarkValues[leader][bid][other] > kDarkValues[leader][best][other]) best = bid;
@@ -236,12 +231,11 @@ int StrongPlaySamples(int cardsInHand) {
 std::vector<CardSet> SampleUserHands(const game::MatchState& s, int count,
                                      game::RandomSource& random) {
   const bool humanLed = humanHasLed(s);
-  const CardSet led = humanLed ? bitOf(s.LeadCard) : 0;
+  const CardSet led = humanLed ? SetOfCard(s.LeadCard) : 0;
   int m = cardsIn(setOfHand(s.hand[2]) & ~led);
   const CardSet dealt = computerDealt(s);
   const CardSet played = playedCards(s.memory);
-  CardSet known = dealt | played | led;
-  for (int i = 1; i <= game::DeckSize; ++i) known |= bitOf(s.memory.KnownCards[i]);
+  const CardSet known = dealt | played | led | KnownCardSet(s.memory);
   CardSet pool = kDeck & ~known;
   // The memory's inference can rule out more than the user can lack (an
   // answer to a six led as the greatest trump, judged by the search's own
@@ -258,7 +252,7 @@ std::vector<CardSet> SampleUserHands(const game::MatchState& s, int count,
     if (s.memory.PlayedCards[1].isEmpty())
       userFirst = humanLed;
     else
-      userFirst = (dealt & bitOf(s.memory.PlayedCards[1])) == 0;
+      userFirst = (dealt & SetOfCard(s.memory.PlayedCards[1])) == 0;
     evidence.cards = n;
     evidence.bidsSecond = !userFirst;
     evidence.computerBid = s.Bid[1];

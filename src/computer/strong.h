@@ -22,8 +22,6 @@
 
 namespace computer {
 
-enum class ComputerLevel { Classic, Strong };
-
 struct StrongOptions {
   // Threads for one decision: 0 picks the machine's cores (at most 2).
   int threads = 0;

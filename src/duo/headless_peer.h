@@ -1,6 +1,6 @@
 // One side of a duo match played without a window, through the same
 // connection, messages and match driver as the game: the host listens and
-// deals, the guest joins; an Engine plays the local user.
+// deals, the guest joins; a computer::Player plays the local user.
 //
 // HeadlessPeer runs on the Qt event loop of its thread and reports once by
 // `finished`. RunHeadlessPeer wraps it for command-line programs: it spins
@@ -56,7 +56,7 @@ struct HeadlessResult {
 class HeadlessPeer : public QObject {
   Q_OBJECT
  public:
-  HeadlessPeer(const HeadlessOptions& options, Engine& engine, QObject* parent = nullptr);
+  HeadlessPeer(const HeadlessOptions& options, computer::Player& player, QObject* parent = nullptr);
   ~HeadlessPeer() override;
 
   // Starts listening or joining. A host that cannot listen finishes at once.
@@ -76,10 +76,10 @@ class HeadlessPeer : public QObject {
   void tryJoin();
 
   HeadlessOptions m_options;
-  Engine& m_engine;
+  computer::Player& m_player;
   Connection m_connection;
   std::unique_ptr<game::RandomSource> m_random;
-  std::unique_ptr<EnginePlayer> m_player;
+  std::unique_ptr<EnginePlayer> m_user;
   std::unique_ptr<HeadlessTable> m_table;
   std::unique_ptr<game::MatchDriver> m_driver;
   std::unique_ptr<MatchLink> m_link;
@@ -88,7 +88,7 @@ class HeadlessPeer : public QObject {
   HeadlessResult m_result;
 };
 
-HeadlessResult RunHeadlessPeer(const HeadlessOptions& options, Engine& engine);
+HeadlessResult RunHeadlessPeer(const HeadlessOptions& options, computer::Player& player);
 
 }  // namespace duo
 

@@ -8,6 +8,7 @@
 #include "computer/bidding.h"
 #include "computer/card_memory.h"
 #include "computer/card_play.h"
+#include "computer/strong.h"
 #include "test_cards.h"
 #include "test_deals.h"
 
@@ -105,7 +106,7 @@ TEST(AsyncComputer, StrongLevelMatchesTheSynchronousChoice) {
   app();
   AsyncComputer computer;
   computer.setRandomSeed(9);
-  computer.setLevel(ComputerLevel::Strong);
+  computer.setLevel(*FindLevel("strong"));
   std::vector<int> bids;
   game::CardCode card;
   int sixMode = -1;

@@ -86,7 +86,7 @@ struct Side {
   const game::MatchState& state() const { return driver.state(); }
 
   Scheduler& sched;
-  duo::RandomEngine engine;
+  duo::RandomPlayer engine;
   game::SeededRandom random;
   duo::EnginePlayer player;
   duo::HeadlessTable table;

@@ -90,6 +90,7 @@ std::vector<BenchSet> RunBench(std::uint64_t seed, int positions, std::ostream* 
     std::vector<double> fast(positions, 1e300), reference(positions);
     std::vector<game::CardCode> fastCards(positions);
     for (int pass = 0; pass < 3; ++pass) {
+      const std::uint64_t nodesBefore = computer::CardSearchNodes();
       for (int i = 0; i < positions; ++i) {
         game::MatchState s = states[i];
         game::SeededRandom random(seed + static_cast<std::uint64_t>(i));
@@ -97,6 +98,7 @@ std::vector<BenchSet> RunBench(std::uint64_t seed, int positions, std::ostream* 
         fastCards[i] = computer::ChooseComputerCard(s, random, {}, computer::SolverKind::Fast);
         fast[i] = std::min(fast[i], ThreadMs() - start);
       }
+      if (pass == 0) set.fastNodes = computer::CardSearchNodes() - nodesBefore;
     }
     for (int i = 0; i < positions; ++i) {
       game::MatchState s = states[i];
@@ -115,11 +117,8 @@ std::vector<BenchSet> RunBench(std::uint64_t seed, int positions, std::ostream* 
       const bool answering = states[i].TurnMarker == game::Turn::me;
       p.humanLed = answering;
       p.led = states[i].LeadCard;
-      for (int k = 1; k <= game::DeckSize; ++k) {
-        game::CardCode c = states[i].memory.KnownCards[k];
-        if (!c.isEmpty()) p.known |= computer::CardSet{1} << computer::BitOfCard(c);
-      }
-      if (answering) p.known |= computer::CardSet{1} << computer::BitOfCard(p.led);
+      p.known = computer::KnownCardSet(states[i].memory);
+      if (answering) p.known |= computer::SetOfCard(p.led);
       if (__builtin_popcount(computer::ExaminedRootOptions(p)) == 1) ++set.forced;
     }
     set.fastMs = median(fast);
@@ -142,19 +141,20 @@ void PrintBench(std::ostream& out, const std::vector<BenchSet>& sets, bool json)
           << ", \"fast_ms\": " << number(s.fastMs, 5) << ", \"ratio\": "
           << number(s.fastMs > 0 ? s.referenceMs / s.fastMs : 0, 1) << ", \"count\": "
           << s.positions << ", \"forced\": " << s.forced << ", \"mismatches\": " << s.mismatches
-          << "}";
+          << ", \"fast_nodes\": " << s.fastNodes << "}";
     }
     out << "]}\n";
     return;
   }
   out << "median processor time of ChooseComputerCard per first move\n";
-  out << "set       cards  positions  forced  reference ms   fast ms    ratio  mismatches\n";
+  out << "set       cards  positions  forced  reference ms   fast ms    ratio  mismatches  "
+         "fast nodes\n";
   for (const BenchSet& s : sets) {
     out << std::left << std::setw(10) << s.name << std::right << std::setw(5) << s.cards
         << std::setw(11) << s.positions << std::setw(8) << s.forced << std::setw(15)
         << number(s.referenceMs, 3) << std::setw(10) << number(s.fastMs, 4) << std::setw(9)
         << number(s.fastMs > 0 ? s.referenceMs / s.fastMs : 0, 0) << std::setw(12)
-        << s.mismatches << "\n";
+        << s.mismatches << std::setw(12) << s.fastNodes << "\n";
   }
 }
 

@@ -66,8 +66,8 @@ int playDuo(int argc, char** argv, const std::string& engineName, duo::HeadlessO
   options.name = QStringLiteral("Arena");
   options.joinRetryMs = 5000;
   options.timeoutMs = 600000;
-  const std::unique_ptr<duo::Engine> engine = arena::MakeDuoEngine(engineName, seed, threads);
-  duo::HeadlessPeer peer(options, *engine);
+  const std::unique_ptr<computer::Player> player = arena::MakeEngine(engineName, seed, threads);
+  duo::HeadlessPeer peer(options, *player);
   QObject::connect(&peer, &duo::HeadlessPeer::listening, [](quint16 port) {
     std::cerr << "rivlet2-arena: listening on " << port << std::endl;
   });
