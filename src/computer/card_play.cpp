@@ -25,7 +25,7 @@ int wallClockSecond() {
   return static_cast<int>(now % 60);
 }
 
-// RoundEven(num / den) for non-negative integers.
+// num / den to the nearest integer, ties to the even one (both non-negative).
 int roundEvenRatio(int num, int den) {
   const int q = num / den;
   const int r2 = 2 * (num % den);
@@ -243,7 +243,8 @@ CardCode ChooseComputerCard(game::MatchState& s, game::RandomSource& random,
   }
   const bool accepted = !card.isEmpty() && hand.holds(card) &&
                         (!humanLed || ComputerMayAnswer(hand, s.LeadCard, s.SixMode, card));
-  if (!accepted) return fallbackCard(s, hand, humanLed);  // 5.
+  // 5. Otherwise the fixed rules choose.
+  if (!accepted) return fallbackCard(s, hand, humanLed);
   if (card.isSix()) s.SixMode = static_cast<std::uint8_t>(mode);
   return card;
 }

@@ -301,17 +301,18 @@ DarkValues ComputeDarkValues(int deals, game::RandomSource& random, const Strong
 
 int ChooseStrongBid(const game::MatchState& s, bool bidsSecond, game::RandomSource& random,
                     const StrongOptions& options) {
+  // 1. Nothing to bid on a deal that is not one.
   const int n = s.cards();
   if (n < 1 || n > game::MaxHand) return 0;
   const bool dark = s.DealNumber == game::DarkDeal;
   const int userBid = bidsSecond && s.Bid[2] <= n ? s.Bid[2] : -1;
 
-  // The hand may not be looked at in the dark deal: the bid comes from a
+  // 2. The hand may not be looked at in the dark deal: the bid comes from a
   // table of values over many random deals.
   if (dark) return darkBid(bidsSecond, userBid);
 
-  // The deals to value: the user's hand drawn from the unseen cards, kept
-  // when it explains the user's bid.
+  // 3. The deals to value: the user's hand drawn from the unseen cards, kept
+  // when it explains the user's bid; enough for both rounds below.
   const CardSet mine = setOfHand(s.hand[1]);
   BidEvidence evidence;
   evidence.active = userBid >= 0;
@@ -322,8 +323,9 @@ int ChooseStrongBid(const game::MatchState& s, bool bidsSecond, game::RandomSour
   const std::vector<CardSet> users =
       drawHands(kDeck & ~mine, n, first * (1 + kSecondRound), evidence, random);
 
-  // Every deal under a bid, played out by both sides to the end. The first
-  // bidder leads: the computer when it bids first, otherwise the user, whose
+  // 4. The value of a bid: every deal under it, played out by both sides to
+  // the end (the user answering with the bid the classic level would make
+  // when the user has not bid yet). The first bidder leads: the computer when it bids first, otherwise the user, whose
   // lead is valued by putting it in the searching seat. The sum is the
   // computer's deal score minus the user's.
   auto value = [&](const std::vector<int>& bids, std::size_t from, std::size_t to) {
@@ -359,11 +361,11 @@ int ChooseStrongBid(const game::MatchState& s, bool bidsSecond, game::RandomSour
     return totals;
   };
 
-  // A first round values every bid; the best few take the remaining samples
-  // as well, and the best of them by all their samples is bid.
+  // 5. A first round values every bid on the first samples.
   std::vector<int> bids(static_cast<std::size_t>(n + 1));
   for (int bid = 0; bid <= n; ++bid) bids[static_cast<std::size_t>(bid)] = bid;
   std::vector<long long> totals = value(bids, 0, static_cast<std::size_t>(first));
+  // 6. Only the best few bids go on (the smaller on a tie), in rising order.
   if (n + 1 > kFinalists) {
     std::vector<int> order = bids;
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
@@ -376,6 +378,8 @@ int ChooseStrongBid(const game::MatchState& s, bool bidsSecond, game::RandomSour
     bids = order;
     totals = kept;
   }
+  // 7. They take the remaining samples as well, and the best of them by all
+  // their samples is bid (the smaller on a tie).
   const std::vector<long long> more = value(bids, static_cast<std::size_t>(first), users.size());
   std::size_t best = 0;
   for (std::size_t b = 0; b < bids.size(); ++b) {

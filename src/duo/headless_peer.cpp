@@ -1,7 +1,6 @@
 #include "duo/headless_peer.h"
 
 #include <QDateTime>
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTimer>
@@ -119,15 +118,6 @@ void HeadlessPeer::finish(bool ok, const QString& error) {
   m_result.score1 = s.Score[1];
   m_result.score2 = s.Score[2];
   emit finished(m_result);
-}
-
-HeadlessResult RunHeadlessPeer(const HeadlessOptions& options, computer::Player& player) {
-  HeadlessPeer peer(options, player);
-  QEventLoop loop;
-  QObject::connect(&peer, &HeadlessPeer::finished, &loop, &QEventLoop::quit);
-  peer.start();
-  if (!peer.done()) loop.exec();
-  return peer.result();
 }
 
 }  // namespace duo

@@ -3,9 +3,7 @@
 // deals, the guest joins; a computer::Player plays the local user.
 //
 // HeadlessPeer runs on the Qt event loop of its thread and reports once by
-// `finished`. RunHeadlessPeer wraps it for command-line programs: it spins
-// its own event loop until the match has ended (a QCoreApplication must
-// exist) and is not meant for a GUI thread.
+// `finished`.
 //
 // The result is a failure when the peer cannot be reached, breaks the
 // protocol, or disappears before the match is decided; it is a success when
@@ -87,8 +85,6 @@ class HeadlessPeer : public QObject {
   bool m_done = false;
   HeadlessResult m_result;
 };
-
-HeadlessResult RunHeadlessPeer(const HeadlessOptions& options, computer::Player& player);
 
 }  // namespace duo
 

@@ -105,7 +105,10 @@ struct BenchSet {
 };
 
 // Times ChooseComputerCard with both solvers on seeded first moves with 8, 7,
-// 6 and 5 cards, leading and answering.
+// 6 and 5 cards, leading and answering, and counts the fast solver's lead
+// positions. Run it on a thread that has not chosen a card before (a fresh
+// process) for node counts that depend on the positions alone: the solver of
+// a thread keeps its move ordering from one decision to the next.
 std::vector<BenchSet> RunBench(std::uint64_t seed, int positions, std::ostream* progress);
 void PrintBench(std::ostream& out, const std::vector<BenchSet>& sets, bool json);
 

@@ -1,6 +1,7 @@
 // The benchmark of the card choice: seeded first moves of a deal, the
 // computer leading or answering the user's lead, timed with the reference
-// and the fast solver.
+// and the fast solver, with the fast solver's node count as the search's
+// signature.
 
 #include <algorithm>
 #include <iomanip>
@@ -29,7 +30,7 @@ constexpr SetSpec kSets[] = {{"lead8", 8, 8},   {"answer8", 8, 9},  {"lead7", 7,
                              {"lead5", 5, 12},  {"answer5", 5, 5}};
 
 // The first move of a seeded deal: bids by the computer's rules for both
-// hands (3 for the computer in the dark deal), the user's lead a random card.
+// hands (its dark-deal bid in the dark deal), the user's lead a random card.
 game::MatchState firstMove(const SetSpec& spec, std::uint64_t seed) {
   game::MatchState s;
   s.DealNumber = static_cast<std::uint8_t>(spec.deal);
