@@ -105,7 +105,7 @@ int UnseenPool(const game::CardMemory& memory, CardCode pool[game::DeckSize]) {
   return size;
 }
 
-CardCode ChooseComputerCard(game::MatchState& s, game::RandomSource& random,
+CardCode ChooseClassicCard(game::MatchState& s, game::RandomSource& random,
                             const ProgressFn& progress, SolverKind solver) {
   game::CardMemory& memory = s.memory;
   const int bidC = s.Bid[1], bidH = s.Bid[2];

@@ -20,7 +20,7 @@ using game::CardCode;
 
 int classicBid(const game::MatchState& view, bool bidsSecond) {
   if (view.DealNumber == game::DarkDeal) return kDarkDealBid;
-  return ChooseComputerBid(view.hand[1], view.cards(), bidsSecond, view.Bid[2]);
+  return ChooseClassicBid(view.hand[1], view.cards(), bidsSecond, view.Bid[2]);
 }
 
 class ClassicPlayer : public Player {
@@ -31,7 +31,7 @@ class ClassicPlayer : public Player {
     return classicBid(view, bidsSecond);
   }
   CardChoice card(game::MatchState& view, const ProgressFn& progress) override {
-    const CardCode card = ChooseComputerCard(view, *m_random, progress);
+    const CardCode card = ChooseClassicCard(view, *m_random, progress);
     return {card, view.SixMode};
   }
 
@@ -54,7 +54,7 @@ class StrongPlayer : public Player {
   }
   CardChoice card(game::MatchState& view, const ProgressFn& progress) override {
     const CardCode card = m_strongPlay ? ChooseStrongCard(view, *m_random, progress, m_options)
-                                       : ChooseComputerCard(view, *m_random, progress);
+                                       : ChooseClassicCard(view, *m_random, progress);
     return {card, view.SixMode};
   }
 

@@ -86,7 +86,7 @@ struct BidEvidence {
     if (!active) return true;
     const CardSet whole = userHand | alsoHeld;
     if (cardsIn(whole) != cards) return true;
-    const int model = ChooseComputerBid(handOf(whole), cards, bidsSecond,
+    const int model = ChooseClassicBid(handOf(whole), cards, bidsSecond,
                                         bidsSecond ? computerBid : game::NoBid);
     const int keep = keepPerMille(std::abs(model - userBid));
     return keep >= 1000 || random.uniform(0, 999) < keep;
@@ -334,7 +334,7 @@ int ChooseStrongBid(const game::MatchState& s, bool bidsSecond, game::RandomSour
     for (int bid : bids) {
       for (std::size_t k = from; k < to; ++k) {
         const CardSet user = users[k];
-        const int other = userBid >= 0 ? userBid : ChooseComputerBid(handOf(user), n, true, bid);
+        const int other = userBid >= 0 ? userBid : ChooseClassicBid(handOf(user), n, true, bid);
         SearchPosition p;
         p.known = kDeck & ~(mine | user);
         if (bidsSecond) {
@@ -399,7 +399,7 @@ CardCode ChooseStrongCard(game::MatchState& s, game::RandomSource& random,
   const bool humanLed = humanHasLed(s);
   // The last card (and the six's declaration with it) is an exact choice
   // already.
-  if (c0 <= 1) return ChooseComputerCard(s, random, progress);
+  if (c0 <= 1) return ChooseClassicCard(s, random, progress);
   if (humanLed) AddKnownCard(memory, s.LeadCard);
 
   SearchPosition position;
@@ -418,7 +418,7 @@ CardCode ChooseStrongCard(game::MatchState& s, game::RandomSource& random,
     best = std::countr_zero(examined);
   } else {
     const std::vector<CardSet> hands = SampleUserHands(s, StrongPlaySamples(c0), random);
-    if (hands.empty()) return ChooseComputerCard(s, random, progress);
+    if (hands.empty()) return ChooseClassicCard(s, random, progress);
     // Everything the sampled hands leave out counts as out of play.
     CardSet possible = 0;
     for (CardSet h : hands) possible |= h;
@@ -449,7 +449,7 @@ CardCode ChooseStrongCard(game::MatchState& s, game::RandomSource& random,
   const bool accepted =
       !card.isEmpty() && hand.holds(card) &&
       (!humanLed || game::CheckAnswer(hand, s.LeadCard, s.SixMode, card) == game::AnswerLegal);
-  if (!accepted) return ChooseComputerCard(s, random, progress);
+  if (!accepted) return ChooseClassicCard(s, random, progress);
   if (card.isSix()) s.SixMode = static_cast<std::uint8_t>(mode);
   return card;
 }

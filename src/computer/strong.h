@@ -33,7 +33,7 @@ int ChooseStrongBid(const game::MatchState& state, bool bidsSecond, game::Random
                     const StrongOptions& options = {});
 
 // The card of player 1, leading or answering; sets `SixMode` when the card
-// is the six, as ChooseComputerCard does. Always a card the table accepts:
+// is the six, as ChooseClassicCard does. Always a card the table accepts:
 // when the search has nothing to offer, the classic choice is played.
 game::CardCode ChooseStrongCard(game::MatchState& state, game::RandomSource& random,
                                 const ProgressFn& progress = {},

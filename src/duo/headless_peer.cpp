@@ -40,7 +40,7 @@ HeadlessPeer::HeadlessPeer(const HeadlessOptions& options, computer::Player& pla
     m_random = std::make_unique<game::SeededRandom>(options.shuffleSeed);
   else
     m_random = std::make_unique<game::ClockRandom>();
-  m_user = std::make_unique<EnginePlayer>(m_player, post);
+  m_user = std::make_unique<AutomaticUser>(m_player, post);
   m_table = std::make_unique<HeadlessTable>(post, [this] { m_user->poke(); });
   m_driver = std::make_unique<game::MatchDriver>(*m_table, *m_user, *m_random);
   m_user->setDriver(m_driver.get());

@@ -77,7 +77,7 @@ class HeadlessPeer : public QObject {
   computer::Player& m_player;
   Connection m_connection;
   std::unique_ptr<game::RandomSource> m_random;
-  std::unique_ptr<EnginePlayer> m_user;
+  std::unique_ptr<AutomaticUser> m_user;
   std::unique_ptr<HeadlessTable> m_table;
   std::unique_ptr<game::MatchDriver> m_driver;
   std::unique_ptr<MatchLink> m_link;

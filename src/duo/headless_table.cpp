@@ -48,14 +48,14 @@ void HeadlessTable::finish(game::Done done) {
 
 // ---------------------------------------------------------------- player
 
-EnginePlayer::EnginePlayer(computer::Player& player, Post post)
+AutomaticUser::AutomaticUser(computer::Player& player, Post post)
     : m_player(player), m_post(std::move(post)) {}
 
-game::MatchState EnginePlayer::view(const game::MatchState& state) const {
+game::MatchState AutomaticUser::view(const game::MatchState& state) const {
   return computer::SeatView(state, 2, m_memory);
 }
 
-void EnginePlayer::poke() {
+void AutomaticUser::poke() {
   if (m_stepPosted) return;
   m_stepPosted = true;
   m_post([this] {
@@ -64,7 +64,7 @@ void EnginePlayer::poke() {
   });
 }
 
-void EnginePlayer::step() {
+void AutomaticUser::step() {
   if (!m_driver || m_driver->busy()) return;
   const game::MatchState& s = m_driver->state();
   switch (m_driver->phase()) {
@@ -75,7 +75,7 @@ void EnginePlayer::step() {
         m_memory = v.memory;
         m_sixMode = choice.card.isSix() ? choice.sixMode : game::SixAsSix;
         const game::Verdict verdict = m_driver->clickCard(game::FindSlot(s.hand[2], choice.card));
-        // An engine with rules of its own must not stall the match: the
+        // A player with rules of its own must not stall the match: the
         // table's rules have the last word.
         if (verdict == game::Verdict::Illegal || verdict == game::Verdict::NotInHand) {
           const std::vector<int> legal = LegalSlots(s, 2);
@@ -95,7 +95,7 @@ void EnginePlayer::step() {
   }
 }
 
-void EnginePlayer::askUserBid(int, bool) {
+void AutomaticUser::askUserBid(int, bool) {
   m_post([this] {
     if (!m_driver || m_driver->awaitedBidder() != 2) return;
     const game::MatchState& s = m_driver->state();
@@ -104,26 +104,26 @@ void EnginePlayer::askUserBid(int, bool) {
   });
 }
 
-void EnginePlayer::askUserSixMode() {
+void AutomaticUser::askUserSixMode() {
   m_post([this] {
     if (m_driver) m_driver->declareSix(m_sixMode);
   });
 }
 
-void EnginePlayer::dealStarted(game::MatchState& state) {
+void AutomaticUser::dealStarted(game::MatchState& state) {
   game::MatchState v = view(state);
   m_player.dealStarted(v);
   m_memory = v.memory;
   if (m_onDeal) m_onDeal(state.DealNumber);
 }
 
-void EnginePlayer::trickDown(game::MatchState& state, int sixMode) {
+void AutomaticUser::trickDown(game::MatchState& state, int sixMode) {
   game::MatchState v = view(state);
   m_player.trickDown(v, sixMode);
   m_memory = v.memory;
 }
 
-void EnginePlayer::matchFinished(const game::MatchState&) {
+void AutomaticUser::matchFinished(const game::MatchState&) {
   if (m_onFinished) m_onFinished();
 }
 

@@ -4,7 +4,7 @@
 // them.
 //
 // Nothing runs inside the driver's own calls: every effect's continuation and
-// every decision of the engine is handed to `post`, which runs it later (on
+// every decision of the player is handed to `post`, which runs it later (on
 // the next turn of a Qt event loop, or when a test drains its queue). That
 // keeps the driver's operations from nesting and lets messages from the peer
 // interleave with the local user's moves as they would in the window.
@@ -64,13 +64,13 @@ class HeadlessTable : public game::TableView {
   std::function<void()> m_changed;
 };
 
-// The local user played by a computer player, which sees the match mirrored
-// (its hand as hand 1) with a card memory of its own. Call poke() whenever
-// the driver may be waiting for the user (the table's `changed` does); at
-// most one look is pending at a time.
-class EnginePlayer : public game::MatchSides {
+// The local user played automatically by a computer player, which sees the
+// match mirrored (its hand as hand 1) with a card memory of its own. Call
+// poke() whenever the driver may be waiting for the user (the table's
+// `changed` does); at most one look is pending at a time.
+class AutomaticUser : public game::MatchSides {
  public:
-  EnginePlayer(computer::Player& player, Post post);
+  AutomaticUser(computer::Player& player, Post post);
   void setDriver(game::MatchDriver* driver) { m_driver = driver; }
   // Called when a new deal's hands are there, and when the match is over
   // (after the exit button).

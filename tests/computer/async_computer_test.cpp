@@ -62,7 +62,7 @@ TEST(AsyncComputer, BidsArriveOnTheCallersThread) {
   s.Bid[2] = 1;
   computer.requestBid(s, true);
   ASSERT_TRUE(spinUntil([&] { return bids.size() == 2; }));
-  EXPECT_EQ(bids[1], ChooseComputerBid(s.hand[1], 4, true, 1));
+  EXPECT_EQ(bids[1], ChooseClassicBid(s.hand[1], 4, true, 1));
 }
 
 TEST(AsyncComputer, CardMatchesTheSynchronousChoice) {
@@ -91,7 +91,7 @@ TEST(AsyncComputer, CardMatchesTheSynchronousChoice) {
 
   game::MatchState copy = s;
   game::SeededRandom random(42);
-  const game::CardCode expected = ChooseComputerCard(copy, random);
+  const game::CardCode expected = ChooseClassicCard(copy, random);
   EXPECT_EQ(card, expected);
   EXPECT_EQ(sixMode, copy.SixMode);
   EXPECT_EQ(lastPercent, 100);

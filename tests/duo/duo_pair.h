@@ -88,7 +88,7 @@ struct Side {
   Scheduler& sched;
   duo::RandomPlayer engine;
   game::SeededRandom random;
-  duo::EnginePlayer player;
+  duo::AutomaticUser player;
   duo::HeadlessTable table;
   game::MatchDriver driver;
   PipeOutbox out;

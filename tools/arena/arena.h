@@ -104,7 +104,7 @@ struct BenchSet {
   int mismatches = 0;  // positions where the two solvers chose differently
 };
 
-// Times ChooseComputerCard with both solvers on seeded first moves with 8, 7,
+// Times ChooseClassicCard with both solvers on seeded first moves with 8, 7,
 // 6 and 5 cards, leading and answering, and counts the fast solver's lead
 // positions. Run it on a thread that has not chosen a card before (a fresh
 // process) for node counts that depend on the positions alone: the solver of

@@ -43,16 +43,16 @@ game::MatchState firstMove(const SetSpec& spec, std::uint64_t seed) {
   const int n = spec.cards;
   const bool userFirst = game::FirstBidderAgainstComputer(spec.deal) == 2;
   if (userFirst) {
-    s.Bid[2] = static_cast<std::uint8_t>(computer::ChooseComputerBid(s.hand[2], n, false, 10));
-    s.Bid[1] = static_cast<std::uint8_t>(computer::ChooseComputerBidForDeal(s.hand[1], spec.deal, s.Bid[2]));
+    s.Bid[2] = static_cast<std::uint8_t>(computer::ChooseClassicBid(s.hand[2], n, false, 10));
+    s.Bid[1] = static_cast<std::uint8_t>(computer::ChooseClassicBidForDeal(s.hand[1], spec.deal, s.Bid[2]));
     s.TurnMarker = game::Turn::me;
     s.LeadCard = s.hand[2].card[random.uniform(1, n)];
     if (s.LeadCard.isSix()) s.SixMode = static_cast<std::uint8_t>(random.uniform(0, 1));
     game::RemoveCard(s.hand[2], s.LeadCard);
     game::SortHand(s.hand[2]);
   } else {
-    s.Bid[1] = static_cast<std::uint8_t>(computer::ChooseComputerBidForDeal(s.hand[1], spec.deal, 10));
-    s.Bid[2] = static_cast<std::uint8_t>(computer::ChooseComputerBid(s.hand[2], n, true, s.Bid[1]));
+    s.Bid[1] = static_cast<std::uint8_t>(computer::ChooseClassicBidForDeal(s.hand[1], spec.deal, 10));
+    s.Bid[2] = static_cast<std::uint8_t>(computer::ChooseClassicBid(s.hand[2], n, true, s.Bid[1]));
     s.TurnMarker = game::Turn::co;
   }
   return s;
@@ -96,7 +96,7 @@ std::vector<BenchSet> RunBench(std::uint64_t seed, int positions, std::ostream* 
         game::MatchState s = states[i];
         game::SeededRandom random(seed + static_cast<std::uint64_t>(i));
         const double start = ThreadMs();
-        fastCards[i] = computer::ChooseComputerCard(s, random, {}, computer::SolverKind::Fast);
+        fastCards[i] = computer::ChooseClassicCard(s, random, {}, computer::SolverKind::Fast);
         fast[i] = std::min(fast[i], ThreadMs() - start);
       }
       if (pass == 0) set.fastNodes = computer::CardSearchNodes() - nodesBefore;
@@ -106,7 +106,7 @@ std::vector<BenchSet> RunBench(std::uint64_t seed, int positions, std::ostream* 
       game::SeededRandom random(seed + static_cast<std::uint64_t>(i));
       const double start = ThreadMs();
       const game::CardCode card =
-          computer::ChooseComputerCard(s, random, {}, computer::SolverKind::Reference);
+          computer::ChooseClassicCard(s, random, {}, computer::SolverKind::Reference);
       reference[i] = ThreadMs() - start;
       if (!(card == fastCards[i])) ++set.mismatches;
 
@@ -147,7 +147,7 @@ void PrintBench(std::ostream& out, const std::vector<BenchSet>& sets, bool json)
     out << "]}\n";
     return;
   }
-  out << "median processor time of ChooseComputerCard per first move\n";
+  out << "median processor time of ChooseClassicCard per first move\n";
   out << "set       cards  positions  forced  reference ms   fast ms    ratio  mismatches  "
          "fast nodes\n";
   for (const BenchSet& s : sets) {

@@ -54,7 +54,7 @@ class Oracle : public computer::Player {
     const int n = v.cards();
     int best = 0, bestValue = -100000;
     for (int b = 0; b <= n; ++b) {
-      const int other = bidsSecond ? v.Bid[2] : computer::ChooseComputerBid(v.hand[2], n, true, b);
+      const int other = bidsSecond ? v.Bid[2] : computer::ChooseClassicBid(v.hand[2], n, true, b);
       // The first bidder leads the first trick.
       const bool leads = !bidsSecond;
       const int value = leads ? bestOf(solve(v, b, other, false, game::NoCard, 0))
