@@ -61,7 +61,6 @@ class HeadlessPeer : public QObject {
   void start();
   // Host: the port it listens on (after start).
   quint16 port() const;
-  const game::MatchDriver& driver() const { return *m_driver; }
   const HeadlessResult& result() const { return m_result; }
   bool done() const { return m_done; }
 
