@@ -24,8 +24,8 @@ presentation::TableOptions TableOptionsFrom(const records::ProgramSettings& s) {
   return o;
 }
 
-computer::ComputerLevel ComputerLevelFrom(const records::ProgramSettings& s) {
-  return s.StrongComputer ? computer::ComputerLevel::Strong : computer::ComputerLevel::Classic;
+const computer::Level& ComputerLevelFrom(const records::ProgramSettings& s) {
+  return computer::LevelForSettingsCode(static_cast<char>(s.ComputerLevel));
 }
 
 }  // namespace app

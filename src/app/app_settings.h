@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "computer/strong.h"
+#include "computer/player.h"
 #include "presentation/table_options.h"
 #include "records/settings.h"
 
@@ -20,6 +20,6 @@ std::filesystem::path SettingsPath(const QString& dataFolder);
 presentation::TableOptions TableOptionsFrom(const records::ProgramSettings& s);
 
 // The level the computer plays at, as the record holds it.
-computer::ComputerLevel ComputerLevelFrom(const records::ProgramSettings& s);
+const computer::Level& ComputerLevelFrom(const records::ProgramSettings& s);
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QTimer>
 
+#include "computer/bidding.h"
 #include "computer/card_memory.h"
 #include "game/rules.h"
 #include "presentation/firework.h"
@@ -271,11 +272,12 @@ void MatchController::askUserBid(int cards, bool) {
 
 void MatchController::askOpponentBid(const game::MatchState& state, bool bidsSecond) {
   m_computerGeneration = m_driver.generation();
-  // The dark deal is bid blind: the computer takes 3 without looking.
+  // The dark deal is bid blind: the computer takes its dark-deal bid without
+  // looking.
   if (state.DealNumber == game::DarkDeal) {
     const unsigned generation = m_computerGeneration;
     QTimer::singleShot(0, this, [this, generation] {
-      if (generation == m_driver.generation()) m_driver.bid(1, 3);
+      if (generation == m_driver.generation()) m_driver.bid(1, computer::kDarkDealBid);
     });
     return;
   }

@@ -52,8 +52,8 @@ class MatchController : public QObject, public game::TableView, public game::Mat
   const presentation::TableOptions& options() const { return m_options; }
   // The computer's level for its next decisions; a change during a match
   // holds from the next bid or card it is asked for.
-  void setComputerLevel(computer::ComputerLevel level) { m_computer.setLevel(level); }
-  computer::ComputerLevel computerLevel() const { return m_computer.level(); }
+  void setComputerLevel(const computer::Level& level) { m_computer.setLevel(level); }
+  const computer::Level& computerLevel() const { return m_computer.level(); }
   // The window's scale k: the dialogs follow it.
   void setWindowScale(double k);
   // Stretches every flight and pause (tests use a small factor).

@@ -399,7 +399,8 @@ QWidget* OptionsWindow::buildGame() {
   });
   connect(m_computerLevel, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (m_updating || index < 0) return;
-    m_s.StrongComputer = index == 1;
+    m_s.ComputerLevel =
+        index == 1 ? records::ComputerLevelCode::Strong : records::ComputerLevelCode::Classic;
     emit preferencesChanged();
   });
   return page;
@@ -736,7 +737,7 @@ void OptionsWindow::refresh() {
   fillBackFamilies();
   m_doubleInDark->setChecked(m_s.DoubleInDark);
   m_showCards->setChecked(m_s.ShowCardsAtEnd);
-  m_computerLevel->setCurrentIndex(m_s.StrongComputer ? 1 : 0);
+  m_computerLevel->setCurrentIndex(m_s.ComputerLevel == records::ComputerLevelCode::Strong ? 1 : 0);
   updateFontControls();
   if (m_pattern->count() == 0) {
     for (int i = 0; i < 10; ++i) m_pattern->addItem(QString());

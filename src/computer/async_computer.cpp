@@ -2,10 +2,6 @@
 
 #include <QMetaObject>
 
-#include "computer/bidding.h"
-#include "computer/card_play.h"
-#include "game/rules.h"
-
 namespace computer {
 
 namespace {
@@ -56,18 +52,10 @@ void AsyncComputer::requestBid(const game::MatchState& state, bool bidsSecond) {
   m_pending = true;
   auto copy = std::make_shared<game::MatchState>(state);
   const std::optional<std::uint64_t> seed = m_seed;
-  const ComputerLevel level = m_level;
+  const Level* level = m_level;
   QMetaObject::invokeMethod(m_worker, [this, generation, copy, bidsSecond, seed, level] {
     if (m_generation.load() != generation) return;
-    int bid;
-    if (level == ComputerLevel::Strong) {
-      const auto random = randomSource(seed);
-      bid = ChooseStrongBid(*copy, bidsSecond, *random);
-    } else {
-      bid = copy->DealNumber == game::DarkDeal
-                ? 3
-                : ChooseComputerBid(copy->hand[1], copy->cards(), bidsSecond, copy->Bid[2]);
-    }
+    const int bid = level->make(randomSource(seed), {})->bid(*copy, bidsSecond);
     deliver(generation, [this, bid] { emit bidChosen(bid); }, true);
   });
 }
@@ -77,21 +65,17 @@ void AsyncComputer::requestCard(const game::MatchState& state) {
   m_pending = true;
   auto copy = std::make_shared<game::MatchState>(state);
   const std::optional<std::uint64_t> seed = m_seed;
-  const ComputerLevel level = m_level;
+  const Level* level = m_level;
   QMetaObject::invokeMethod(m_worker, [this, generation, copy, seed, level] {
     if (m_generation.load() != generation) return;
-    const auto random = randomSource(seed);
     int lastPercent = -1;
     const ProgressFn report = [&](int percent, int seconds) {
       if (percent == lastPercent) return;  // one signal per visible step
       lastPercent = percent;
       deliver(generation, [this, percent, seconds] { emit progress(percent, seconds); }, false);
     };
-    const game::CardCode card = level == ComputerLevel::Strong
-                                    ? ChooseStrongCard(*copy, *random, report)
-                                    : ChooseComputerCard(*copy, *random, report);
-    const int sixMode = copy->SixMode;
-    deliver(generation, [this, card, sixMode] { emit cardChosen(card, sixMode); }, true);
+    const CardChoice choice = level->make(randomSource(seed), {})->card(*copy, report);
+    deliver(generation, [this, choice] { emit cardChosen(choice.card, choice.sixMode); }, true);
   });
 }
 

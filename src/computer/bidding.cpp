@@ -254,7 +254,7 @@ int RoundHighTenths(int tenths) {
   return tenths % 10 >= 5 ? q + 1 : q;
 }
 
-int ChooseComputerBid(const game::Hand& hand, int n, bool bidsSecond, int opponentBid) {
+int ChooseClassicBid(const game::Hand& hand, int n, bool bidsSecond, int opponentBid) {
   int count = 0;
   const auto cards = cardsOf(hand, count);
   if (n < 1 || count == 0) return 0;
@@ -293,11 +293,11 @@ int ChooseComputerBid(const game::Hand& hand, int n, bool bidsSecond, int oppone
   return bid < 0 ? 0 : bid > n ? n : bid;
 }
 
-int ChooseComputerBidForDeal(const game::Hand& hand, int deal, int opponentBid) {
-  if (deal == game::DarkDeal) return 3;
+int ChooseClassicBidForDeal(const game::Hand& hand, int deal, int opponentBid) {
+  if (deal == game::DarkDeal) return kDarkDealBid;
   const int n = game::CardsForDeal(deal);
   const bool bidsSecond = game::FirstBidderAgainstComputer(deal) == 2;
-  return ChooseComputerBid(hand, n, bidsSecond, bidsSecond ? opponentBid : game::NoBid);
+  return ChooseClassicBid(hand, n, bidsSecond, bidsSecond ? opponentBid : game::NoBid);
 }
 
 }  // namespace computer

@@ -1,4 +1,4 @@
-// The computer's bid: a fixed, deterministic function of its own hand, the
+// The classic level's bid: a fixed, deterministic function of its own hand, the
 // number of cards dealt, whether the user has bid already and that bid. It
 // reads no random numbers, no memory and never the user's cards.
 //
@@ -30,10 +30,14 @@ int RoundEvenTenths(int tenths);
 int RoundHighTenths(int tenths);
 
 // The bid 0..n. `opponentBid` is read only when `bidsSecond`.
-int ChooseComputerBid(const game::Hand& hand, int n, bool bidsSecond, int opponentBid);
+int ChooseClassicBid(const game::Hand& hand, int n, bool bidsSecond, int opponentBid);
+
+// The classic level's bid in the dark deal, where the hand may not be looked
+// at.
+inline constexpr int kDarkDealBid = 3;
 
 // The bid in a game against the computer, by deal number: the computer bids
-// second in odd deals and bids 3 without looking in the dark deal.
-int ChooseComputerBidForDeal(const game::Hand& hand, int deal, int opponentBid);
+// second in odd deals and bids kDarkDealBid without looking in the dark deal.
+int ChooseClassicBidForDeal(const game::Hand& hand, int deal, int opponentBid);
 
 }  // namespace computer

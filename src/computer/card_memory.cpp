@@ -59,6 +59,12 @@ bool IsKnownCard(const game::CardMemory& m, CardCode card) {
   return false;
 }
 
+CardSet KnownCardSet(const game::CardMemory& m) {
+  CardSet known = 0;
+  for (int i = 1; i <= game::DeckSize; ++i) known |= SetOfCard(m.KnownCards[i]);
+  return known;
+}
+
 bool IsPlayedCard(const game::CardMemory& m, CardCode card) {
   if (card.isEmpty()) return false;
   for (int i = 1; i <= 16; ++i)

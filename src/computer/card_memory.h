@@ -8,6 +8,7 @@
 // state whose player 1 is a remote person is fed too (and simply unused).
 #pragma once
 
+#include "computer/search.h"
 #include "game/match_state.h"
 
 namespace computer {
@@ -25,6 +26,8 @@ void RecordTrick(game::MatchState& state, int sixMode);
 // Adds a card to the known cards unless it is there already (or empty).
 void AddKnownCard(game::CardMemory& memory, game::CardCode card);
 bool IsKnownCard(const game::CardMemory& memory, game::CardCode card);
+// The known cards as a set.
+CardSet KnownCardSet(const game::CardMemory& memory);
 // Whether the card stands in one of the completed tricks.
 bool IsPlayedCard(const game::CardMemory& memory, game::CardCode card);
 

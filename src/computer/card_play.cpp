@@ -25,7 +25,7 @@ int wallClockSecond() {
   return static_cast<int>(now % 60);
 }
 
-// RoundEven(num / den) for non-negative integers.
+// num / den to the nearest integer, ties to the even one (both non-negative).
 int roundEvenRatio(int num, int den) {
   const int q = num / den;
   const int r2 = 2 * (num % den);
@@ -49,7 +49,15 @@ CardCode fallbackCard(game::MatchState& s, const Hand& hand, bool humanLed) {
   return card;
 }
 
+// One solver per thread: its table is reused by the samples of a decision.
+FastSolver& cardSolver() {
+  static thread_local FastSolver solver;
+  return solver;
+}
+
 }  // namespace
+
+std::uint64_t CardSearchNodes() { return cardSolver().nodes(); }
 
 int SampleCount(int cards) {
   static constexpr int kSamples[9] = {0, 0, 130, 120, 110, 100, 50, 10, 5};
@@ -89,28 +97,15 @@ bool ComputerMayAnswer(const Hand& hand, CardCode led, int ledMode, CardCode ans
   return true;
 }
 
-namespace {
-
-CardSet knownSet(const game::CardMemory& memory) {
-  CardSet known = 0;
-  for (int i = 1; i <= game::DeckSize; ++i) {
-    const int bit = BitOfCard(memory.KnownCards[i]);
-    if (bit >= 0) known |= CardSet{1} << bit;
-  }
-  return known;
-}
-
-}  // namespace
-
 int UnseenPool(const game::CardMemory& memory, CardCode pool[game::DeckSize]) {
-  const CardSet known = knownSet(memory);
+  const CardSet known = KnownCardSet(memory);
   int size = 0;
   for (int bit = 0; bit <= SixBit; ++bit)
     if (!(known >> bit & 1u)) pool[size++] = CardOfBit(bit);
   return size;
 }
 
-CardCode ChooseComputerCard(game::MatchState& s, game::RandomSource& random,
+CardCode ChooseClassicCard(game::MatchState& s, game::RandomSource& random,
                             const ProgressFn& progress, SolverKind solver) {
   game::CardMemory& memory = s.memory;
   const int bidC = s.Bid[1], bidH = s.Bid[2];
@@ -160,9 +155,9 @@ CardCode ChooseComputerCard(game::MatchState& s, game::RandomSource& random,
   position.humanLed = humanLed;
   position.led = humanLed ? s.LeadCard : game::NoCard;
   position.ledMode = s.SixMode;
-  position.known = knownSet(memory);
+  position.known = KnownCardSet(memory);
 
-  static thread_local FastSolver fast;
+  FastSolver& fast = cardSolver();
   const int samples = SampleCount(c0);
   const bool literal = solver == SolverKind::Reference;
   // Only one option valued at all decides the move without a search.
@@ -248,7 +243,8 @@ CardCode ChooseComputerCard(game::MatchState& s, game::RandomSource& random,
   }
   const bool accepted = !card.isEmpty() && hand.holds(card) &&
                         (!humanLed || ComputerMayAnswer(hand, s.LeadCard, s.SixMode, card));
-  if (!accepted) return fallbackCard(s, hand, humanLed);  // 5.
+  // 5. Otherwise the fixed rules choose.
+  if (!accepted) return fallbackCard(s, hand, humanLed);
   if (card.isSix()) s.SixMode = static_cast<std::uint8_t>(mode);
   return card;
 }

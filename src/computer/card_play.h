@@ -1,11 +1,11 @@
-// The computer's card: a Monte Carlo search over the cards it cannot see. The
+// The classic level's card: a Monte Carlo search over the cards it cannot see. The
 // unseen cards are dealt to the user at random many times (fewer the more
 // cards are in hand), every sample is solved to the end of the deal, the
 // option values are summed over the samples and the best option is played.
 // When that card cannot be played the fixed fallback rules choose instead;
 // with one card left it is played without a search.
 //
-// ChooseComputerCard reads the state as player 1 sees it (player 1 is the
+// ChooseClassicCard reads the state as player 1 sees it (player 1 is the
 // computer) and writes only the memory (the tight-deal flag, the user's led
 // card) and, when the card is the six, `SixMode`. It runs to completion on the
 // calling thread; use AsyncComputer to keep it off the GUI thread. The random
@@ -28,9 +28,13 @@ enum class SolverKind { Fast, Reference };
 // Samples per decision by the cards the computer holds (2..8).
 int SampleCount(int cardsInHand);
 
-game::CardCode ChooseComputerCard(game::MatchState& state, game::RandomSource& random,
+game::CardCode ChooseClassicCard(game::MatchState& state, game::RandomSource& random,
                                   const ProgressFn& progress = {},
                                   SolverKind solver = SolverKind::Fast);
+
+// Lead positions searched by the fast solver of ChooseClassicCard on the
+// calling thread so far: a measure of the search's work for benchmarks.
+std::uint64_t CardSearchNodes();
 
 // The search's own legality test for an answer by the computer: a led six
 // calls for the greatest-trump rule only when it was declared so, and that

@@ -81,8 +81,8 @@ bool played(const game::CardMemory& m, std::uint8_t rank, std::uint8_t suit) {
   return IsPlayedCard(m, CardCode{rank, suit});
 }
 
-// Leads HighestOfSuit of the first side suit whose class comes first in the
-// list; NoCard when no side suit matches.
+// The highest card of the side suit whose holding class comes first in the
+// list; NoCard when no side suit's class is listed.
 CardCode leadByList(const Hand& h, const int* list, int size) {
   int classes[3];
   for (int s = 0; s < 3; ++s) classes[s] = HoldingClass(h, kLeadSuits[s]);
@@ -92,7 +92,8 @@ CardCode leadByList(const Hand& h, const int* list, int size) {
   return game::NoCard;
 }
 
-// The card in slot 1 when nothing else is left: at most the six.
+// When no rule applies: the highest trump, else the first card held (the six
+// at most, played as the greatest trump).
 CardCode lastResort(const Hand& h, int& sixMode) {
   if (hasDiamond(h)) return highestOfSuit(h, ch::Diamonds);
   CardCode c = h.card[1];

@@ -1,5 +1,5 @@
 // The computer's fixed card rules, used when the search proposes nothing
-// playable, and as an engine of its own in the arena. They read only the
+// playable, and as a level of their own ("fallback") for measuring. They read only the
 // computer's hand, the completed tricks and the tight-deal flag, and are
 // deterministic. Every card they return is held and legal.
 #pragma once

@@ -452,13 +452,17 @@ struct FastSolver::Impl {
   }
 
   // Value for the side `me` that leads the next trick; both hold r cards.
+  // Fail-soft: a value at or below alpha is an upper bound, one at or above
+  // beta a lower bound.
   int lead(int me, Mask hMe, Mask hOp, int r, int tMe, int tOp, int alpha, int beta) {
     ++nodes;
+    // 1. The last trick is played out.
     if (r == 1) return lastTrick(me, hMe, hOp, tMe, tOp);
 
-    // The leader ends with tMe + k tricks, k from sureMe to r - sureOp:
-    // trumps above all of the other's take a trick whenever played, except
-    // one that the other's six may beat.
+    // 2. Bounds from the tricks that are certain. The leader ends with
+    // tMe + k tricks, k from sureMe to r - sureOp: trumps above all of the
+    // other's take a trick whenever played, except one that the other's six
+    // may beat.
     const unsigned dMe = hMe >> 6 & 63u, dOp = hOp >> 6 & 63u;
     const int sureMe = std::max(kMasters[dMe][dOp] - ((hOp & kSix) ? 1 : 0), 0);
     const int sureOp = std::max(kMasters[dOp][dMe] - ((hMe & kSix) ? 1 : 0), 0);
@@ -469,7 +473,11 @@ struct FastSolver::Impl {
     if (lo < beta) lo = rangeLo[me][tMe + std::min(quickTricks(hMe, hOp), r - sureOp)][tMe + r - sureOp];
     if (lo == hi || hi <= alpha) return hi;
     if (lo >= beta) return lo;
+    // 3. Two tricks left are played out, every lead against every answer.
     if (r == 2) return lastTwo(me, hMe, hOp, tMe, tOp, beta);
+
+    // 4. What an earlier search stored for this position narrows the bounds
+    // (or decides at once) and names the lead to try first.
     const std::uint64_t key = keyOf(me, hMe, hOp, tMe, tOp);
     Entry& e = slot(key);
 
@@ -486,7 +494,10 @@ struct FastSolver::Impl {
     beta = std::min(beta, upper + 1);
     const int alpha0 = alpha;
 
+    // 5. Every lead, within the narrowed window.
     const auto [best, bestMove] = searchLeads(me, hMe, hOp, r, tMe, tOp, alpha, beta, ttMove);
+    // 6. Store what the search proved: an upper bound when every lead failed
+    // low, a lower bound when one cut off, else the exact value.
     if (best <= alpha0)
       upper = std::min(upper, best);
     else if (best >= beta)
@@ -562,11 +573,13 @@ struct FastSolver::Impl {
       todo &= ~(Mask{1} << mv);
       return true;
     };
+    // 1. The lead stored for this position, then the last lead that cut off
+    // with as many tricks left.
     if (take(ttMove) && tryLead(ttMove)) return {best, bestMove};
     const int killer = killerLead[me][r];
     if (take(killer) && tryLead(killer)) return {best, bestMove};
-    // Leads the other cannot beat come first (unless `me` holds exactly its
-    // bid and so would rather lose), then the rest, high to low.
+    // 2. Leads the other cannot beat (unless `me` holds exactly its bid and
+    // so would rather lose), then the rest, high to low.
     const Mask sure = tMe == bid[me] ? 0 : sureLeads(todo, hOp);
     for (const Mask group : {sure, todo & ~sure})
       for (Mask m = group; m;) {
@@ -574,6 +587,8 @@ struct FastSolver::Impl {
         m ^= Mask{1} << b;
         if (tryLead(b)) return {best, bestMove};
       }
+    // 3. The six led as the six of clubs (as the greatest trump it is bit 24
+    // of the options, searched above).
     if (sixTodo) tryLead(kSixAsSix);
     return {best, bestMove};
   }

@@ -117,6 +117,7 @@ bool followerWins(CardCode x, CardCode a, int mode) {
 
 struct Reference {
   CardSet known;
+  std::uint64_t nodes = 0;  // lead positions searched
 
   int best(const std::array<int, 10>& v) const {
     int b = v[1];
@@ -126,38 +127,39 @@ struct Reference {
   }
 
   int leadNode(int bL, int bF, int tL, int tF, const SearchHand& l, const SearchHand& f,
-               std::array<int, 10>* root) const {
+               std::array<int, 10>* root) {
+    ++nodes;
     std::array<int, 10> value;
     value.fill(Unexamined);
-    // 1.
+    // 1. The leader's cards that play alike with a higher one are skipped.
     const int c = countOf(l);
     bool skip[9];
     markSkips(l, known, skip);
-    // 2.
+    // 2. Every other card led, the six as the greatest trump.
     for (int i = 1; i <= c; ++i) {
       if (skip[i]) continue;
       const SearchHand rest = without(l, i);
       value[i] = -answerNode(l.slot[i], game::SixAsGreatestTrump, f, bF, tF, rest, bL, tL, nullptr);
     }
-    // 3.
+    // 3. The six led once more as the six of clubs.
     if (const int s = sixSlot(l)) {
       const SearchHand rest = without(l, s);
       value[c + 1] = -answerNode(l.slot[s], game::SixAsSix, f, bF, tF, rest, bL, tL, nullptr);
     }
-    // 4.
+    // 4. The node's value is its best option; the root keeps them all.
     if (root) *root = value;
     return best(value);
   }
 
   int answerNode(CardCode x, int m, const SearchHand& f, int bF, int tF, const SearchHand& l,
-                 int bL, int tL, std::array<int, 10>* root) const {
+                 int bL, int tL, std::array<int, 10>* root) {
     std::array<int, 10> value;
     value.fill(Unexamined);
-    // 1.
+    // 1. The follower's cards that play alike with a higher one are skipped.
     const int c = countOf(f);
     bool skip[9];
     markSkips(f, known, skip);
-    // 2.
+    // 2. Every other legal answer; the winner of the trick leads the next.
     for (int i = 1; i <= c; ++i) {
       if (skip[i] || !legalInSearch(f, x, f.slot[i])) continue;
       const SearchHand rest = without(f, i);
@@ -170,7 +172,7 @@ struct Reference {
       else
         value[i] = -leadNode(bL, bF, tL + 1, tF, l, rest, nullptr);
     }
-    // 3.
+    // 3. The six once more as the six of clubs, which loses the trick.
     if (const int s = sixSlot(f)) {
       const SearchHand rest = without(f, s);
       if (c == 1)
@@ -178,7 +180,7 @@ struct Reference {
       else
         value[c + 1] = -leadNode(bL, bF, tL + 1, tF, l, rest, nullptr);
     }
-    // 4.
+    // 4. The node's value is its best option; the root keeps them all.
     if (root) *root = value;
     return best(value);
   }
@@ -193,7 +195,7 @@ int DealPoints(int bid, int tricks) {
 }
 
 
-RootValues ReferenceSolve(const SearchPosition& p) {
+RootValues ReferenceSolve(const SearchPosition& p, std::uint64_t* nodes) {
   Reference ref{p.known};
   SearchHand computer, human;
   computer.slot = p.computer;
@@ -210,6 +212,7 @@ RootValues ReferenceSolve(const SearchPosition& p) {
                  &out.value);
   out.value[0] = 0;
   for (int i = out.options + 1; i <= 9; ++i) out.value[i] = Unexamined;
+  if (nodes) *nodes = ref.nodes;
   return out;
 }
 

@@ -82,6 +82,12 @@ inline game::CardCode CardOfBit(int bit) {
   return game::CardCode{kRanks[bit % 6], kSuits[bit / 6]};
 }
 
+// The card's bit as a set; the empty set for no card.
+inline CardSet SetOfCard(game::CardCode card) {
+  const int bit = BitOfCard(card);
+  return bit < 0 ? 0 : CardSet{1} << bit;
+}
+
 struct SearchPosition {
   std::array<game::CardCode, 9> computer{};  // slots 1..c, "##" after
   std::array<game::CardCode, 9> human{};     // slots 1..m, "##" after
@@ -103,7 +109,8 @@ enum class SearchRules { Computer, Exact };
 int DealPoints(int bid, int tricks);
 
 // The literal search: every legal line, no pruning but the equivalence skips.
-RootValues ReferenceSolve(const SearchPosition& position);
+// `nodes`, when given, receives the number of lead positions searched.
+RootValues ReferenceSolve(const SearchPosition& position, std::uint64_t* nodes = nullptr);
 
 // The root options that are valued in this position (bit i for option i).
 // They depend on the computer's hand, the known cards and the led card only,
@@ -126,7 +133,8 @@ class FastSolver {
   // each option only as far as the choice needs. 0 for no sample.
   int bestOption(const std::vector<SearchPosition>& samples,
                  SearchRules rules = SearchRules::Computer);
-  // Lead positions searched since construction (a work measure for tests).
+  // Lead positions searched since construction: the work of the search,
+  // which a change that keeps the search the same leaves unchanged.
   std::uint64_t nodes() const;
 
  private:

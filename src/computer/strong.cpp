@@ -20,14 +20,9 @@ using game::Hand;
 
 constexpr CardSet kDeck = (CardSet{1} << game::DeckSize) - 1;
 
-CardSet bitOf(CardCode c) {
-  const int b = BitOfCard(c);
-  return b < 0 ? 0 : CardSet{1} << b;
-}
-
 CardSet setOfHand(const Hand& h) {
   CardSet s = 0;
-  for (int i = 1; i <= game::MaxHand; ++i) s |= bitOf(h.card[i]);
+  for (int i = 1; i <= game::MaxHand; ++i) s |= SetOfCard(h.card[i]);
   return s;
 }
 
@@ -91,7 +86,7 @@ struct BidEvidence {
     if (!active) return true;
     const CardSet whole = userHand | alsoHeld;
     if (cardsIn(whole) != cards) return true;
-    const int model = ChooseComputerBid(handOf(whole), cards, bidsSecond,
+    const int model = ChooseClassicBid(handOf(whole), cards, bidsSecond,
                                         bidsSecond ? computerBid : game::NoBid);
     const int keep = keepPerMille(std::abs(model - userBid));
     return keep >= 1000 || random.uniform(0, 999) < keep;
@@ -168,13 +163,13 @@ bool humanHasLed(const game::MatchState& s) {
 CardSet computerDealt(const game::MatchState& s) {
   CardSet dealt = setOfHand(s.hand[1]);
   const int n = s.cards();
-  for (int i = 1; i <= n && i <= game::DeckSize; ++i) dealt |= bitOf(s.memory.KnownCards[i]);
+  for (int i = 1; i <= n && i <= game::DeckSize; ++i) dealt |= SetOfCard(s.memory.KnownCards[i]);
   return dealt;
 }
 
 CardSet playedCards(const game::CardMemory& m) {
   CardSet played = 0;
-  for (int i = 1; i <= 16; ++i) played |= bitOf(m.PlayedCards[i]);
+  for (int i = 1; i <= 16; ++i) played |= SetOfCard(m.PlayedCards[i]);
   return played;
 }
 
@@ -210,7 +205,7 @@ constexpr double kDarkValues[2][9][9] = {
 // known, else against the blind bid the classic level would answer with.
 int darkBid(bool bidsSecond, int userBid) {
   const int leader = bidsSecond ? 1 : 0;
-  const int other = userBid >= 0 ? userBid : 3;
+  const int other = userBid >= 0 ? userBid : kDarkDealBid;
   int best = 0;
   for (int bid = 1; bid <= game::MaxHand; ++bid)
     if (kDarkValues[leader][bid][other] > kDarkValues[leader][best][other]) best = bid;
@@ -236,12 +231,11 @@ int StrongPlaySamples(int cardsInHand) {
 std::vector<CardSet> SampleUserHands(const game::MatchState& s, int count,
                                      game::RandomSource& random) {
   const bool humanLed = humanHasLed(s);
-  const CardSet led = humanLed ? bitOf(s.LeadCard) : 0;
+  const CardSet led = humanLed ? SetOfCard(s.LeadCard) : 0;
   int m = cardsIn(setOfHand(s.hand[2]) & ~led);
   const CardSet dealt = computerDealt(s);
   const CardSet played = playedCards(s.memory);
-  CardSet known = dealt | played | led;
-  for (int i = 1; i <= game::DeckSize; ++i) known |= bitOf(s.memory.KnownCards[i]);
+  const CardSet known = dealt | played | led | KnownCardSet(s.memory);
   CardSet pool = kDeck & ~known;
   // The memory's inference can rule out more than the user can lack (an
   // answer to a six led as the greatest trump, judged by the search's own
@@ -258,7 +252,7 @@ std::vector<CardSet> SampleUserHands(const game::MatchState& s, int count,
     if (s.memory.PlayedCards[1].isEmpty())
       userFirst = humanLed;
     else
-      userFirst = (dealt & bitOf(s.memory.PlayedCards[1])) == 0;
+      userFirst = (dealt & SetOfCard(s.memory.PlayedCards[1])) == 0;
     evidence.cards = n;
     evidence.bidsSecond = !userFirst;
     evidence.computerBid = s.Bid[1];
@@ -307,17 +301,18 @@ DarkValues ComputeDarkValues(int deals, game::RandomSource& random, const Strong
 
 int ChooseStrongBid(const game::MatchState& s, bool bidsSecond, game::RandomSource& random,
                     const StrongOptions& options) {
+  // 1. Nothing to bid on a deal that is not one.
   const int n = s.cards();
   if (n < 1 || n > game::MaxHand) return 0;
   const bool dark = s.DealNumber == game::DarkDeal;
   const int userBid = bidsSecond && s.Bid[2] <= n ? s.Bid[2] : -1;
 
-  // The hand may not be looked at in the dark deal: the bid comes from a
+  // 2. The hand may not be looked at in the dark deal: the bid comes from a
   // table of values over many random deals.
   if (dark) return darkBid(bidsSecond, userBid);
 
-  // The deals to value: the user's hand drawn from the unseen cards, kept
-  // when it explains the user's bid.
+  // 3. The deals to value: the user's hand drawn from the unseen cards, kept
+  // when it explains the user's bid; enough for both rounds below.
   const CardSet mine = setOfHand(s.hand[1]);
   BidEvidence evidence;
   evidence.active = userBid >= 0;
@@ -328,8 +323,9 @@ int ChooseStrongBid(const game::MatchState& s, bool bidsSecond, game::RandomSour
   const std::vector<CardSet> users =
       drawHands(kDeck & ~mine, n, first * (1 + kSecondRound), evidence, random);
 
-  // Every deal under a bid, played out by both sides to the end. The first
-  // bidder leads: the computer when it bids first, otherwise the user, whose
+  // 4. The value of a bid: every deal under it, played out by both sides to
+  // the end (the user answering with the bid the classic level would make
+  // when the user has not bid yet). The first bidder leads: the computer when it bids first, otherwise the user, whose
   // lead is valued by putting it in the searching seat. The sum is the
   // computer's deal score minus the user's.
   auto value = [&](const std::vector<int>& bids, std::size_t from, std::size_t to) {
@@ -338,7 +334,7 @@ int ChooseStrongBid(const game::MatchState& s, bool bidsSecond, game::RandomSour
     for (int bid : bids) {
       for (std::size_t k = from; k < to; ++k) {
         const CardSet user = users[k];
-        const int other = userBid >= 0 ? userBid : ChooseComputerBid(handOf(user), n, true, bid);
+        const int other = userBid >= 0 ? userBid : ChooseClassicBid(handOf(user), n, true, bid);
         SearchPosition p;
         p.known = kDeck & ~(mine | user);
         if (bidsSecond) {
@@ -365,11 +361,11 @@ int ChooseStrongBid(const game::MatchState& s, bool bidsSecond, game::RandomSour
     return totals;
   };
 
-  // A first round values every bid; the best few take the remaining samples
-  // as well, and the best of them by all their samples is bid.
+  // 5. A first round values every bid on the first samples.
   std::vector<int> bids(static_cast<std::size_t>(n + 1));
   for (int bid = 0; bid <= n; ++bid) bids[static_cast<std::size_t>(bid)] = bid;
   std::vector<long long> totals = value(bids, 0, static_cast<std::size_t>(first));
+  // 6. Only the best few bids go on (the smaller on a tie), in rising order.
   if (n + 1 > kFinalists) {
     std::vector<int> order = bids;
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
@@ -382,6 +378,8 @@ int ChooseStrongBid(const game::MatchState& s, bool bidsSecond, game::RandomSour
     bids = order;
     totals = kept;
   }
+  // 7. They take the remaining samples as well, and the best of them by all
+  // their samples is bid (the smaller on a tie).
   const std::vector<long long> more = value(bids, static_cast<std::size_t>(first), users.size());
   std::size_t best = 0;
   for (std::size_t b = 0; b < bids.size(); ++b) {
@@ -401,7 +399,7 @@ CardCode ChooseStrongCard(game::MatchState& s, game::RandomSource& random,
   const bool humanLed = humanHasLed(s);
   // The last card (and the six's declaration with it) is an exact choice
   // already.
-  if (c0 <= 1) return ChooseComputerCard(s, random, progress);
+  if (c0 <= 1) return ChooseClassicCard(s, random, progress);
   if (humanLed) AddKnownCard(memory, s.LeadCard);
 
   SearchPosition position;
@@ -420,7 +418,7 @@ CardCode ChooseStrongCard(game::MatchState& s, game::RandomSource& random,
     best = std::countr_zero(examined);
   } else {
     const std::vector<CardSet> hands = SampleUserHands(s, StrongPlaySamples(c0), random);
-    if (hands.empty()) return ChooseComputerCard(s, random, progress);
+    if (hands.empty()) return ChooseClassicCard(s, random, progress);
     // Everything the sampled hands leave out counts as out of play.
     CardSet possible = 0;
     for (CardSet h : hands) possible |= h;
@@ -451,7 +449,7 @@ CardCode ChooseStrongCard(game::MatchState& s, game::RandomSource& random,
   const bool accepted =
       !card.isEmpty() && hand.holds(card) &&
       (!humanLed || game::CheckAnswer(hand, s.LeadCard, s.SixMode, card) == game::AnswerLegal);
-  if (!accepted) return ChooseComputerCard(s, random, progress);
+  if (!accepted) return ChooseClassicCard(s, random, progress);
   if (card.isSix()) s.SixMode = static_cast<std::uint8_t>(mode);
   return card;
 }

@@ -1,5 +1,5 @@
-// The strong computer: a second level of play beside the classic one. It
-// bids by the expected deal score over sampled deals of the unseen cards,
+// The strong level of the computer ("strong" in the registry of player.h),
+// beside the classic one. It bids by the expected deal score over sampled deals of the unseen cards,
 // each solved to the end of the deal under every candidate bid, and plays
 // with many more samples than the classic level, keeping only user hands
 // that agree with the user's bid. The classic level stays the default and is
@@ -7,7 +7,7 @@
 //
 // Both functions read the state as player 1 (the computer) sees it, like
 // their classic counterparts, and may use several processor cores; they run
-// to completion on the calling thread, so the window calls them through
+// to completion on the calling thread, so the game runs them through
 // AsyncComputer. The samples are all drawn on the calling thread from the
 // given random source and the solved values are exact, so a seeded source
 // gives the same decision whatever the number of threads.
@@ -22,8 +22,6 @@
 
 namespace computer {
 
-enum class ComputerLevel { Classic, Strong };
-
 struct StrongOptions {
   // Threads for one decision: 0 picks the machine's cores (at most 2).
   int threads = 0;
@@ -35,7 +33,7 @@ int ChooseStrongBid(const game::MatchState& state, bool bidsSecond, game::Random
                     const StrongOptions& options = {});
 
 // The card of player 1, leading or answering; sets `SixMode` when the card
-// is the six, as ChooseComputerCard does. Always a card the table accepts:
+// is the six, as ChooseClassicCard does. Always a card the table accepts:
 // when the search has nothing to offer, the classic choice is played.
 game::CardCode ChooseStrongCard(game::MatchState& state, game::RandomSource& random,
                                 const ProgressFn& progress = {},

@@ -1,7 +1,6 @@
 #include "duo/headless_peer.h"
 
 #include <QDateTime>
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTimer>
@@ -31,8 +30,9 @@ QString HeadlessResult::json() const {
   return out + u'}';
 }
 
-HeadlessPeer::HeadlessPeer(const HeadlessOptions& options, Engine& engine, QObject* parent)
-    : QObject(parent), m_options(options), m_engine(engine), m_connection(this) {
+HeadlessPeer::HeadlessPeer(const HeadlessOptions& options, computer::Player& player,
+                           QObject* parent)
+    : QObject(parent), m_options(options), m_player(player), m_connection(this) {
   qRegisterMetaType<duo::HeadlessResult>();
   m_result.role = options.role;
   const Post post = [this](std::function<void()> f) { QTimer::singleShot(0, this, std::move(f)); };
@@ -40,10 +40,10 @@ HeadlessPeer::HeadlessPeer(const HeadlessOptions& options, Engine& engine, QObje
     m_random = std::make_unique<game::SeededRandom>(options.shuffleSeed);
   else
     m_random = std::make_unique<game::ClockRandom>();
-  m_player = std::make_unique<EnginePlayer>(m_engine, post);
-  m_table = std::make_unique<HeadlessTable>(post, [this] { m_player->poke(); });
-  m_driver = std::make_unique<game::MatchDriver>(*m_table, *m_player, *m_random);
-  m_player->setDriver(m_driver.get());
+  m_user = std::make_unique<AutomaticUser>(m_player, post);
+  m_table = std::make_unique<HeadlessTable>(post, [this] { m_user->poke(); });
+  m_driver = std::make_unique<game::MatchDriver>(*m_table, *m_user, *m_random);
+  m_user->setDriver(m_driver.get());
   m_driver->setRules({options.doubleInDark, false});
   m_link = std::make_unique<MatchLink>(*m_driver, m_connection, options.role);
   m_connection.setOwnName(options.name);
@@ -65,11 +65,11 @@ HeadlessPeer::HeadlessPeer(const HeadlessOptions& options, Engine& engine, QObje
   connect(m_link.get(), &MatchLink::playing, this, [this] { m_connection.setPlaying(); });
   connect(m_link.get(), &MatchLink::interrupted, this,
           [this](MatchLink::Ending, const QString&, const QString& detail) { finish(false, detail); });
-  m_player->onMatchFinished([this] {
+  m_user->onMatchFinished([this] {
     m_connection.close();
     finish(true, {});
   });
-  m_player->onDealStarted([this](int deal) {
+  m_user->onDealStarted([this](int deal) {
     if (deal != m_options.vanishAtDeal) return;
     QTimer::singleShot(0, this, [this, deal] {
       m_connection.dropAbruptly();
@@ -118,15 +118,6 @@ void HeadlessPeer::finish(bool ok, const QString& error) {
   m_result.score1 = s.Score[1];
   m_result.score2 = s.Score[2];
   emit finished(m_result);
-}
-
-HeadlessResult RunHeadlessPeer(const HeadlessOptions& options, Engine& engine) {
-  HeadlessPeer peer(options, engine);
-  QEventLoop loop;
-  QObject::connect(&peer, &HeadlessPeer::finished, &loop, &QEventLoop::quit);
-  peer.start();
-  if (!peer.done()) loop.exec();
-  return peer.result();
 }
 
 }  // namespace duo

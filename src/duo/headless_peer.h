@@ -1,11 +1,9 @@
 // One side of a duo match played without a window, through the same
 // connection, messages and match driver as the game: the host listens and
-// deals, the guest joins; an Engine plays the local user.
+// deals, the guest joins; a computer::Player plays the local user.
 //
 // HeadlessPeer runs on the Qt event loop of its thread and reports once by
-// `finished`. RunHeadlessPeer wraps it for command-line programs: it spins
-// its own event loop until the match has ended (a QCoreApplication must
-// exist) and is not meant for a GUI thread.
+// `finished`.
 //
 // The result is a failure when the peer cannot be reached, breaks the
 // protocol, or disappears before the match is decided; it is a success when
@@ -56,14 +54,13 @@ struct HeadlessResult {
 class HeadlessPeer : public QObject {
   Q_OBJECT
  public:
-  HeadlessPeer(const HeadlessOptions& options, Engine& engine, QObject* parent = nullptr);
+  HeadlessPeer(const HeadlessOptions& options, computer::Player& player, QObject* parent = nullptr);
   ~HeadlessPeer() override;
 
   // Starts listening or joining. A host that cannot listen finishes at once.
   void start();
   // Host: the port it listens on (after start).
   quint16 port() const;
-  const game::MatchDriver& driver() const { return *m_driver; }
   const HeadlessResult& result() const { return m_result; }
   bool done() const { return m_done; }
 
@@ -76,10 +73,10 @@ class HeadlessPeer : public QObject {
   void tryJoin();
 
   HeadlessOptions m_options;
-  Engine& m_engine;
+  computer::Player& m_player;
   Connection m_connection;
   std::unique_ptr<game::RandomSource> m_random;
-  std::unique_ptr<EnginePlayer> m_player;
+  std::unique_ptr<AutomaticUser> m_user;
   std::unique_ptr<HeadlessTable> m_table;
   std::unique_ptr<game::MatchDriver> m_driver;
   std::unique_ptr<MatchLink> m_link;
@@ -87,8 +84,6 @@ class HeadlessPeer : public QObject {
   bool m_done = false;
   HeadlessResult m_result;
 };
-
-HeadlessResult RunHeadlessPeer(const HeadlessOptions& options, Engine& engine);
 
 }  // namespace duo
 

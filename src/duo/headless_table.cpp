@@ -4,27 +4,27 @@
 
 namespace duo {
 
-std::vector<int> LegalSlots(const game::MatchState& s) {
+std::vector<int> LegalSlots(const game::MatchState& s, int player) {
   std::vector<int> slots;
-  for (int slot = 1; slot <= s.hand[2].count; ++slot) {
+  for (int slot = 1; slot <= s.hand[player].count; ++slot) {
     const bool leads = s.LeadCard.isEmpty();
-    if (leads || game::CheckAnswer(s.hand[2], slot, s.LeadCard, s.SixMode) == game::AnswerLegal)
+    if (leads ||
+        game::CheckAnswer(s.hand[player], slot, s.LeadCard, s.SixMode) == game::AnswerLegal)
       slots.push_back(slot);
   }
   return slots;
 }
 
-int RandomEngine::chooseBid(const game::MatchState& s, bool) {
-  return m_random.uniform(0, s.cards());
+int RandomPlayer::bid(const game::MatchState& view, bool) {
+  return m_random.uniform(0, view.cards());
 }
 
-game::CardCode RandomEngine::chooseCard(const game::MatchState& s, int& sixMode) {
-  const std::vector<int> slots = LegalSlots(s);
-  if (slots.empty()) return game::NoCard;
+computer::CardChoice RandomPlayer::card(game::MatchState& view, const computer::ProgressFn&) {
+  const std::vector<int> slots = LegalSlots(view, 1);
+  if (slots.empty()) return {game::NoCard, view.SixMode};
   const game::CardCode card =
-      s.hand[2].card[slots[m_random.uniform(0, static_cast<int>(slots.size()) - 1)]];
-  sixMode = m_random.uniform(0, 1);
-  return card;
+      view.hand[1].card[slots[m_random.uniform(0, static_cast<int>(slots.size()) - 1)]];
+  return {card, m_random.uniform(0, 1)};
 }
 
 // ---------------------------------------------------------------- table
@@ -48,10 +48,14 @@ void HeadlessTable::finish(game::Done done) {
 
 // ---------------------------------------------------------------- player
 
-EnginePlayer::EnginePlayer(Engine& engine, Post post)
-    : m_engine(engine), m_post(std::move(post)) {}
+AutomaticUser::AutomaticUser(computer::Player& player, Post post)
+    : m_player(player), m_post(std::move(post)) {}
 
-void EnginePlayer::poke() {
+game::MatchState AutomaticUser::view(const game::MatchState& state) const {
+  return computer::SeatView(state, 2, m_memory);
+}
+
+void AutomaticUser::poke() {
   if (m_stepPosted) return;
   m_stepPosted = true;
   m_post([this] {
@@ -60,20 +64,21 @@ void EnginePlayer::poke() {
   });
 }
 
-void EnginePlayer::step() {
+void AutomaticUser::step() {
   if (!m_driver || m_driver->busy()) return;
   const game::MatchState& s = m_driver->state();
   switch (m_driver->phase()) {
     case game::Phase::Play:
       if (s.HumanMayPlay && m_driver->playerToPlay() == 2) {
-        int mode = game::SixAsSix;
-        const game::CardCode card = m_engine.chooseCard(s, mode);
-        m_sixMode = mode;
-        const game::Verdict v = m_driver->clickCard(game::FindSlot(s.hand[2], card));
-        // An engine with rules of its own must not stall the match: the
+        game::MatchState v = view(s);
+        const computer::CardChoice choice = m_player.card(v, {});
+        m_memory = v.memory;
+        m_sixMode = choice.card.isSix() ? choice.sixMode : game::SixAsSix;
+        const game::Verdict verdict = m_driver->clickCard(game::FindSlot(s.hand[2], choice.card));
+        // A player with rules of its own must not stall the match: the
         // table's rules have the last word.
-        if (v == game::Verdict::Illegal || v == game::Verdict::NotInHand) {
-          const std::vector<int> legal = LegalSlots(s);
+        if (verdict == game::Verdict::Illegal || verdict == game::Verdict::NotInHand) {
+          const std::vector<int> legal = LegalSlots(s, 2);
           if (!legal.empty()) m_driver->clickCard(legal.front());
         }
       }
@@ -90,31 +95,35 @@ void EnginePlayer::step() {
   }
 }
 
-void EnginePlayer::askUserBid(int, bool) {
+void AutomaticUser::askUserBid(int, bool) {
   m_post([this] {
     if (!m_driver || m_driver->awaitedBidder() != 2) return;
     const game::MatchState& s = m_driver->state();
-    const int value = std::clamp(m_engine.chooseBid(s, s.Bid[1] != game::NoBid), 0, s.cards());
+    const int value = std::clamp(m_player.bid(view(s), s.Bid[1] != game::NoBid), 0, s.cards());
     m_driver->bid(2, value);
   });
 }
 
-void EnginePlayer::askUserSixMode() {
+void AutomaticUser::askUserSixMode() {
   m_post([this] {
     if (m_driver) m_driver->declareSix(m_sixMode);
   });
 }
 
-void EnginePlayer::dealStarted(game::MatchState& state) {
-  m_engine.dealStarted(state);
+void AutomaticUser::dealStarted(game::MatchState& state) {
+  game::MatchState v = view(state);
+  m_player.dealStarted(v);
+  m_memory = v.memory;
   if (m_onDeal) m_onDeal(state.DealNumber);
 }
 
-void EnginePlayer::trickDown(game::MatchState& state, int sixMode) {
-  m_engine.trickDown(state, sixMode);
+void AutomaticUser::trickDown(game::MatchState& state, int sixMode) {
+  game::MatchState v = view(state);
+  m_player.trickDown(v, sixMode);
+  m_memory = v.memory;
 }
 
-void EnginePlayer::matchFinished(const game::MatchState&) {
+void AutomaticUser::matchFinished(const game::MatchState&) {
   if (m_onFinished) m_onFinished();
 }
 

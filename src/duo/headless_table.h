@@ -1,9 +1,10 @@
 // A table without a window, for programs and tests that play a duo match by
-// themselves: the local user (player 2) is an Engine that answers the
-// driver's requests and presses the buttons when the driver waits for them.
+// themselves: the local user (player 2) is a computer::Player that answers
+// the driver's requests, and presses the buttons when the driver waits for
+// them.
 //
 // Nothing runs inside the driver's own calls: every effect's continuation and
-// every decision of the engine is handed to `post`, which runs it later (on
+// every decision of the player is handed to `post`, which runs it later (on
 // the next turn of a Qt event loop, or when a test drains its queue). That
 // keeps the driver's operations from nesting and lets messages from the peer
 // interleave with the local user's moves as they would in the window.
@@ -11,41 +12,27 @@
 
 #include <functional>
 
+#include "computer/player.h"
 #include "game/match_driver.h"
 
 namespace duo {
 
 using Post = std::function<void(std::function<void()>)>;
 
-// Decides for the local user (player 2).
-class Engine {
+// Seeded random bids and random legal cards, for tests of the protocol; the
+// six's declaration is drawn with every card.
+class RandomPlayer : public computer::Player {
  public:
-  virtual ~Engine() = default;
-  // A bid 0..cards; `bidsSecond` when the opponent's bid is already in the
-  // state. In the dark deal the hand must not be looked at.
-  virtual int chooseBid(const game::MatchState& s, bool bidsSecond) = 0;
-  // A card of hand 2 that the rules allow now; `sixMode` is set when it is
-  // the six of clubs.
-  virtual game::CardCode chooseCard(const game::MatchState& s, int& sixMode) = 0;
-  // A deal's hands are there; the second card of a trick is down (before the
-  // trick is decided). For engines that remember the cards seen.
-  virtual void dealStarted(const game::MatchState& /*s*/) {}
-  virtual void trickDown(const game::MatchState& /*s*/, int /*sixMode*/) {}
-};
-
-// Seeded random bids and random legal cards.
-class RandomEngine : public Engine {
- public:
-  explicit RandomEngine(std::uint64_t seed) : m_random(seed) {}
-  int chooseBid(const game::MatchState& s, bool bidsSecond) override;
-  game::CardCode chooseCard(const game::MatchState& s, int& sixMode) override;
+  explicit RandomPlayer(std::uint64_t seed) : m_random(seed) {}
+  int bid(const game::MatchState& view, bool bidsSecond) override;
+  computer::CardChoice card(game::MatchState& view, const computer::ProgressFn&) override;
 
  private:
   game::SeededRandom m_random;
 };
 
-// The slots of hand 2 that may be played now.
-std::vector<int> LegalSlots(const game::MatchState& s);
+// The slots of `player`'s hand that may be played now.
+std::vector<int> LegalSlots(const game::MatchState& s, int player);
 
 // Shows nothing; every effect ends as soon as `post` runs its continuation.
 // `changed` is called on every request and after every finished effect: the
@@ -77,12 +64,13 @@ class HeadlessTable : public game::TableView {
   std::function<void()> m_changed;
 };
 
-// The local user played by an engine. Call poke() whenever the driver may
-// be waiting for the user (the table's `changed` does); at most one look is
-// pending at a time.
-class EnginePlayer : public game::MatchSides {
+// The local user played automatically by a computer player, which sees the
+// match mirrored (its hand as hand 1) with a card memory of its own. Call
+// poke() whenever the driver may be waiting for the user (the table's
+// `changed` does); at most one look is pending at a time.
+class AutomaticUser : public game::MatchSides {
  public:
-  EnginePlayer(Engine& engine, Post post);
+  AutomaticUser(computer::Player& player, Post post);
   void setDriver(game::MatchDriver* driver) { m_driver = driver; }
   // Called when a new deal's hands are there, and when the match is over
   // (after the exit button).
@@ -101,8 +89,10 @@ class EnginePlayer : public game::MatchSides {
 
  private:
   void step();
+  game::MatchState view(const game::MatchState& state) const;
 
-  Engine& m_engine;
+  computer::Player& m_player;
+  game::CardMemory m_memory;
   Post m_post;
   game::MatchDriver* m_driver = nullptr;
   bool m_stepPosted = false;

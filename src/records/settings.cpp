@@ -155,7 +155,8 @@ SettingsLoadResult ApplySettingsLines(const std::vector<std::string>& lines, Pro
   // 3. Game options.
   if (!line(8).empty() && line(8)[0] == '1') s.DoubleInDark = true;
   s.ShowCardsAtEnd = line(8).size() >= 2 && line(8)[1] == '1';
-  s.StrongComputer = line(8).size() >= 3 && line(8)[2] == 'S';
+  s.ComputerLevel = line(8).size() >= 3 && line(8)[2] == 'S' ? ComputerLevelCode::Strong
+                                                              : ComputerLevelCode::Classic;
 
   // 4. Fonts: names, then percentages.
   std::string* const fonts[] = {&s.FontLarge, &s.FontSmall, &s.FontSpecial1, &s.FontSpecial2};
@@ -263,7 +264,7 @@ std::vector<std::string> BuildSettingsLines(const ProgramSettings& s) {
       ZeroPadded(inRange(t.BackFamily, 0, 99, 0), 2) + (t.BackFixed ? "1" : "0"),
       "<# Individual>",
       std::string(t.DoubleInDark ? "1" : "0") + (t.ShowCardsAtEnd ? "1" : "0") +
-          (t.StrongComputer ? "S" : "#") + "###",
+          static_cast<char>(t.ComputerLevel) + "###",
       "<# Fonts>",
       fileText(t.FontLarge),
       fileText(t.FontSmall),

@@ -26,6 +26,10 @@ inline constexpr int SettingsLineCount = 35;
 inline constexpr std::string_view DefaultTopTenPlain = "http://127.0.0.1:8064/rivlet/records.php";
 inline constexpr std::string_view DefaultStatsPlain = "http://127.0.0.1:8064/rivlet/statistics.php";
 
+// The computer opponent's level as the settings file stores it: one
+// character, which the computer player's registry of levels knows too.
+enum class ComputerLevelCode : char { Classic = '#', Strong = 'S' };
+
 struct ProgramSettings {
   int Language = 0;  // 0..9
   bool SoundOn = true;
@@ -53,10 +57,10 @@ struct ProgramSettings {
   bool BackFixed = false;
   bool DoubleInDark = false;
   bool ShowCardsAtEnd = true;
-  // The computer opponent's level: false Classic, true Strong. Kept in the
-  // third character of the game-options line ("S" for Strong), which older
-  // files leave as "#", so a Classic record writes exactly what they did.
-  bool StrongComputer = false;
+  // The computer opponent's level, kept in the third character of the
+  // game-options line, which older files leave as "#": a Classic record
+  // writes exactly what they did.
+  ComputerLevelCode ComputerLevel = ComputerLevelCode::Classic;
   std::string FontLarge = "Comic Sans MS";
   std::string FontSmall = "Comic Sans MS";
   std::string FontSpecial1 = "FixedSys";

@@ -147,10 +147,11 @@ class OptionsTest : public QObject {
   }
 
   void computerLevelReachesTheControllerAndTheFile() {
-    using computer::ComputerLevel;
+    const computer::Level* classic = computer::FindLevel("classic");
+    const computer::Level* strong = computer::FindLevel("strong");
     QTemporaryDir dir;
     auto w = MakeWindow(dir.path());
-    QCOMPARE(w->controller().computerLevel(), ComputerLevel::Classic);
+    QCOMPARE(&w->controller().computerLevel(), classic);
     app::OptionsWindow* form = OpenOptions(*w);
     QVERIFY(form);
     QComboBox* level = form->computerLevelList();
@@ -159,11 +160,11 @@ class OptionsTest : public QObject {
     QCOMPARE(level->itemText(1), QStringLiteral("Strong"));
 
     level->setCurrentIndex(1);
-    QCOMPARE(w->settings().StrongComputer, true);
-    QCOMPARE(w->controller().computerLevel(), ComputerLevel::Strong);
+    QCOMPARE(w->settings().ComputerLevel, records::ComputerLevelCode::Strong);
+    QCOMPARE(&w->controller().computerLevel(), strong);
     level->setCurrentIndex(0);
-    QCOMPARE(w->settings().StrongComputer, false);
-    QCOMPARE(w->controller().computerLevel(), ComputerLevel::Classic);
+    QCOMPARE(w->settings().ComputerLevel, records::ComputerLevelCode::Classic);
+    QCOMPARE(&w->controller().computerLevel(), classic);
     level->setCurrentIndex(1);
 
     // The language switch re-texts the choices and keeps the one made.
@@ -171,7 +172,7 @@ class OptionsTest : public QObject {
     QCOMPARE(level->itemText(1), QStringLiteral("Сильный"));
     QCOMPARE(level->currentIndex(), 1);
     form->languageList()->setCurrentIndex(words::English);
-    QCOMPARE(w->controller().computerLevel(), ComputerLevel::Strong);
+    QCOMPARE(&w->controller().computerLevel(), strong);
 
     QTest::keyClick(form, Qt::Key_Escape);
     w->close();
@@ -180,11 +181,11 @@ class OptionsTest : public QObject {
     QVERIFY(FileBytes(path).contains("\r\n<# Individual>\r\n01S###\r\n"));
     records::ProgramSettings loaded;
     QCOMPARE(records::LoadSettings(app::SettingsPath(dir.path()), loaded).status, records::SettingsLoad::Complete);
-    QCOMPARE(loaded.StrongComputer, true);
+    QCOMPARE(loaded.ComputerLevel, records::ComputerLevelCode::Strong);
 
     // A restart plays at the stored level before the Options are opened.
     auto again = MakeWindow(dir.path(), loaded);
-    QCOMPARE(again->controller().computerLevel(), ComputerLevel::Strong);
+    QCOMPARE(&again->controller().computerLevel(), strong);
     app::OptionsWindow* reopened = OpenOptions(*again);
     QVERIFY(reopened);
     QCOMPARE(reopened->computerLevelList()->currentIndex(), 1);

@@ -6,6 +6,7 @@
 
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "arena.h"
@@ -216,8 +217,16 @@ TEST(Arena, MeanWithConfidenceInterval) {
   EXPECT_EQ(arena::MeanInterval({}).mean, 0);
 }
 
+// Each run on a fresh thread, as in a fresh process: the solver of a thread
+// keeps its move ordering from one decision to the next.
+std::vector<arena::BenchSet> benchOnFreshThread() {
+  std::vector<arena::BenchSet> sets;
+  std::thread([&sets] { sets = arena::RunBench(3, 1, nullptr); }).join();
+  return sets;
+}
+
 TEST(Arena, BenchComparesBothSolvers) {
-  const auto sets = arena::RunBench(3, 1, nullptr);
+  const auto sets = benchOnFreshThread();
   ASSERT_EQ(sets.size(), 8u);
   EXPECT_EQ(sets[0].name, "lead8");
   EXPECT_EQ(sets[1].name, "answer8");
@@ -234,6 +243,18 @@ TEST(Arena, BenchComparesBothSolvers) {
   EXPECT_EQ(positions[7].toObject()["cards"].toInt(), 5);
   EXPECT_TRUE(positions[0].toObject()["reference_ms"].isDouble());
   EXPECT_TRUE(positions[0].toObject()["fast_ms"].isDouble());
+  EXPECT_EQ(positions[0].toObject()["fast_nodes"].toInteger(),
+            static_cast<qint64>(sets[0].fastNodes));
+
+  // The node counts are the bench's signature: the same in every run.
+  const auto again = benchOnFreshThread();
+  std::uint64_t nodes = 0;
+  for (std::size_t i = 0; i < sets.size(); ++i) {
+    EXPECT_EQ(again[i].fastNodes, sets[i].fastNodes) << sets[i].name;
+    nodes += sets[i].fastNodes;
+  }
+  EXPECT_GT(nodes, 0u);
 }
+
 
 }  // namespace

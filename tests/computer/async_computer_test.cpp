@@ -8,6 +8,7 @@
 #include "computer/bidding.h"
 #include "computer/card_memory.h"
 #include "computer/card_play.h"
+#include "computer/strong.h"
 #include "test_cards.h"
 #include "test_deals.h"
 
@@ -61,7 +62,7 @@ TEST(AsyncComputer, BidsArriveOnTheCallersThread) {
   s.Bid[2] = 1;
   computer.requestBid(s, true);
   ASSERT_TRUE(spinUntil([&] { return bids.size() == 2; }));
-  EXPECT_EQ(bids[1], ChooseComputerBid(s.hand[1], 4, true, 1));
+  EXPECT_EQ(bids[1], ChooseClassicBid(s.hand[1], 4, true, 1));
 }
 
 TEST(AsyncComputer, CardMatchesTheSynchronousChoice) {
@@ -90,7 +91,7 @@ TEST(AsyncComputer, CardMatchesTheSynchronousChoice) {
 
   game::MatchState copy = s;
   game::SeededRandom random(42);
-  const game::CardCode expected = ChooseComputerCard(copy, random);
+  const game::CardCode expected = ChooseClassicCard(copy, random);
   EXPECT_EQ(card, expected);
   EXPECT_EQ(sixMode, copy.SixMode);
   EXPECT_EQ(lastPercent, 100);
@@ -105,7 +106,7 @@ TEST(AsyncComputer, StrongLevelMatchesTheSynchronousChoice) {
   app();
   AsyncComputer computer;
   computer.setRandomSeed(9);
-  computer.setLevel(ComputerLevel::Strong);
+  computer.setLevel(*FindLevel("strong"));
   std::vector<int> bids;
   game::CardCode card;
   int sixMode = -1;

@@ -28,7 +28,7 @@ class BidTable : public ::testing::TestWithParam<BidCase> {};
 
 TEST_P(BidTable, ChoosesTheSpecifiedBid) {
   const BidCase& c = GetParam();
-  EXPECT_EQ(ChooseComputerBid(H(c.hand), c.n, c.second, c.opponentBid), c.bid)
+  EXPECT_EQ(ChooseClassicBid(H(c.hand), c.n, c.second, c.opponentBid), c.bid)
       << c.hand << " n=" << c.n << (c.second ? " second after " : " first ") << c.opponentBid;
 }
 
@@ -128,24 +128,24 @@ TEST(Bidding, StaysWithinTheCardsWhateverTheOpponentBid) {
     game::Hand h1, h2;
     game::DealCards(deck, n, h1, h2);
     for (int k = 0; k <= n; ++k) {
-      const int bid = ChooseComputerBid(h1, n, true, k);
+      const int bid = ChooseClassicBid(h1, n, true, k);
       ASSERT_GE(bid, 0);
       ASSERT_LE(bid, n);
     }
-    const int first = ChooseComputerBid(h1, n, false, game::NoBid);
+    const int first = ChooseClassicBid(h1, n, false, game::NoBid);
     ASSERT_GE(first, 0);
     ASSERT_LE(first, n);
   }
 }
 
 TEST(Bidding, DarkDealIsThreeWithoutLooking) {
-  EXPECT_EQ(ChooseComputerBidForDeal(H("9ч 9п 9к 1ч 1п 1к Вч Вп"), 9, 0), 3);
-  EXPECT_EQ(ChooseComputerBidForDeal(H("Тб Кб Дб Вб 1б 9б 6к Тч"), 9, 8), 3);
+  EXPECT_EQ(ChooseClassicBidForDeal(H("9ч 9п 9к 1ч 1п 1к Вч Вп"), 9, 0), 3);
+  EXPECT_EQ(ChooseClassicBidForDeal(H("Тб Кб Дб Вб 1б 9б 6к Тч"), 9, 8), 3);
   // Other deals: second in odd deals, first in even ones.
-  EXPECT_EQ(ChooseComputerBidForDeal(H("Тч"), 1, 1), 0);
-  EXPECT_EQ(ChooseComputerBidForDeal(H("Тч"), 16, 1), 1);
-  EXPECT_EQ(ChooseComputerBidForDeal(H("Тч 9п"), 2, 2), 1);
-  EXPECT_EQ(ChooseComputerBidForDeal(H("Тч 9п"), 15, 0), 0);
+  EXPECT_EQ(ChooseClassicBidForDeal(H("Тч"), 1, 1), 0);
+  EXPECT_EQ(ChooseClassicBidForDeal(H("Тч"), 16, 1), 1);
+  EXPECT_EQ(ChooseClassicBidForDeal(H("Тч 9п"), 2, 2), 1);
+  EXPECT_EQ(ChooseClassicBidForDeal(H("Тч 9п"), 15, 0), 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,11 @@ TEST(CardMemory, TricksAreStoredInOrderAndCardsKnownOnce) {
   EXPECT_EQ(knownList(s.memory), words("9к Тк Дч Кк Дп"));
   EXPECT_TRUE(IsPlayedCard(s.memory, C("Дп")));
   EXPECT_FALSE(IsPlayedCard(s.memory, C("Дч")));
+  // The known cards as a set hold exactly the listed ones.
+  const CardSet known = KnownCardSet(s.memory);
+  EXPECT_EQ(std::popcount(known), 5);
+  for (int bit = 0; bit <= SixBit; ++bit)
+    EXPECT_EQ((known >> bit & 1u) != 0, IsKnownCard(s.memory, CardOfBit(bit))) << bit;
 }
 
 TEST(CardMemory, ANinthTrickIsNotWrittenPastTheTable) {

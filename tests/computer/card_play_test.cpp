@@ -76,7 +76,7 @@ TEST(CardPlay, TheLastSixIsDeclaredByTheBetterOutcome) {
     s.SixMode = 7;
     game::SeededRandom random(1);
     Counted progress;
-    EXPECT_EQ(ChooseComputerCard(s, random, progress.fn()), C("6к"));
+    EXPECT_EQ(ChooseClassicCard(s, random, progress.fn()), C("6к"));
     EXPECT_EQ(s.SixMode, c.mode);
     EXPECT_EQ(progress.calls, 0);  // no search
   }
@@ -102,7 +102,7 @@ TEST(CardPlay, SampleCountsFollowTheHand) {
     game::MatchState copy = s;
     game::SeededRandom random(4);
     Counted progress;
-    ChooseComputerCard(copy, random, progress.fn(), kind);
+    ChooseClassicCard(copy, random, progress.fn(), kind);
     EXPECT_EQ(progress.calls, 5);
     EXPECT_EQ(progress.lastPercent, 100);
   }
@@ -110,7 +110,7 @@ TEST(CardPlay, SampleCountsFollowTheHand) {
   game::MatchState two = table("9ч Тп", "Кч 1п", 1, 1);
   game::SeededRandom random(5);
   Counted progress;
-  ChooseComputerCard(two, random, progress.fn());
+  ChooseClassicCard(two, random, progress.fn());
   EXPECT_EQ(progress.calls, 130);
 }
 
@@ -120,7 +120,7 @@ TEST(CardPlay, OfTouchingCardsOnlyTheHigherIsPlayed) {
   for (int seed = 1; seed <= 20; ++seed) {
     game::MatchState s = table("Дп Кп 9ч", "Тп 9б 1ч", 0, 1, "", 0, 3);
     game::SeededRandom random(seed);
-    EXPECT_NE(ChooseComputerCard(s, random), C("Дп"));
+    EXPECT_NE(ChooseClassicCard(s, random), C("Дп"));
   }
 }
 
@@ -130,7 +130,7 @@ TEST(CardPlay, TiesGoToTheLowerSlot) {
   game::MatchState s = table("9п 9ч", "Тч Тп", 0, 2, "", 0, 2);
   knowAllBut(s, "Тч Тп");
   game::SeededRandom random(1);
-  EXPECT_EQ(ChooseComputerCard(s, random), s.hand[1].card[1]);
+  EXPECT_EQ(ChooseClassicCard(s, random), s.hand[1].card[1]);
   EXPECT_EQ(s.hand[1].card[1], C("9ч"));
 }
 
@@ -141,7 +141,7 @@ TEST(CardPlay, TheSixAnsweringALeadIsTheGreatestTrump) {
   knowAllBut(s, "Тч 9ч");
   s.SixMode = game::SixAsSix;  // left from an earlier trick
   game::SeededRandom random(1);
-  EXPECT_EQ(ChooseComputerCard(s, random), C("6к"));
+  EXPECT_EQ(ChooseClassicCard(s, random), C("6к"));
   EXPECT_EQ(s.SixMode, game::SixAsGreatestTrump);
 }
 
@@ -170,7 +170,7 @@ TEST(CardPlay, ACardTheTableRefusesIsReplacedByTheFixedRules) {
   for (SolverKind kind : {SolverKind::Fast, SolverKind::Reference}) {
     game::MatchState copy = s;
     game::SeededRandom random(2);
-    EXPECT_EQ(ChooseComputerCard(copy, random, {}, kind), C("9к"));
+    EXPECT_EQ(ChooseClassicCard(copy, random, {}, kind), C("9к"));
   }
 }
 
@@ -183,24 +183,24 @@ TEST(CardPlay, AMemoryThatLeavesTooFewUnseenCardsFallsBack) {
   int mode = 0;
   s.memory.TightDeal = ComputeTightDeal(3, 1, 1);
   const game::CardCode expected = FallbackLead(s.hand[1], s.memory, mode);
-  EXPECT_EQ(ChooseComputerCard(s, random), expected);
+  EXPECT_EQ(ChooseClassicCard(s, random), expected);
 }
 
 TEST(CardPlay, TightDealIsSetFromTheBids) {
   game::MatchState s = table("Тч Кп 9к", "Тп 9п 1п", 2, 1, "", 0, 3);
   s.memory.TightDeal = false;
   game::SeededRandom random(1);
-  ChooseComputerCard(s, random);
+  ChooseClassicCard(s, random);
   EXPECT_TRUE(s.memory.TightDeal);
   s.Bid[1] = 0;
-  ChooseComputerCard(s, random);
+  ChooseClassicCard(s, random);
   EXPECT_FALSE(s.memory.TightDeal);
 }
 
 TEST(CardPlay, TheUsersLedCardBecomesKnown) {
   game::MatchState s = table("9ч Кч 1п", "Дч 9б Тп", 1, 1, "Дч", 0, 3);
   game::SeededRandom random(1);
-  ChooseComputerCard(s, random);
+  ChooseClassicCard(s, random);
   EXPECT_TRUE(IsKnownCard(s.memory, C("Дч")));
 }
 
@@ -219,8 +219,8 @@ TEST(CardPlay, ReferenceAndFastDecideAlike) {
       game::SortHand(s.hand[1]);
       game::SortHand(s.hand[2]);
       ResetCardMemory(s);
-      s.Bid[2] = static_cast<std::uint8_t>(ChooseComputerBid(s.hand[2], n, false, 10));
-      s.Bid[1] = static_cast<std::uint8_t>(ChooseComputerBid(s.hand[1], n, true, s.Bid[2]));
+      s.Bid[2] = static_cast<std::uint8_t>(ChooseClassicBid(s.hand[2], n, false, 10));
+      s.Bid[1] = static_cast<std::uint8_t>(ChooseClassicBid(s.hand[1], n, true, s.Bid[2]));
       s.TurnMarker = round % 2 ? game::Turn::Opponent : game::Turn::User;
       // Play the deal out: the computer by both solvers, the user by its
       // first legal card.
@@ -232,8 +232,8 @@ TEST(CardPlay, ReferenceAndFastDecideAlike) {
           if (player == 1) {
             game::MatchState a = s, b = s;
             game::SeededRandom ra(deal * 100 + round), rb(deal * 100 + round);
-            card = ChooseComputerCard(a, ra, {}, SolverKind::Fast);
-            ASSERT_EQ(ChooseComputerCard(b, rb, {}, SolverKind::Reference), card);
+            card = ChooseClassicCard(a, ra, {}, SolverKind::Fast);
+            ASSERT_EQ(ChooseClassicCard(b, rb, {}, SolverKind::Reference), card);
             ASSERT_EQ(a.SixMode, b.SixMode);
             ++decisions;
             s.memory = a.memory;

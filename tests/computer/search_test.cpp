@@ -225,6 +225,55 @@ TEST(Search, BestOptionMatchesTheSummedValues) {
   EXPECT_EQ(fast.bestOption({}), 0);
 }
 
+// The search's signature: for fixed seeded decisions, the root values of the
+// first sample, the lead positions each solver searches to value every
+// sample, and the option the fast solver chooses with the work that took.
+// A change meant only to speed the search up must leave every figure here
+// as it is; one that prunes differently changes the node counts first.
+TEST(Search, GoldenNodeCounts) {
+  struct Case {
+    int cards;
+    bool humanLed;
+    int samples;
+    std::uint64_t seed;
+    std::vector<int> firstValues;  // options 1..cards + 1 of the first sample
+    std::uint64_t fastNodes;       // solve() of every sample, one fresh solver
+    std::uint64_t referenceNodes;  // ReferenceSolve() of every sample
+    int chosen;                    // bestOption() over the samples
+    std::uint64_t chosenNodes;     // ... its work, on a fresh solver
+  };
+  constexpr int U = Unexamined;
+  const Case cases[] = {
+      {8, false, 3, 11, {36, 36, 25, 47, 25, U, U, 47, U}, 526, 423316, 8, 438},
+      {8, true, 3, 12, {U, U, U, U, U, U, -14, 2, U}, 553, 58286, 8, 586},
+      {7, false, 5, 13, {56, U, 56, 45, 45, U, 56, U}, 761, 1251348, 7, 533},
+      // A forced answer: only one option is valued, and choosing costs nothing.
+      {7, true, 5, 14, {25, U, U, U, U, U, U, U}, 207, 19007, 1, 0},
+      {6, false, 8, 15, {U, 12, 12, 12, 12, 12, U}, 491, 33092, 6, 335},
+      {5, true, 8, 16, {U, U, -44, U, -44, -44}, 312, 2766, 5, 234},
+  };
+  for (const Case& c : cases) {
+    Generator gen(c.seed);
+    const std::vector<SearchPosition> ps = gen.decision(c.cards, c.humanLed, c.samples);
+    SCOPED_TRACE(describe(ps[0]));
+    FastSolver fast;
+    std::uint64_t referenceNodes = 0;
+    for (std::size_t k = 0; k < ps.size(); ++k) {
+      std::uint64_t nodes = 0;
+      const RootValues ref = ReferenceSolve(ps[k], &nodes);
+      referenceNodes += nodes;
+      const RootValues got = fast.solve(ps[k]);
+      ASSERT_EQ(values(got), values(ref));
+      if (k == 0) EXPECT_EQ(values(got), c.firstValues);
+    }
+    EXPECT_EQ(fast.nodes(), c.fastNodes);
+    EXPECT_EQ(referenceNodes, c.referenceNodes);
+    FastSolver chooser;
+    EXPECT_EQ(chooser.bestOption(ps), c.chosen);
+    EXPECT_EQ(chooser.nodes(), c.chosenNodes);
+  }
+}
+
 TEST(Search, ExactRulesFollowTheTable) {
   FastSolver fast;
   // The user leads the six as the six of clubs: under the table's rules the

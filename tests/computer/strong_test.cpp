@@ -110,7 +110,7 @@ void playTricks(game::MatchState& s, int tricks, game::RandomSource& random) {
       return game::NoCard;
     };
     if (leader == 1) {
-      s.LeadCard = ChooseComputerCard(s, random);
+      s.LeadCard = ChooseClassicCard(s, random);
       game::RemoveCard(s.hand[1], s.LeadCard);
       s.AnswerCard = userCard();
       game::RemoveCard(s.hand[2], s.AnswerCard);
@@ -118,7 +118,7 @@ void playTricks(game::MatchState& s, int tricks, game::RandomSource& random) {
       s.LeadCard = userCard();
       if (s.LeadCard.isSix()) s.SixMode = game::SixAsGreatestTrump;
       game::RemoveCard(s.hand[2], s.LeadCard);
-      s.AnswerCard = ChooseComputerCard(s, random);
+      s.AnswerCard = ChooseClassicCard(s, random);
       game::RemoveCard(s.hand[1], s.AnswerCard);
     }
     game::SortHand(s.hand[1]);
@@ -157,10 +157,7 @@ TEST(StrongSamples, NeverHoldAKnownCardAndMatchTheUserCount) {
   game::MatchState s = Dealt(6, 9);
   startPlay(s, 2, 3, true);
   AddKnownCard(s.memory, s.LeadCard);
-  CardSet known = 0;
-  for (int i = 1; i <= game::DeckSize; ++i)
-    if (!s.memory.KnownCards[i].isEmpty())
-      known |= CardSet{1} << BitOfCard(s.memory.KnownCards[i]);
+  const CardSet known = KnownCardSet(s.memory);
   game::SeededRandom random(2);
   const auto hands = SampleUserHands(s, 200, random);
   ASSERT_EQ(hands.size(), 200u);
@@ -199,7 +196,7 @@ TEST(StrongSamples, FollowTheUsersBid) {
     whole.card[1] = C("9ч");
     whole.card[2] = CardOfBit(std::countr_zero(h));
     game::SortHand(whole);
-    explained += ChooseComputerBid(whole, 2, true, 1) == 1;
+    explained += ChooseClassicBid(whole, 2, true, 1) == 1;
   }
   EXPECT_GT(explained, 120);  // about 55 without the filter
 }

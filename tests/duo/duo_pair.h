@@ -86,9 +86,9 @@ struct Side {
   const game::MatchState& state() const { return driver.state(); }
 
   Scheduler& sched;
-  duo::RandomEngine engine;
+  duo::RandomPlayer engine;
   game::SeededRandom random;
-  duo::EnginePlayer player;
+  duo::AutomaticUser player;
   duo::HeadlessTable table;
   game::MatchDriver driver;
   PipeOutbox out;

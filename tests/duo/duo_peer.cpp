@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   options.vanishAtDeal = parser.value("vanish-at-deal").toInt();
   options.timeoutMs = parser.value("timeout").toInt();
 
-  duo::RandomEngine engine(seed != 0 ? seed : static_cast<quint64>(QDateTime::currentMSecsSinceEpoch()));
+  duo::RandomPlayer engine(seed != 0 ? seed : static_cast<quint64>(QDateTime::currentMSecsSinceEpoch()));
   duo::HeadlessPeer peer(options, engine);
   QObject::connect(&peer, &duo::HeadlessPeer::listening, [](quint16 port) {
     std::printf("listening %u\n", static_cast<unsigned>(port));

@@ -42,7 +42,7 @@ quint16 ClosedPort() {
 
 struct Match {
   HeadlessOptions hostOptions, guestOptions;
-  RandomEngine hostEngine{101}, guestEngine{202};
+  RandomPlayer hostEngine{101}, guestEngine{202};
   HeadlessResult host, guest;
 
   Match() {
@@ -210,7 +210,7 @@ TEST(Loopback, NoGameToJoin) {
 TEST(Loopback, AHostileGuestIsCutOff) {
   HeadlessOptions options;
   options.port = 0;
-  RandomEngine engine(1);
+  RandomPlayer engine(1);
   HeadlessPeer host(options, engine);
   host.start();
   QTcpSocket liar;

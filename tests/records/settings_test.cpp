@@ -44,7 +44,7 @@ ProgramSettings unusual() {
   s.BackFixed = true;
   s.DoubleInDark = true;
   s.ShowCardsAtEnd = false;
-  s.StrongComputer = true;
+  s.ComputerLevel = ComputerLevelCode::Strong;
   s.FontLarge = "DejaVu Sans";
   s.FontSmall = "DejaVu Serif";
   s.FontSpecial1 = "Monospace";
@@ -299,7 +299,7 @@ TEST(Settings, ComputerLevelInTheGameOptionsLine) {
   WriteBytes(path, old);
   ProgramSettings read;
   ASSERT_EQ(LoadSettings(path, read).status, SettingsLoad::Complete);
-  EXPECT_FALSE(read.StrongComputer);
+  EXPECT_EQ(read.ComputerLevel, ComputerLevelCode::Classic);
   ASSERT_EQ(SaveSettings(path, read, false).status, SettingsSave::Saved);
   EXPECT_EQ(ReadBytes(path), old);
 
@@ -323,7 +323,7 @@ TEST(Settings, ComputerLevelInTheGameOptionsLine) {
     const ProgramSettings s = loaded(lines, &r);
     SCOPED_TRACE(c.line);
     EXPECT_EQ(r.status, SettingsLoad::Complete);
-    EXPECT_EQ(s.StrongComputer, c.strong);
+    EXPECT_EQ(s.ComputerLevel == ComputerLevelCode::Strong, c.strong);
     EXPECT_EQ(s.DoubleInDark, c.doubleInDark);
     EXPECT_EQ(s.ShowCardsAtEnd, c.showCards);
     // Whatever was read, the line is written back in its one canonical form.

@@ -45,7 +45,7 @@ double wallMs() {
 }
 
 struct Seats {
-  std::unique_ptr<Engine> engine[3];
+  std::unique_ptr<computer::Player> engine[3];
   std::string name[3];
   game::CardMemory memory[3];
   int engineOf[3] = {};                     // engine 1 or 2 in each seat
@@ -87,7 +87,7 @@ class MatchRunner {
     s.LeadCard = s.AnswerCard = game::NoCard;
     s.SixMode = 0;
     for (int seat = 1; seat <= 2; ++seat) {
-      game::MatchState v = viewFor(s, seat, seats.memory[seat]);
+      game::MatchState v = computer::SeatView(s, seat, seats.memory[seat]);
       seats.engine[seat]->dealStarted(v);
       seats.memory[seat] = v.memory;
     }
@@ -96,7 +96,7 @@ class MatchRunner {
     const int first = deal % 2 == 1 ? 2 : 1;
     for (int k = 0; k < 2; ++k) {
       const int seat = k == 0 ? first : 3 - first;
-      game::MatchState v = viewFor(s, seat, seats.memory[seat]);
+      game::MatchState v = computer::SeatView(s, seat, seats.memory[seat]);
       const double wallStart = wallMs();
       const int bid = seats.engine[seat]->bid(v, k == 1);
       const double wall = wallMs() - wallStart;
@@ -113,19 +113,20 @@ class MatchRunner {
       const int leader = game::TurnPlayer(s.TurnMarker);
       for (int step = 0; step < 2; ++step) {
         const int seat = step == 0 ? leader : 3 - leader;
-        game::MatchState v = viewFor(s, seat, seats.memory[seat]);
+        game::MatchState v = computer::SeatView(s, seat, seats.memory[seat]);
         const double start = ThreadMs();
         const double wallStart = wallMs();
-        const CardCode card = seats.engine[seat]->card(v);
+        const computer::CardChoice choice = seats.engine[seat]->card(v, {});
+        const CardCode card = choice.card;
         seats.times[seat]->push_back(ThreadMs() - start);
         seats.wallTimes[seat]->push_back(wallMs() - wallStart);
         seats.memory[seat] = v.memory;
         if (!s.hand[seat].holds(card))
           return fail(seats.name[seat] + " played " + card.utf8() + ", not in its hand");
         if (card.isSix()) {
-          if (v.SixMode != game::SixAsSix && v.SixMode != game::SixAsGreatestTrump)
-            return fail(seats.name[seat] + " declared the six " + std::to_string(v.SixMode));
-          s.SixMode = v.SixMode;
+          if (choice.sixMode != game::SixAsSix && choice.sixMode != game::SixAsGreatestTrump)
+            return fail(seats.name[seat] + " declared the six " + std::to_string(choice.sixMode));
+          s.SixMode = static_cast<std::uint8_t>(choice.sixMode);
         }
         if (step == 1 &&
             game::CheckAnswer(s.hand[seat], s.LeadCard, s.SixMode, card) != game::AnswerLegal)
@@ -137,7 +138,7 @@ class MatchRunner {
         ++m_result.cards;
       }
       for (int seat = 1; seat <= 2; ++seat) {
-        game::MatchState v = viewFor(s, seat, seats.memory[seat]);
+        game::MatchState v = computer::SeatView(s, seat, seats.memory[seat]);
         seats.engine[seat]->trickDown(v, s.SixMode);
         seats.memory[seat] = v.memory;
       }
@@ -206,20 +207,6 @@ std::string number(double x) {
 }
 
 }  // namespace
-
-game::MatchState viewFor(const game::MatchState& s, int seat, const game::CardMemory& memory) {
-  game::MatchState v = s;
-  v.memory = memory;
-  if (seat == 1) return v;
-  std::swap(v.hand[1], v.hand[2]);
-  std::swap(v.Bid[1], v.Bid[2]);
-  std::swap(v.Tricks[1], v.Tricks[2]);
-  std::swap(v.Score[1], v.Score[2]);
-  v.TurnMarker = v.TurnMarker == game::Turn::Opponent ? game::Turn::User : game::Turn::Opponent;
-  v.TrickLeader = static_cast<std::uint8_t>(3 - v.TrickLeader);
-  return v;
-}
-
 
 BidHitRates BidHitRatesOf(const ArenaResult& r, int e) {
   BidHitRates h;

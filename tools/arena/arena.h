@@ -6,8 +6,9 @@
 // processor time of a card decision), and can log every deal as JSON.
 //
 // Seat 1 is the computer's seat of the window (player 1), seat 2 the user's:
-// seat 2 bids first and leads in odd deals. An engine always sees the game as
-// player 1 of a mirrored state, with its own card memory.
+// seat 2 bids first and leads in odd deals. An engine is a computer::Player:
+// it always sees the game as player 1 of a mirrored state (SeatView), with its
+// own card memory.
 #pragma once
 
 #include <cstdint>
@@ -16,37 +17,22 @@
 #include <string>
 #include <vector>
 
-#include "duo/headless_table.h"
+#include "computer/player.h"
 #include "game/match_state.h"
 
 namespace arena {
 
-class Engine {
- public:
-  virtual ~Engine() = default;
-  virtual std::string name() const = 0;
-  // The hands are dealt (sorted); the engine's memory is reset here.
-  virtual void dealStarted(game::MatchState& view);
-  // The bid 0..n; `bidsSecond` when the other seat has bid (view.Bid[2]).
-  virtual int bid(const game::MatchState& view, bool bidsSecond) = 0;
-  // The card to lead or answer; sets view.SixMode when it is the six.
-  virtual game::CardCode card(game::MatchState& view) = 0;
-  // Both cards of a trick are down (view.LeadCard, view.AnswerCard).
-  virtual void trickDown(game::MatchState& view, int sixMode);
-};
-
-// "classic", "fallback", "random", "oracle", "strong", or "strong-bid" and
-// "strong-play" (the strong level's bids or card play only, the rest
-// classic); nullptr for anything else. `threads` is the strong level's thread
-// count (0: the machine's).
-std::unique_ptr<Engine> MakeEngine(const std::string& name, std::uint64_t seed, int threads = 0);
+// The engines: the computer's levels (computer::Levels(): "classic",
+// "strong", "strong-bid", "strong-play", "fallback") and the arena's own,
+// "random" (random bids and legal cards) and "oracle" (solves the deal
+// seeing both hands). nullptr for anything else.
+const computer::Level* FindEngine(const std::string& name);
 bool KnownEngine(const std::string& name);
-
-// An arena engine playing the local user of a duo match (player 2): it sees
-// the state mirrored, as player 1, with its own card memory. nullptr for an
-// unknown name.
-std::unique_ptr<duo::Engine> MakeDuoEngine(const std::string& name, std::uint64_t seed,
-                                           int threads = 0);
+// A player of the named engine drawing from a source seeded with `seed`;
+// `threads` is the strong level's thread count (0: the machine's). nullptr
+// for an unknown name.
+std::unique_ptr<computer::Player> MakeEngine(const std::string& name, std::uint64_t seed,
+                                             int threads = 0);
 
 struct ArenaOptions {
   std::string engine1 = "classic";
@@ -112,18 +98,21 @@ struct BenchSet {
   double referenceMs = 0;  // medians of the processor time per decision
   double fastMs = 0;
   int forced = 0;      // positions whose decision needed no search
+  // Lead positions the fast solver searched for the set (one pass): the
+  // search's signature, unchanged as long as the search is.
+  std::uint64_t fastNodes = 0;
   int mismatches = 0;  // positions where the two solvers chose differently
 };
 
-// Times ChooseComputerCard with both solvers on seeded first moves with 8, 7,
-// 6 and 5 cards, leading and answering.
+// Times ChooseClassicCard with both solvers on seeded first moves with 8, 7,
+// 6 and 5 cards, leading and answering, and counts the fast solver's lead
+// positions. Run it on a thread that has not chosen a card before (a fresh
+// process) for node counts that depend on the positions alone: the solver of
+// a thread keeps its move ordering from one decision to the next.
 std::vector<BenchSet> RunBench(std::uint64_t seed, int positions, std::ostream* progress);
 void PrintBench(std::ostream& out, const std::vector<BenchSet>& sets, bool json);
 
 // Processor time of the calling thread, in milliseconds.
 double ThreadMs();
-
-// The state as the seat sees it: its own hand is hand 1, with its card memory.
-game::MatchState viewFor(const game::MatchState& s, int seat, const game::CardMemory& memory);
 
 }  // namespace arena

@@ -1,6 +1,7 @@
 // The benchmark of the card choice: seeded first moves of a deal, the
 // computer leading or answering the user's lead, timed with the reference
-// and the fast solver.
+// and the fast solver, with the fast solver's node count as the search's
+// signature.
 
 #include <algorithm>
 #include <iomanip>
@@ -29,7 +30,7 @@ constexpr SetSpec kSets[] = {{"lead8", 8, 8},   {"answer8", 8, 9},  {"lead7", 7,
                              {"lead5", 5, 12},  {"answer5", 5, 5}};
 
 // The first move of a seeded deal: bids by the computer's rules for both
-// hands (3 for the computer in the dark deal), the user's lead a random card.
+// hands (its dark-deal bid in the dark deal), the user's lead a random card.
 game::MatchState firstMove(const SetSpec& spec, std::uint64_t seed) {
   game::MatchState s;
   s.DealNumber = static_cast<std::uint8_t>(spec.deal);
@@ -42,16 +43,16 @@ game::MatchState firstMove(const SetSpec& spec, std::uint64_t seed) {
   const int n = spec.cards;
   const bool userFirst = game::FirstBidderAgainstComputer(spec.deal) == 2;
   if (userFirst) {
-    s.Bid[2] = static_cast<std::uint8_t>(computer::ChooseComputerBid(s.hand[2], n, false, 10));
-    s.Bid[1] = static_cast<std::uint8_t>(computer::ChooseComputerBidForDeal(s.hand[1], spec.deal, s.Bid[2]));
+    s.Bid[2] = static_cast<std::uint8_t>(computer::ChooseClassicBid(s.hand[2], n, false, 10));
+    s.Bid[1] = static_cast<std::uint8_t>(computer::ChooseClassicBidForDeal(s.hand[1], spec.deal, s.Bid[2]));
     s.TurnMarker = game::Turn::User;
     s.LeadCard = s.hand[2].card[random.uniform(1, n)];
     if (s.LeadCard.isSix()) s.SixMode = static_cast<std::uint8_t>(random.uniform(0, 1));
     game::RemoveCard(s.hand[2], s.LeadCard);
     game::SortHand(s.hand[2]);
   } else {
-    s.Bid[1] = static_cast<std::uint8_t>(computer::ChooseComputerBidForDeal(s.hand[1], spec.deal, 10));
-    s.Bid[2] = static_cast<std::uint8_t>(computer::ChooseComputerBid(s.hand[2], n, true, s.Bid[1]));
+    s.Bid[1] = static_cast<std::uint8_t>(computer::ChooseClassicBidForDeal(s.hand[1], spec.deal, 10));
+    s.Bid[2] = static_cast<std::uint8_t>(computer::ChooseClassicBid(s.hand[2], n, true, s.Bid[1]));
     s.TurnMarker = game::Turn::Opponent;
   }
   return s;
@@ -90,20 +91,22 @@ std::vector<BenchSet> RunBench(std::uint64_t seed, int positions, std::ostream* 
     std::vector<double> fast(positions, 1e300), reference(positions);
     std::vector<game::CardCode> fastCards(positions);
     for (int pass = 0; pass < 3; ++pass) {
+      const std::uint64_t nodesBefore = computer::CardSearchNodes();
       for (int i = 0; i < positions; ++i) {
         game::MatchState s = states[i];
         game::SeededRandom random(seed + static_cast<std::uint64_t>(i));
         const double start = ThreadMs();
-        fastCards[i] = computer::ChooseComputerCard(s, random, {}, computer::SolverKind::Fast);
+        fastCards[i] = computer::ChooseClassicCard(s, random, {}, computer::SolverKind::Fast);
         fast[i] = std::min(fast[i], ThreadMs() - start);
       }
+      if (pass == 0) set.fastNodes = computer::CardSearchNodes() - nodesBefore;
     }
     for (int i = 0; i < positions; ++i) {
       game::MatchState s = states[i];
       game::SeededRandom random(seed + static_cast<std::uint64_t>(i));
       const double start = ThreadMs();
       const game::CardCode card =
-          computer::ChooseComputerCard(s, random, {}, computer::SolverKind::Reference);
+          computer::ChooseClassicCard(s, random, {}, computer::SolverKind::Reference);
       reference[i] = ThreadMs() - start;
       if (!(card == fastCards[i])) ++set.mismatches;
 
@@ -115,11 +118,8 @@ std::vector<BenchSet> RunBench(std::uint64_t seed, int positions, std::ostream* 
       const bool answering = states[i].TurnMarker == game::Turn::User;
       p.humanLed = answering;
       p.led = states[i].LeadCard;
-      for (int k = 1; k <= game::DeckSize; ++k) {
-        game::CardCode c = states[i].memory.KnownCards[k];
-        if (!c.isEmpty()) p.known |= computer::CardSet{1} << computer::BitOfCard(c);
-      }
-      if (answering) p.known |= computer::CardSet{1} << computer::BitOfCard(p.led);
+      p.known = computer::KnownCardSet(states[i].memory);
+      if (answering) p.known |= computer::SetOfCard(p.led);
       if (__builtin_popcount(computer::ExaminedRootOptions(p)) == 1) ++set.forced;
     }
     set.fastMs = median(fast);
@@ -142,19 +142,20 @@ void PrintBench(std::ostream& out, const std::vector<BenchSet>& sets, bool json)
           << ", \"fast_ms\": " << number(s.fastMs, 5) << ", \"ratio\": "
           << number(s.fastMs > 0 ? s.referenceMs / s.fastMs : 0, 1) << ", \"count\": "
           << s.positions << ", \"forced\": " << s.forced << ", \"mismatches\": " << s.mismatches
-          << "}";
+          << ", \"fast_nodes\": " << s.fastNodes << "}";
     }
     out << "]}\n";
     return;
   }
-  out << "median processor time of ChooseComputerCard per first move\n";
-  out << "set       cards  positions  forced  reference ms   fast ms    ratio  mismatches\n";
+  out << "median processor time of ChooseClassicCard per first move\n";
+  out << "set       cards  positions  forced  reference ms   fast ms    ratio  mismatches  "
+         "fast nodes\n";
   for (const BenchSet& s : sets) {
     out << std::left << std::setw(10) << s.name << std::right << std::setw(5) << s.cards
         << std::setw(11) << s.positions << std::setw(8) << s.forced << std::setw(15)
         << number(s.referenceMs, 3) << std::setw(10) << number(s.fastMs, 4) << std::setw(9)
         << number(s.fastMs > 0 ? s.referenceMs / s.fastMs : 0, 0) << std::setw(12)
-        << s.mismatches << "\n";
+        << s.mismatches << std::setw(12) << s.fastNodes << "\n";
   }
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "arena.h"
+#include "computer/player.h"
 #include "computer/strong.h"
 #include "duo/headless_peer.h"
 
@@ -40,9 +41,10 @@ void usage(std::ostream& out) {
          "seeded match twice with the seats swapped and reports the mean difference\n"
          "ENGINE1 minus ENGINE2 per match of a pair (\"matches\" counts both games).\n"
          "--log writes one JSON object per deal. --bench times the card choice of\n"
-         "both solvers on K seeded first moves (default 30) per set. --dark-table\n"
-         "prints the strong level's dark-deal values over N random deals (default\n"
-         "2000) solved under every pair of bids.\n"
+         "both solvers on K seeded first moves (default 30) per set and counts the\n"
+         "fast solver's nodes (lead positions searched), the search's signature.\n"
+         "--dark-table prints the strong level's dark-deal values over N random\n"
+         "deals (default 2000) solved under every pair of bids.\n"
          "\n"
          "--duo-host and --duo-join play one whole duo match over the network as\n"
          "the host (which deals; PORT 0 picks a free port, reported on stderr) or\n"
@@ -66,8 +68,8 @@ int playDuo(int argc, char** argv, const std::string& engineName, duo::HeadlessO
   options.name = QStringLiteral("Arena");
   options.joinRetryMs = 5000;
   options.timeoutMs = 600000;
-  const std::unique_ptr<duo::Engine> engine = arena::MakeDuoEngine(engineName, seed, threads);
-  duo::HeadlessPeer peer(options, *engine);
+  const std::unique_ptr<computer::Player> player = arena::MakeEngine(engineName, seed, threads);
+  duo::HeadlessPeer peer(options, *player);
   QObject::connect(&peer, &duo::HeadlessPeer::listening, [](quint16 port) {
     std::cerr << "rivlet2-arena: listening on " << port << std::endl;
   });
