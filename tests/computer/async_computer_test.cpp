@@ -197,7 +197,7 @@ TEST(AsyncComputer, CanBeDestroyedWhileWorking) {
   ASSERT_TRUE(spinUntil([&] { return sixMode != -1; }));
   game::MatchState copy = s;
   game::SeededRandom random(11);
-  EXPECT_EQ(card, ChooseComputerCard(copy, random));
+  EXPECT_EQ(card, ChooseClassicCard(copy, random));
   EXPECT_EQ(sixMode, copy.SixMode);
 }
 
