@@ -32,7 +32,7 @@ game::CardCode RandomEngine::chooseCard(const game::MatchState& s, int& sixMode)
 HeadlessTable::HeadlessTable(Post post, std::function<void()> changed)
     : m_post(std::move(post)), m_changed(std::move(changed)) {}
 
-void HeadlessTable::playCue(std::string_view, bool wait, game::Done done) {
+void HeadlessTable::playCue(game::Cue, bool wait, game::Done done) {
   if (wait)
     finish(std::move(done));
   else
@@ -65,7 +65,7 @@ void EnginePlayer::step() {
   const game::MatchState& s = m_driver->state();
   switch (m_driver->phase()) {
     case game::Phase::Play:
-      if (s.HumanMayPlay && m_driver->playerToPlay() == 2) {
+      if (m_driver->userMayPlay()) {
         int mode = game::SixAsSix;
         const game::CardCode card = m_engine.chooseCard(s, mode);
         m_sixMode = mode;

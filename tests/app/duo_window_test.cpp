@@ -229,7 +229,6 @@ void DuoWindowTest::peerGoneDuringDealFive() {
   const auto& cues = p.host->controller().cueLog();
   QCOMPARE(cues.back(), std::string("WWrongs"));
   QCOMPARE(hd.phase(), game::Phase::Idle);
-  QVERIFY(!hd.state().PlayActive);
   QVERIFY(!p.host->controller().bidDialog()->isVisible());
   QVERIFY(p.host->menu().isVisible());
   QVERIFY(!p.host->duo().active());
