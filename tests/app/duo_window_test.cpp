@@ -434,7 +434,7 @@ void DuoWindowTest::clubDialogStartsANetworkMatch() {
   QCOMPARE(gdrv.mode(), game::GameMode::DuoGuest);
   QCOMPARE(p.host->controller().playerName(), QStringLiteral("Anna"));
   QCOMPARE(p.guest->controller().playerName(), QStringLiteral("Boris"));
-  QCOMPARE(p.host->duo().connection()->PeerName(), QStringLiteral("Boris"));
+  QCOMPARE(p.host->duo().connection()->peerName(), QStringLiteral("Boris"));
   QVERIFY(PlayBoth(p, [&] { return hdrv.phase() == game::Phase::Idle && gdrv.phase() == game::Phase::Idle; }));
 
   // Each side's network club now holds its player with one match; the club
