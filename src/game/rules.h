@@ -12,10 +12,9 @@ enum SixMode : int { SixAsSix = 0, SixAsGreatestTrump = 1 };
 // Deal 9 is bid blind.
 inline constexpr int DarkDeal = 9;
 
-// The first bidder, who also leads the first trick. In a game against the
-// computer the user (player 2) bids first in odd deals; in a duo game the host
-// bids first in odd deals.
-int FirstBidderAgainstComputer(int deal);
+// Whether the user of the table that deals (a duo host, or the user playing
+// against the computer) bids first in this deal; the first bidder also leads
+// the first trick.
 bool HostBidsFirst(int deal);
 
 // 0..CardsForDeal(deal); any sum of the two bids is allowed.
@@ -36,9 +35,9 @@ AnswerCode CheckAnswer(const Hand& hand, CardCode lead, int leadMode,
 // The same for the card in a slot of the hand.
 AnswerCode CheckAnswer(const Hand& hand, int slot, CardCode lead, int leadMode);
 
-// 1 when the leader takes the trick, 2 when the answerer does. The six's
+// Whether the leader takes the trick (else the answerer does). The six's
 // declaration applies to whichever of the two cards is the six.
-int TrickState(CardCode lead, CardCode answer, int sixMode);
+bool LeaderTakesTrick(CardCode lead, CardCode answer, int sixMode);
 
 // The player (1 or 2) who wins; `leader` is the player who led.
 int TrickWinner(int leader, CardCode lead, CardCode answer, int sixMode);
