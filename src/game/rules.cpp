@@ -2,6 +2,8 @@
 
 namespace game {
 
+int FirstBidderAgainstComputer(int deal) { return deal % 2 == 1 ? 2 : 1; }
+
 bool HostBidsFirst(int deal) { return deal % 2 == 1; }
 
 bool BidAllowed(int deal, int bid) {

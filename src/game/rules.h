@@ -12,9 +12,10 @@ enum SixMode : int { SixAsSix = 0, SixAsGreatestTrump = 1 };
 // Deal 9 is bid blind.
 inline constexpr int DarkDeal = 9;
 
-// Whether the user of the table that deals (a duo host, or the user playing
-// against the computer) bids first in this deal; the first bidder also leads
-// the first trick.
+// The first bidder, who also leads the first trick. In a game against the
+// computer the user (player 2) bids first in odd deals; in a duo game the host
+// bids first in odd deals.
+int FirstBidderAgainstComputer(int deal);
 bool HostBidsFirst(int deal);
 
 // 0..CardsForDeal(deal); any sum of the two bids is allowed.

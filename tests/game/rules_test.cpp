@@ -78,6 +78,7 @@ TEST(Rules, TrickWinners) {
 
 TEST(Rules, BiddingOrderAndRange) {
   for (int d = 1; d <= 16; ++d) {
+    EXPECT_EQ(FirstBidderAgainstComputer(d), d % 2 ? 2 : 1);
     EXPECT_EQ(HostBidsFirst(d), d % 2 == 1);
     EXPECT_TRUE(BidAllowed(d, 0));
     EXPECT_TRUE(BidAllowed(d, CardsForDeal(d)));
