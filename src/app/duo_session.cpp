@@ -155,14 +155,14 @@ bool DuoSession::begin(duo::Role role, const QString& name, const QString& addre
   }
   QPointer<duo::Connection> watched = c;
   m_wait->begin(words::Text(role == duo::Role::Host ? words::WaitForPlayers : words::WaitForGame),
-                [watched] { return watched && watched->ConnectFailed(); });
+                [watched] { return watched && watched->noGameFound(); });
   m_wait->open();
   return true;
 }
 
 void DuoSession::startMatch() {
   if (!m_link || !m_connection) return;
-  m_controller.prepareDuoMatch(m_name, m_connection->PeerName());
+  m_controller.prepareDuoMatch(m_name, m_connection->peerName());
   m_hidden.newMatch();
   m_chat->clearField();
   m_chat->setChatEnabled(false);

@@ -85,7 +85,7 @@ void MatchController::setWindowScale(double k) {
 }
 
 bool MatchController::matchInProgress() const {
-  return m_driver.phase() != game::Phase::Idle && m_driver.state().PlayActive;
+  return m_driver.phase() != game::Phase::Idle;
 }
 
 void MatchController::setOptions(const presentation::TableOptions& options) {
@@ -227,6 +227,10 @@ void MatchController::setExitButton(bool visible, bool enabled) {
   b->setEnabled(enabled);
 }
 
+void MatchController::playCue(game::Cue cue, bool wait, game::Done done) {
+  playCue(presentation::CueSound(cue), wait, std::move(done));
+}
+
 void MatchController::playCue(std::string_view cue, bool wait, game::Done done) {
   m_cueLog.emplace_back(cue);
   m_cues->play(cue, wait, std::move(done));
@@ -325,8 +329,7 @@ void MatchController::onCardClicked(int slot) {
 }
 
 void MatchController::onKey(int slot, bool enter) {
-  const bool userToPlay = m_driver.playerToPlay() == 2 && m_driver.state().HumanMayPlay && !m_driver.busy();
-  if (slot > 0 && userToPlay) {
+  if (slot > 0 && m_driver.userMayPlay()) {
     m_driver.clickCard(slot);
     return;
   }

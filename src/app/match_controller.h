@@ -109,7 +109,9 @@ class MatchController : public QObject, public game::TableView, public game::Mat
   void speech(int player, game::Speech what, int value) override;
   void setActionButton(game::ActionCaption caption, bool visible, bool enabled) override;
   void setExitButton(bool visible, bool enabled) override;
-  void playCue(std::string_view cue, bool wait, game::Done done) override;
+  void playCue(game::Cue cue, bool wait, game::Done done) override;
+  // A sound of the windows around the table, by resource name.
+  void playCue(std::string_view cue, bool wait, game::Done done);
   void putCard(int player, game::CardCode card, int fromSlot, game::Done done) override;
   void collectTrick(int winner, game::Done done) override;
   void clearTable() override;

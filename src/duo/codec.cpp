@@ -12,8 +12,6 @@ namespace {
 
 constexpr std::uint8_t kMarkGreatest = 0xC8;  // И
 constexpr std::uint8_t kMarkSix = 0xCB;       // Л
-constexpr char kCollect[] = "xslit";
-constexpr char kAbort[] = "abort";
 constexpr int kMaxPrintable = 60;
 
 std::uint8_t At(QByteArrayView b, qsizetype i) { return static_cast<std::uint8_t>(b[i]); }
@@ -22,8 +20,13 @@ std::optional<game::CardCode> CardAt(QByteArrayView b, qsizetype pos) {
   return game::CardCode::fromBytes(std::string_view(b.data() + pos, 2));
 }
 
-bool StartsWith(QByteArrayView b, QByteArrayView prefix) {
-  return b.size() >= prefix.size() && b.first(prefix.size()) == prefix;
+bool StartsWith(QByteArrayView b, std::string_view prefix) {
+  const QByteArrayView p(prefix.data(), qsizetype(prefix.size()));
+  return b.size() >= p.size() && b.first(p.size()) == p;
+}
+
+QByteArray Head(const WireForm& form) {
+  return QByteArray(form.head.data(), qsizetype(form.head.size()));
 }
 
 bool IsRankByte(std::uint8_t r) {
@@ -46,7 +49,7 @@ bool CheckDeal(QByteArrayView b, DealHands* out, QString* why) {
   };
   const qsizetype size = b.size();
   if (size > DealLength) return fail("deal message too long");
-  if (size >= 1 && b[0] != 'b') return fail("not a deal message");
+  if (size >= 1 && !StartsWith(b, kDealForm.head)) return fail("not a deal message");
 
   std::array<game::CardCode, 16> cards{};
   std::array<bool, game::DeckSize + 1> seen{};
@@ -195,8 +198,15 @@ Message Message::malformed(const QString& why) {
 }
 
 bool Message::hasFixedLength() const {
-  return kind == Kind::Deal || kind == Kind::Bid || kind == Kind::Card ||
-         kind == Kind::Collect || kind == Kind::Abort;
+  for (const WireForm& form : kWireForms)
+    if (form.kind == kind) return form.length != 0;
+  return false;
+}
+
+const WireForm* FormOf(QByteArrayView bytes) {
+  for (const WireForm& form : kWireForms)
+    if (StartsWith(bytes, form.head)) return &form;
+  return nullptr;
 }
 
 // ---------------------------------------------------------------- encoding
@@ -204,11 +214,11 @@ bool Message::hasFixedLength() const {
 QByteArray Encode(const Message& m) {
   switch (m.kind) {
     case Kind::Hello:
-      return QByteArray(HelloPrefix) + Cut(ToWire(m.text), MaxNameBytes);
+      return Head(kHelloForm) + Cut(ToWire(m.text), MaxNameBytes);
     case Kind::Welcome:
-      return QByteArray(WelcomePrefix) + Cut(ToWire(m.text), MaxNameBytes);
+      return Head(kWelcomeForm) + Cut(ToWire(m.text), MaxNameBytes);
     case Kind::Deal: {
-      QByteArray out("b");
+      QByteArray out = Head(kDealForm);
       const game::Hand* hands[2] = {&m.deal.guestHand, &m.deal.hostHand};
       for (const game::Hand* h : hands)
         for (int i = 1; i <= game::MaxHand; ++i) out += QByteArray::fromStdString(h->card[i].bytes());
@@ -221,9 +231,9 @@ QByteArray Encode(const Message& m) {
       return out;
     }
     case Kind::Bid:
-      return QByteArray(m.firstBid ? "z1" : "z2") + static_cast<char>('0' + m.bid);
+      return Head(m.firstBid ? kFirstBidForm : kSecondBidForm) + static_cast<char>('0' + m.bid);
     case Kind::Card: {
-      QByteArray out("h");
+      QByteArray out = Head(kCardForm);
       out += QByteArray::fromStdString(m.card.bytes());
       if (m.card.isSix())
         out += static_cast<char>(m.sixMode == game::SixAsGreatestTrump ? kMarkGreatest : kMarkSix);
@@ -232,11 +242,11 @@ QByteArray Encode(const Message& m) {
       return out;
     }
     case Kind::Collect:
-      return kCollect;
+      return Head(kCollectForm);
     case Kind::Chat:
-      return "s" + Cut(ToWire(m.text), MaxChatBytes);
+      return Head(kChatForm) + Cut(ToWire(m.text), MaxChatBytes);
     case Kind::Abort:
-      return kAbort;
+      return Head(kAbortForm);
     case Kind::Malformed:
       break;
   }
@@ -247,31 +257,33 @@ QByteArray Encode(const Message& m) {
 
 Message Decode(QByteArrayView f) {
   if (f.isEmpty()) return Message::malformed(QStringLiteral("empty message"));
-  switch (f[0]) {
-    case 'b': {
-      if (f.size() != DealLength) return Message::malformed(QStringLiteral("deal message of wrong length"));
+  const WireForm* form = FormOf(f);
+  if (!form) return Message::malformed(QStringLiteral("unknown message"));
+  const qsizetype headSize = qsizetype(form->head.size());
+  switch (form->kind) {
+    case Kind::Hello:
+    case Kind::Welcome:
+      return NameMessage(form->kind, f.sliced(headSize));
+    case Kind::Deal: {
+      if (f.size() != form->length) return Message::malformed(QStringLiteral("deal message of wrong length"));
       Message m;
       QString why;
       if (!CheckDeal(f, &m.deal, &why)) return Message::malformed(why);
       m.kind = Kind::Deal;
       return m;
     }
-    case 'z':
-      if (StartsWith(f, HelloPrefix)) return NameMessage(Kind::Hello, f.sliced(sizeof(HelloPrefix) - 1));
-      if (f.size() == 3 && (f[1] == '1' || f[1] == '2')) {
-        if (f[2] < '0' || f[2] > '0' + game::MaxHand)
-          return Message::malformed(QStringLiteral("bid that is not a digit 0..8"));
-        return Message::bidOf(f[1] == '1', f[2] - '0');
-      }
-      break;
-    case 'c':
-      if (StartsWith(f, WelcomePrefix)) return NameMessage(Kind::Welcome, f.sliced(sizeof(WelcomePrefix) - 1));
-      break;
-    case 'h': {
-      if (f.size() != 4) return Message::malformed(QStringLiteral("card message of wrong length"));
-      const auto card = CardAt(f, 1);
+    case Kind::Bid: {
+      if (f.size() != form->length) break;
+      const char digit = f[headSize];
+      if (digit < '0' || digit > '0' + game::MaxHand)
+        return Message::malformed(QStringLiteral("bid that is not a digit 0..8"));
+      return Message::bidOf(form->head == kFirstBidForm.head, digit - '0');
+    }
+    case Kind::Card: {
+      if (f.size() != form->length) return Message::malformed(QStringLiteral("card message of wrong length"));
+      const auto card = CardAt(f, headSize);
       if (!card || card->isEmpty()) return Message::malformed(QStringLiteral("card message with an unknown card"));
-      const std::uint8_t mark = At(f, 3);
+      const std::uint8_t mark = At(f, headSize + 2);
       if (card->isSix()) {
         if (mark == kMarkGreatest) return Message::cardOf(*card, game::SixAsGreatestTrump);
         if (mark == kMarkSix) return Message::cardOf(*card, game::SixAsSix);
@@ -280,14 +292,14 @@ Message Decode(QByteArrayView f) {
       if (mark != game::ch::Empty) return Message::malformed(QStringLiteral("card message with a wrong marker"));
       return Message::cardOf(*card, game::SixAsSix);
     }
-    case 'x':
-      if (f == QByteArrayView(kCollect)) return Message::collect();
+    case Kind::Collect:
+      if (f.size() == form->length) return Message::collect();
       break;
-    case 'a':
-      if (f == QByteArrayView(kAbort)) return Message::abort();
+    case Kind::Abort:
+      if (f.size() == form->length) return Message::abort();
       break;
-    case 's': {
-      const QByteArrayView line = f.sliced(1);
+    case Kind::Chat: {
+      const QByteArrayView line = f.sliced(headSize);
       if (line.size() > MaxChatBytes) return Message::malformed(QStringLiteral("chat line too long"));
       QString text = FromWire(line);
       // A line is one line: control characters cannot be typed into the field.
@@ -295,7 +307,7 @@ Message Decode(QByteArrayView f) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = u' ';
       return Message::chat(text);
     }
-    default:
+    case Kind::Malformed:
       break;
   }
   return Message::malformed(QStringLiteral("unknown message"));

@@ -16,6 +16,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <array>
+#include <string_view>
 
 #include "game/hand.h"
 
@@ -26,24 +28,54 @@ namespace duo {
 inline constexpr int MaxNameBytes = 20;
 inline constexpr int MaxChatBytes = 255;
 inline constexpr int DealLength = 50;
-// The longest message without a fixed length: a chat line.
-inline constexpr int MaxVariableLength = 1 + MaxChatBytes;
-
-// The handshake prefixes: maker word, game number 14, deck size 25.
-inline constexpr char HelloPrefix[] = "zel1425connect1";
-inline constexpr char WelcomePrefix[] = "connect2";
 
 enum class Kind {
-  Hello,      // guest: "zel" "14" "25" "connect1" name
-  Welcome,    // host: "connect2" name
-  Deal,       // host: "b" and both hands
-  Bid,        // "z1"/"z2" and a digit
-  Card,       // "h", the card and the six's marker
-  Collect,    // "xslit"
-  Chat,       // "s" and the line
-  Abort,      // "abort"
+  Hello,      // guest: the handshake and the guest's name
+  Welcome,    // host: the handshake reply and the host's name
+  Deal,       // host: both hands of a new deal
+  Bid,        // a bid, first or second
+  Card,       // a card and, for the six, how it counts
+  Collect,    // the trick's leader collected it
+  Chat,       // a chat line
+  Abort,      // the peer leaves
   Malformed,  // none of the above; `text` says why
 };
+
+// How a message begins on the wire and how long it is. These rows are the
+// protocol's whole vocabulary: Encode writes their heads, Decode and
+// MessageStream recognise messages by them, and nothing else spells them.
+// No head is the beginning of another.
+struct WireForm {
+  Kind kind;
+  std::string_view head;  // the bytes every message of this form begins with
+  int length;             // the whole message in bytes; 0 when it has no fixed
+                          // length and ends where the stream goes quiet
+};
+
+// The handshake: "zel", game number 14 and deck size 25, then the name.
+inline constexpr WireForm kHelloForm{Kind::Hello, "zel1425connect1", 0};
+inline constexpr WireForm kWelcomeForm{Kind::Welcome, "connect2", 0};
+// 16 card codes (guest's hand then host's), 16 rank digits, the dark mark.
+inline constexpr WireForm kDealForm{Kind::Deal, "b", DealLength};
+// The bid's digit follows.
+inline constexpr WireForm kFirstBidForm{Kind::Bid, "z1", 3};
+inline constexpr WireForm kSecondBidForm{Kind::Bid, "z2", 3};
+// The card's two bytes and the six's marker follow.
+inline constexpr WireForm kCardForm{Kind::Card, "h", 4};
+inline constexpr WireForm kCollectForm{Kind::Collect, "xslit", 5};
+inline constexpr WireForm kChatForm{Kind::Chat, "s", 0};
+inline constexpr WireForm kAbortForm{Kind::Abort, "abort", 5};
+
+inline constexpr std::array<WireForm, 9> kWireForms{
+    kHelloForm, kWelcomeForm, kDealForm,  kFirstBidForm, kSecondBidForm,
+    kCardForm,  kCollectForm, kChatForm, kAbortForm,
+};
+
+// The longest message without a fixed length: a chat line.
+inline constexpr int MaxVariableLength = int(kChatForm.head.size()) + MaxChatBytes;
+
+// The form whose head the bytes begin with; null when there is none.
+const WireForm* FormOf(QByteArrayView bytes);
 
 // The hands of a deal message, in the order dealt (not sorted). The first
 // hand is the host's hand 1, i.e. the guest's own cards.

@@ -133,20 +133,20 @@ void Connection::closeAll(bool abrupt) {
 bool Connection::host(quint16 port) {
   closeAll(false);
   m_role = Role::Host;
-  m_connectFailed = m_connected = m_lostReported = false;
+  m_noGameFound = m_confirmed = m_lostReported = false;
   m_peerName.clear();
   m_server = new QTcpServer(this);
   if (!m_server->listen(QHostAddress::Any, port)) {
     m_error = m_server->errorString();
     m_server->deleteLater();
     m_server = nullptr;
-    m_connectState = 0;
+    m_state = ConnectState::Closed;
     return false;
   }
   connect(m_server, &QTcpServer::newConnection, this, [this] {
     while (m_server && m_server->hasPendingConnections()) {
       QTcpSocket* socket = m_server->nextPendingConnection();
-      if (m_connectState != 1) {
+      if (m_state != ConnectState::Handshake) {
         socket->abort();
         socket->deleteLater();
         continue;
@@ -155,7 +155,7 @@ bool Connection::host(quint16 port) {
       adoptSocket(socket);
     }
   });
-  m_connectState = 1;
+  m_state = ConnectState::Handshake;
   return true;
 }
 
@@ -164,12 +164,12 @@ quint16 Connection::serverPort() const { return m_server ? m_server->serverPort(
 void Connection::join(const QString& address, quint16 port) {
   closeAll(false);
   m_role = Role::Guest;
-  m_connected = m_lostReported = false;
+  m_confirmed = m_lostReported = false;
   m_peerName.clear();
-  m_connectState = 1;
+  m_state = ConnectState::Handshake;
   // Set from the start and cleared by the handshake: the waiting window
   // reports "no games" for as long as no host has answered.
-  m_connectFailed = true;
+  m_noGameFound = true;
   auto* socket = new QTcpSocket(this);
   Channel* ch = adoptSocket(socket);
   connect(socket, &QAbstractSocket::connected, this, [this, ch] {
@@ -192,31 +192,31 @@ void Connection::join(const QString& address, quint16 port) {
 }
 
 void Connection::accept() {
-  if (m_role == Role::Host && m_connectState >= 2 && m_peer) m_connected = true;
+  if (m_role == Role::Host && m_state >= ConnectState::Joined && m_peer) m_confirmed = true;
 }
 
 void Connection::setPlaying() {
-  if (m_connectState == 2) m_connectState = 3;
+  if (m_state == ConnectState::Joined) m_state = ConnectState::Playing;
 }
 
 void Connection::cancel() {
   closeAll(false);
-  m_connectState = 0;
-  m_connected = false;
+  m_state = ConnectState::Closed;
+  m_confirmed = false;
 }
 
 void Connection::close() {
   closeAll(false);
-  m_connectState = 0;
+  m_state = ConnectState::Closed;
 }
 
 void Connection::dropAbruptly() {
   closeAll(true);
-  m_connectState = 0;
+  m_state = ConnectState::Closed;
 }
 
 void Connection::failJoin() {
-  m_connectFailed = true;
+  m_noGameFound = true;
   for (auto& ch : m_channels) dropChannel(ch.get());
   emit joinFailed();
 }
@@ -282,7 +282,7 @@ void Connection::handleFrame(Channel* ch, const QByteArray& frame) {
 void Connection::makePeer(Channel* ch, const QString& name) {
   m_peer = ch;
   m_peerName = name;
-  m_connectState = 2;
+  m_state = ConnectState::Joined;
   if (m_role == Role::Host) {
     // One guest per match: nobody else may join from now on.
     for (auto& other : m_channels)
@@ -294,8 +294,8 @@ void Connection::makePeer(Channel* ch, const QString& name) {
     }
     write(ch, Encode(Message::welcome(m_ownName)), true);
   } else {
-    m_connectFailed = false;
-    m_connected = true;
+    m_noGameFound = false;
+    m_confirmed = true;
   }
   emit peerJoined();
 }
@@ -310,7 +310,7 @@ void Connection::onGone(Channel* ch) {
     handleFrames(ch, frames);
     if (ch->dead) return;
     dropChannel(ch);
-    m_connectState = 0;
+    m_state = ConnectState::Closed;
     if (!m_lostReported) {
       m_lostReported = true;
       m_peerName = QStringLiteral("No");
@@ -318,7 +318,7 @@ void Connection::onGone(Channel* ch) {
     }
     return;
   }
-  if (m_role == Role::Guest && m_connectState == 1)
+  if (m_role == Role::Guest && m_state == ConnectState::Handshake)
     failJoin();
   else
     dropChannel(ch);
@@ -327,7 +327,7 @@ void Connection::onGone(Channel* ch) {
 // ---------------------------------------------------------------- writing
 
 void Connection::send(const Message& m) {
-  if (!m_peer || m_peer->dead || m_connectState < 2) return;
+  if (!m_peer || m_peer->dead || m_state < ConnectState::Joined) return;
   const QByteArray bytes = Encode(m);
   const bool variable = !m.hasFixedLength();
   Channel* ch = m_peer;

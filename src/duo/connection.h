@@ -6,14 +6,14 @@
 // "connect1" and its name); a candidate that says anything else is not our
 // game and is dropped while the host keeps waiting. The first to greet
 // becomes the peer, is answered "connect2" and the host's name, and the host
-// stops listening (peerJoined, ConnectState 2). The host's user then presses
-// Ok in the waiting window: accept() sets Connected.
+// stops listening (peerJoined, ConnectState::Joined). The host's user then
+// presses Ok in the waiting window: accept() makes the connection confirmed.
 //
 // Guest: join(address, port) connects; once writable it greets, and the
-// host's "connect2" reply completes the handshake (ConnectState 2, Connected,
-// peerJoined). Any socket error, a refused connection or an unexpected reply
-// before that is swallowed into joinFailed (ConnectFailed set): the waiting
-// window shows "Нет доступных игр".
+// host's "connect2" reply completes the handshake (ConnectState::Joined,
+// confirmed, peerJoined). Any socket error, a refused connection or an
+// unexpected reply before that is swallowed into joinFailed (noGameFound()
+// holds): the waiting window shows "Нет доступных игр".
 //
 // After the handshake every message is decoded and handed on by
 // messageReceived in arrival order; a message that cannot be read comes as
@@ -44,6 +44,14 @@ namespace duo {
 
 enum class Role { Host = 1, Guest = 2 };
 
+// How far the connection has got.
+enum class ConnectState {
+  Closed,     // nothing open
+  Handshake,  // listening (host) or joining (guest); no peer yet
+  Joined,     // the handshake is done
+  Playing,    // the first deal went out or came in
+};
+
 // How long the stream must be quiet to end a handshake text or chat line, and
 // how long a message waits after our own chat line.
 inline constexpr int QuietMs = 120;
@@ -63,13 +71,14 @@ class Connection : public QObject, public Outbox {
   void setOwnName(const QString& name) { m_ownName = name; }
 
   Role role() const { return m_role; }
-  // 0 idle; 1 listening or joining, handshake pending; 2 handshake done;
-  // 3 a match is running.
-  int ConnectState() const { return m_connectState; }
-  bool ConnectFailed() const { return m_connectFailed; }
-  bool Connected() const { return m_connected; }
+  ConnectState state() const { return m_state; }
+  // Guest: no host has answered (yet): set from join() until the handshake
+  // completes, and again when joining failed.
+  bool noGameFound() const { return m_noGameFound; }
+  // Guest: the handshake is done. Host: the user also confirmed the peer.
+  bool confirmed() const { return m_confirmed; }
   // The peer's name from the handshake; "No" once the connection dropped.
-  const QString& PeerName() const { return m_peerName; }
+  const QString& peerName() const { return m_peerName; }
   // Why host() failed, for the message line.
   const QString& errorString() const { return m_error; }
 
@@ -81,9 +90,9 @@ class Connection : public QObject, public Outbox {
   void join(const QString& address, quint16 port);
   // Host: the user confirmed the joined peer ("Ok" in the waiting window).
   void accept();
-  // Play has begun (ConnectState 3).
+  // Play has begun.
   void setPlaying();
-  // The user cancelled waiting or left: everything closes, ConnectState 0.
+  // The user cancelled waiting or left: everything closes.
   void cancel();
 
   // Outbox: messages to the peer after the handshake; ignored otherwise.
@@ -116,9 +125,9 @@ class Connection : public QObject, public Outbox {
   void closeAll(bool abrupt);
 
   Role m_role = Role::Host;
-  int m_connectState = 0;
-  bool m_connectFailed = false;
-  bool m_connected = false;
+  ConnectState m_state = ConnectState::Closed;
+  bool m_noGameFound = false;
+  bool m_confirmed = false;
   bool m_lostReported = false;
   QString m_ownName;
   QString m_peerName;

@@ -32,7 +32,7 @@ computer::CardChoice RandomPlayer::card(game::MatchState& view, const computer::
 HeadlessTable::HeadlessTable(Post post, std::function<void()> changed)
     : m_post(std::move(post)), m_changed(std::move(changed)) {}
 
-void HeadlessTable::playCue(std::string_view, bool wait, game::Done done) {
+void HeadlessTable::playCue(game::Cue, bool wait, game::Done done) {
   if (wait)
     finish(std::move(done));
   else
@@ -69,7 +69,7 @@ void AutomaticUser::step() {
   const game::MatchState& s = m_driver->state();
   switch (m_driver->phase()) {
     case game::Phase::Play:
-      if (s.HumanMayPlay && m_driver->playerToPlay() == 2) {
+      if (m_driver->userMayPlay()) {
         game::MatchState v = view(s);
         const computer::CardChoice choice = m_player.card(v, {});
         m_memory = v.memory;

@@ -47,7 +47,7 @@ class HeadlessTable : public game::TableView {
   void speech(int, game::Speech, int) override { m_changed(); }
   void setActionButton(game::ActionCaption, bool, bool) override { m_changed(); }
   void setExitButton(bool, bool) override { m_changed(); }
-  void playCue(std::string_view, bool wait, game::Done done) override;
+  void playCue(game::Cue, bool wait, game::Done done) override;
   void putCard(int, game::CardCode, int, game::Done done) override { finish(std::move(done)); }
   void collectTrick(int, game::Done done) override { finish(std::move(done)); }
   void clearTable() override { m_changed(); }

@@ -92,7 +92,7 @@ void MatchLink::apply(const Message& m) {
       emit chatReceived(m.text);
       return;
     case Kind::Abort:
-      return;  // an old goodbye that asks for nothing
+      return;  // a goodbye asks for nothing: the connection's end is what counts
     case Kind::Deal:
       if (m_role != Role::Guest) {
         v = Verdict::NotNow;  // only the host deals

@@ -84,7 +84,7 @@ class MatchLink : public QObject, public game::PeerLink {
  signals:
   void chatReceived(const QString& line);
   void chatEnabledChanged(bool enabled);
-  // The first deal went out or came in: play has begun (ConnectState 3).
+  // The first deal went out or came in: play has begun.
   void playing();
   // The match was ended because of the peer and the table has been left:
   // play "WWrongs" and show `text` in an error box. `detail` says what the

@@ -6,44 +6,32 @@ namespace duo {
 
 namespace {
 
-// Whether what has come so far agrees with the start of `word`.
-bool Agrees(QByteArrayView buffer, QByteArrayView word) {
-  const qsizetype n = std::min(buffer.size(), word.size());
-  return buffer.first(n) == word.first(n);
+// Whether what has come so far agrees with the start of `head`.
+bool Agrees(QByteArrayView buffer, std::string_view head) {
+  const qsizetype n = std::min(buffer.size(), qsizetype(head.size()));
+  return buffer.first(n) == QByteArrayView(head.data(), n);
 }
 
 }  // namespace
 
 MessageStream::Head MessageStream::classify(qsizetype& length) const {
   const QByteArrayView b(m_buffer);
-  switch (b[0]) {
-    case 'b':
-      length = DealLength;
-      return MayStartDeal(b.first(std::min<qsizetype>(b.size(), DealLength))) ? Head::Fixed
-                                                                               : Head::Junk;
-    case 'h':
-      length = 4;
-      return Head::Fixed;
-    case 'z':
-      if (b.size() < 2) return Head::NeedMore;
-      if (b[1] == '1' || b[1] == '2') {
-        length = 3;
-        return Head::Fixed;
-      }
-      return Agrees(b, HelloPrefix) ? Head::Variable : Head::Junk;
-    case 'x':
-      length = 5;
-      return Agrees(b, "xslit") ? Head::Fixed : Head::Junk;
-    case 'a':
-      length = 5;
-      return Agrees(b, "abort") ? Head::Fixed : Head::Junk;
-    case 'c':
-      return Agrees(b, WelcomePrefix) ? Head::Variable : Head::Junk;
-    case 's':
-      return Head::Variable;
-    default:
-      return Head::Junk;
+  // Heads are never the beginning of one another, so once the bytes agree
+  // with one form only, that form it is.
+  const WireForm* form = nullptr;
+  int agreeing = 0;
+  for (const WireForm& f : kWireForms) {
+    if (!Agrees(b, f.head)) continue;
+    form = &f;
+    ++agreeing;
   }
+  if (agreeing == 0) return Head::Junk;
+  if (agreeing > 1) return Head::NeedMore;
+  if (form->length == 0) return Head::Variable;
+  length = form->length;
+  if (form->kind == Kind::Deal && !MayStartDeal(b.first(std::min<qsizetype>(b.size(), length))))
+    return Head::Junk;
+  return Head::Fixed;
 }
 
 void MessageStream::take(qsizetype length, QList<QByteArray>& frames) {

@@ -2,9 +2,8 @@
 //
 // The protocol has no separator, and TCP hands over whatever has arrived: a
 // read may hold half a message or several. Most messages tell their own
-// length by their first characters (a deal 50 bytes, a bid 3, a card 4,
-// "xslit" and "abort" 5); those are cut as soon as they are complete, however
-// they were split. The handshake texts and chat lines have no fixed length:
+// length by their first characters (the forms of codec.h); those are cut as
+// soon as they are complete, however they were split. The handshake texts and chat lines have no fixed length:
 // such a message ends where a well-formed deal message follows it or where
 // the stream goes quiet, which the owner reports by calling quiet() once no
 // byte has come for a moment (about 120 ms) while waitingForQuiet() holds.

@@ -57,6 +57,8 @@ struct CardCode {
 };
 
 inline constexpr CardCode NoCard{};
+// The only six in the deck.
+inline constexpr CardCode SixOfClubs{ch::Six, ch::Clubs};
 
 // Rank value 1..6 for nine..ace, 7 for the six of clubs, 99 for "##" (and for
 // anything that is not a card).

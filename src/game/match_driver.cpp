@@ -25,8 +25,8 @@ bool DealtHandValid(const Hand& h, int n) {
 MatchDriver::MatchDriver(TableView& view, MatchSides& sides, RandomSource& random)
     : m_view(view), m_sides(sides), m_random(random) {}
 
-// Locks input until the returned continuation runs. A continuation that
-// arrives after the match was left or restarted is dropped.
+// A continuation that arrives after the match was left or restarted is
+// dropped.
 Done MatchDriver::then(std::function<void()> next) {
   m_busy = true;
   const unsigned gen = m_generation;
@@ -47,16 +47,49 @@ void MatchDriver::runQueue() {
   askOpponentIfDue();
 }
 
+bool MatchDriver::dealsHere() const {
+  return m_mode == GameMode::Computer || m_mode == GameMode::DuoHost;
+}
+
+int MatchDriver::firstBidder() const {
+  // The host's user bids first in the deals HostBidsFirst names; the guest
+  // sees the same deal from the other chair.
+  const bool hostFirst = HostBidsFirst(m_state.DealNumber);
+  return (m_mode == GameMode::DuoGuest ? !hostFirst : hostFirst) ? 2 : 1;
+}
+
+int MatchDriver::awaitedBidder() const {
+  if (m_phase != Phase::Bidding) return 0;
+  const int first = TurnPlayer(m_state.TurnMarker);
+  if (m_state.Bid[first] == NoBid) return first;
+  if (m_state.Bid[3 - first] == NoBid) return 3 - first;
+  return 0;
+}
+
 int MatchDriver::playerToPlay() const {
-  if (m_phase != Phase::Play || !m_state.PlayActive) return 0;
+  if (m_phase != Phase::Play) return 0;
   const int leader = TurnPlayer(m_state.TurnMarker);
   if (m_state.LeadCard.isEmpty()) return leader;
   if (m_state.AnswerCard.isEmpty()) return 3 - leader;
   return 0;
 }
 
+bool MatchDriver::actionEnabled() const {
+  if (m_busy) return false;
+  switch (m_phase) {
+    case Phase::TrickComplete:
+      // In a duo game the leader of the trick collects it: the user who
+      // answered the peer's lead waits for the peer's collect.
+      return !(isDuo() && m_state.TrickLeader == 1);
+    case Phase::AwaitingNextDeal:
+      return dealsHere();
+    default:
+      return false;
+  }
+}
+
 bool MatchDriver::opponentMayBeQueued(int player) const {
-  return player == 1 && m_busy && m_state.PlayActive;
+  return player == 1 && m_busy && m_phase != Phase::Idle;
 }
 
 Verdict MatchDriver::queueOpponent(std::function<Verdict()> op) {
@@ -74,7 +107,7 @@ bool MatchDriver::dealDoubleInDark() const {
 // ---------------------------------------------------------------- match start
 
 Verdict MatchDriver::startMatch(const PlayerRecord& record) {
-  if (m_state.PlayActive && m_phase != Phase::Idle) return Verdict::NotNow;
+  if (m_phase != Phase::Idle) return Verdict::NotNow;
   ++m_generation;
   m_queue.clear();
   m_busy = false;
@@ -86,7 +119,7 @@ Verdict MatchDriver::startMatch(const PlayerRecord& record) {
   if (m_mode == GameMode::DuoGuest)
     waitForFirstDeal();
   else
-    startDeal(true);
+    startDeal();
   return Verdict::Accepted;
 }
 
@@ -98,11 +131,8 @@ void MatchDriver::waitForFirstDeal() {
   s.Bid = {0, NoBid, NoBid};
   s.Tricks = {0, 0, 0};
   s.LeadCard = s.AnswerCard = NoCard;
-  s.PlayActive = true;
-  s.AwaitingNextDeal = true;
   m_phase = Phase::AwaitingNextDeal;
   m_view.drawPanels();
-  m_actionEnabled = m_exitEnabled = false;
   m_view.setActionButton(ActionCaption::Ok, true, false);
   m_view.setExitButton(true, false);
   m_view.waitForHostDeal();
@@ -114,8 +144,7 @@ Verdict MatchDriver::receiveDeal(const Hand& ownHand, const Hand& peerHand,
   if (opponentMayBeQueued(1))
     return queueOpponent([=, this] { return receiveDeal(ownHand, peerHand, doubleInDark); });
   MatchState& s = m_state;
-  if (m_busy || !s.PlayActive || m_phase != Phase::AwaitingNextDeal || !s.AwaitingNextDeal)
-    return Verdict::NotNow;
+  if (m_busy || m_phase != Phase::AwaitingNextDeal) return Verdict::NotNow;
   const int n = s.cards();
   if (!DealtHandValid(ownHand, n) || !DealtHandValid(peerHand, n)) return Verdict::BadValue;
   std::array<bool, DeckSize + 1> seen{};
@@ -132,17 +161,16 @@ Verdict MatchDriver::receiveDeal(const Hand& ownHand, const Hand& peerHand,
   // The host's option rules this table and stays the guest's setting.
   m_rules.DoubleInDark = doubleInDark;
   m_dealDoubleInDark = doubleInDark;
-  s.AwaitingNextDeal = false;
   m_view.clearTable();
-  startDeal(false);
+  startDeal();
   return Verdict::Accepted;
 }
 
-void MatchDriver::startDeal(bool /*newMatch*/) {
+void MatchDriver::startDeal() {
   MatchState& s = m_state;
   m_view.showTable();
 
-  if (m_mode == GameMode::Computer || m_mode == GameMode::DuoHost) {
+  if (dealsHere()) {
     ShuffleDeck(s.deck, m_random);
     DealCards(s.deck, s.DealNumber, s.hand[1], s.hand[2]);
     if (m_mode == GameMode::DuoHost) {
@@ -159,13 +187,9 @@ void MatchDriver::startDeal(bool /*newMatch*/) {
   s.Bid = {0, NoBid, NoBid};
   s.Tricks = {0, 0, 0};
   s.LeadCard = s.AnswerCard = NoCard;
-  s.TrickComplete = s.DealOver = s.AwaitingNextDeal = false;
-  s.ComputerToPlay = s.HumanMayPlay = false;
-  s.PlayActive = true;
-  m_opponentAsked = false;
+  m_opponentCardAsked = false;
 
   m_view.drawPanels();
-  m_actionEnabled = m_exitEnabled = false;
   m_view.setActionButton(ActionCaption::Ok, true, false);
   m_view.setExitButton(true, false);
 
@@ -173,31 +197,25 @@ void MatchDriver::startDeal(bool /*newMatch*/) {
   m_view.drawHand(2, !s.DarkHidden);
   m_view.speech(1, Speech::Name);
   m_view.speech(2, Speech::Name);
-  m_phase = Phase::Bidding;
-  m_awaitedBidder = 0;
-  m_view.playCue("WTasoKo", true, then([this] { runBidding(); }));
+  m_phase = Phase::Dealing;
+  m_view.playCue(Cue::DealDealt, true, then([this] { openBidding(); }));
 }
 
 // ---------------------------------------------------------------- bidding
 
-void MatchDriver::runBidding() {
+void MatchDriver::openBidding() {
   MatchState& s = m_state;
-  const bool userFirst = m_mode == GameMode::DuoGuest ? !HostBidsFirst(s.DealNumber)
-                                                      : HostBidsFirst(s.DealNumber);
-  if (userFirst) {
-    s.TurnMarker = Turn::User;
-    s.TrickLeader = 2;
-    m_awaitedBidder = 2;
+  const int first = firstBidder();
+  // The first bidder leads the first trick.
+  s.TurnMarker = TurnOf(first);
+  s.TrickLeader = static_cast<std::uint8_t>(first);
+  m_phase = Phase::Bidding;
+  if (first == 2)
     m_sides.askUserBid(s.cards(), s.DarkHidden);
-  } else {
-    s.TurnMarker = Turn::Opponent;
-    s.TrickLeader = 1;
-    m_awaitedBidder = 1;
-    if (isDuo())
-      m_view.speech(1, Speech::Thinking);  // the peer's "z1" is awaited
-    else
-      m_sides.askOpponentBid(s, false);
-  }
+  else if (isDuo())
+    m_view.speech(1, Speech::Thinking);  // the peer's "z1" is awaited
+  else
+    m_sides.askOpponentBid(s, false);
 }
 
 Verdict MatchDriver::bid(int player, int value) {
@@ -216,13 +234,12 @@ Verdict MatchDriver::peerBid(bool first, int value) {
 }
 
 Verdict MatchDriver::bidNow(int player, int value) {
-  if (m_busy || m_phase != Phase::Bidding || player != m_awaitedBidder)
+  if (m_busy || m_phase != Phase::Bidding || player != awaitedBidder())
     return Verdict::NotNow;
   if (!BidAllowed(m_state.DealNumber, value)) return Verdict::BadValue;
 
   m_state.Bid[player] = static_cast<std::uint8_t>(value);
   const bool first = m_state.Bid[3 - player] == NoBid;
-  m_awaitedBidder = first ? 3 - player : 0;
   if (player == 2 && isDuo() && m_peer) m_peer->sendBid(first, value);
   announceBid(player, [this, player, first] {
     // In a duo game the user's part of the bidding ends with the user's own
@@ -243,13 +260,12 @@ Verdict MatchDriver::bidNow(int player, int value) {
       }
       return;
     }
-    if (m_state.TurnMarker == Turn::User) {
-      m_state.HumanMayPlay = true;
+    // The opponent's first lead comes after a short pause, so that the
+    // user sees the last bid before the card flies.
+    if (m_state.TurnMarker == Turn::User)
       finishBidding();
-    } else {
-      m_state.ComputerToPlay = true;
+    else
       m_view.pause(kBidPauseMs, then([this] { finishBidding(); }));
-    }
   });
   return Verdict::Accepted;
 }
@@ -259,9 +275,9 @@ void MatchDriver::announceBid(int player, Done next) {
   m_view.drawPanels();
   // The user's own bid paces the game; the opponent's does not.
   if (player == 2) {
-    m_view.playCue("WDing_1", true, then(std::move(next)));
+    m_view.playCue(Cue::BidAnnounced, true, then(std::move(next)));
   } else {
-    m_view.playCue("WDing_1", false, {});
+    m_view.playCue(Cue::BidAnnounced, false, {});
     next();
   }
 }
@@ -286,26 +302,25 @@ AnswerCode MatchDriver::answerCode(int slot) const {
   return CheckAnswer(s.hand[2], slot, s.LeadCard, s.SixMode);
 }
 
+bool MatchDriver::userMayPlay() const { return !m_busy && playerToPlay() == 2; }
+
 bool MatchDriver::userMayPlay(int slot) const {
-  return !m_busy && m_state.HumanMayPlay && playerToPlay() == 2 &&
-         answerCode(slot) == AnswerLegal;
+  return userMayPlay() && answerCode(slot) == AnswerLegal;
 }
 
 Verdict MatchDriver::clickCard(int slot) {
   MatchState& s = m_state;
-  if (m_busy || !s.PlayActive || !s.HumanMayPlay || playerToPlay() != 2)
-    return Verdict::NotNow;
+  if (!userMayPlay()) return Verdict::NotNow;
   if (slot < 1 || slot > s.hand[2].count) return Verdict::NotInHand;
   m_view.speech(1, Speech::Name);
   m_view.speech(2, Speech::Name);
   if (answerCode(slot) != AnswerLegal) {
-    m_view.playCue("WWrongs", false, {});
+    m_view.playCue(Cue::CardRefused, false, {});
     return Verdict::Illegal;
   }
   const CardCode card = s.hand[2].card[slot];
   if (card.isSix()) {
-    m_view.playCue("WOpenFo", false, {});
-    m_pendingSix = card;
+    m_view.playCue(Cue::SixChosen, false, {});
     m_phase = Phase::SixDeclaration;
     m_sides.askUserSixMode();
     return Verdict::Accepted;
@@ -318,7 +333,7 @@ Verdict MatchDriver::declareSix(int mode) {
   if (m_phase != Phase::SixDeclaration) return Verdict::NotNow;
   if (mode != SixAsSix && mode != SixAsGreatestTrump) return Verdict::BadValue;
   m_phase = Phase::Play;
-  playCardNow(2, m_pendingSix, mode);
+  playCardNow(2, SixOfClubs, mode);
   return Verdict::Accepted;
 }
 
@@ -327,7 +342,7 @@ Verdict MatchDriver::playCard(int player, CardCode card, int sixMode) {
   if (opponentMayBeQueued(player))
     return queueOpponent([this, card, sixMode] { return playCard(1, card, sixMode); });
   MatchState& s = m_state;
-  if (!s.PlayActive || playerToPlay() != 1) return Verdict::NotNow;
+  if (playerToPlay() != 1) return Verdict::NotNow;
   if (!s.hand[1].holds(card)) return Verdict::NotInHand;
   if (card.isSix() && sixMode != SixAsSix && sixMode != SixAsGreatestTrump)
     return Verdict::BadValue;
@@ -340,11 +355,7 @@ Verdict MatchDriver::playCard(int player, CardCode card, int sixMode) {
 
 void MatchDriver::playCardNow(int player, CardCode card, int sixMode) {
   MatchState& s = m_state;
-  if (player == 1) {
-    s.ComputerToPlay = false;
-    m_opponentAsked = false;
-  }
-  s.HumanMayPlay = false;  // until the next step says otherwise
+  if (player == 1) m_opponentCardAsked = false;
   if (card.isSix()) s.SixMode = static_cast<std::uint8_t>(sixMode);
   if (player == 2 && isDuo() && m_peer) m_peer->sendCard(card, s.SixMode);
 
@@ -354,24 +365,27 @@ void MatchDriver::playCardNow(int player, CardCode card, int sixMode) {
   } else {
     s.AnswerCard = card;
     m_sides.trickDown(s, s.SixMode);
-    s.TrickComplete = true;
   }
 
+  // Input waits from the moment the card leaves the hand until it lies on
+  // the table and its sound has ended.
   auto place = [this, player, card] {
     MatchState& st = m_state;
+    Done landed = then([this, player] {
+      m_view.playCue(Cue::CardPlaced, true, then([this, player] { afterCardDown(player); }));
+    });
     const int slot = FindSlot(st.hand[player], card);
     RemoveCard(st.hand[player], card);
     SortHand(st.hand[player]);
     m_view.drawHand(player, player == 2);
-    m_view.putCard(player, card, slot, then([this, player] {
-      m_view.playCue("WHodsDo", true, then([this, player] { afterCardDown(player); }));
-    }));
+    m_view.putCard(player, card, slot, std::move(landed));
   };
 
   if (card.isSix()) {
+    Done announced = then(place);
     m_view.speech(player, s.SixMode == SixAsGreatestTrump ? Speech::GreatestTrump
                                                           : Speech::SixOfClubs);
-    m_view.playCue("WDing_1", true, then(place));
+    m_view.playCue(Cue::SixDeclared, true, std::move(announced));
   } else {
     place();
   }
@@ -379,87 +393,61 @@ void MatchDriver::playCardNow(int player, CardCode card, int sixMode) {
 
 void MatchDriver::afterCardDown(int player) {
   MatchState& s = m_state;
-  const bool coLeads = s.TurnMarker == Turn::Opponent;
-  if (coLeads && player == 1) {
-    s.HumanMayPlay = true;
-  } else if (!coLeads && player == 2) {
-    s.ComputerToPlay = true;
-    s.HumanMayPlay = false;
-  } else {
-    const int winner = TrickWinner(TurnPlayer(s.TurnMarker), s.LeadCard,
-                                   s.AnswerCard, s.SixMode);
-    s.TurnMarker = TurnOf(winner);
-    ++s.Tricks[winner];
-    m_view.drawPanels();
-    s.HumanMayPlay = s.ComputerToPlay = false;
-    m_phase = Phase::TrickComplete;
-    // In a duo game the leader of the trick collects it: the user who just
-    // answered the peer's lead waits for the peer's collect.
-    m_actionEnabled = !(isDuo() && player == 2);
-    m_view.setActionButton(ActionCaption::Ok, true, m_actionEnabled);
-  }
+  // The lead is down: the answer is awaited.
+  if (player == TurnPlayer(s.TurnMarker)) return;
+  const int winner = TrickWinner(TurnPlayer(s.TurnMarker), s.LeadCard,
+                                 s.AnswerCard, s.SixMode);
+  s.TurnMarker = TurnOf(winner);
+  ++s.Tricks[winner];
+  m_view.drawPanels();
+  m_phase = Phase::TrickComplete;
+  m_view.setActionButton(ActionCaption::Ok, true, actionEnabled());
 }
 
 void MatchDriver::askOpponentIfDue() {
   if (isDuo()) return;  // the peer's card comes by itself
-  if (m_busy || m_opponentAsked || !m_state.PlayActive || playerToPlay() != 1) return;
-  m_opponentAsked = true;
+  if (m_busy || m_opponentCardAsked || playerToPlay() != 1) return;
+  m_opponentCardAsked = true;
   m_sides.askOpponentCard(m_state);
 }
 
 // ---------------------------------------------------------------- tricks and deals
 
 Verdict MatchDriver::actionButton() {
-  if (m_busy || !m_actionEnabled) return Verdict::NotNow;
-  if (m_state.TrickComplete) {
+  if (!actionEnabled()) return Verdict::NotNow;
+  if (m_phase == Phase::TrickComplete) {
     collectTrick(true);
-    return Verdict::Accepted;
-  }
-  if (m_state.AwaitingNextDeal &&
-      (m_mode == GameMode::Computer || m_mode == GameMode::DuoHost)) {
+  } else {
     m_view.clearTable();
-    m_state.AwaitingNextDeal = false;
-    startDeal(false);
-    return Verdict::Accepted;
+    startDeal();
   }
-  return Verdict::NotNow;
+  return Verdict::Accepted;
 }
 
 Verdict MatchDriver::peerCollect() {
   if (!isDuo()) return Verdict::NotNow;
   if (opponentMayBeQueued(1)) return queueOpponent([this] { return peerCollect(); });
   // Only the trick the peer led is the peer's to collect.
-  if (m_busy || m_phase != Phase::TrickComplete || !m_state.TrickComplete ||
-      m_state.TrickLeader != 1)
+  if (m_busy || m_phase != Phase::TrickComplete || m_state.TrickLeader != 1)
     return Verdict::NotNow;
   collectTrick(false);
   return Verdict::Accepted;
 }
 
 void MatchDriver::collectTrick(bool localInitiated) {
-  MatchState& s = m_state;
-  m_actionEnabled = false;
+  const int winner = TurnPlayer(m_state.TurnMarker);
+  Done collected = then([this, winner] {
+    MatchState& st = m_state;
+    st.TrickLeader = static_cast<std::uint8_t>(winner);
+    st.LeadCard = st.AnswerCard = NoCard;
+    m_phase = Phase::Play;
+    if (st.hand[1].count == 0) endDeal();
+  });
   m_view.setActionButton(ActionCaption::Ok, true, false);
   if (localInitiated && isDuo() && m_peer) m_peer->sendCollect();
   m_view.speech(1, Speech::Name);
   m_view.speech(2, Speech::Name);
-  const int winner = TurnPlayer(s.TurnMarker);
-  m_view.collectTrick(winner, then([this, winner] {
-    MatchState& st = m_state;
-    if (winner == 1)
-      st.ComputerToPlay = true;
-    else
-      st.HumanMayPlay = true;
-    st.TrickLeader = static_cast<std::uint8_t>(winner);
-    st.TrickComplete = false;
-    st.LeadCard = st.AnswerCard = NoCard;
-    m_phase = Phase::Play;
-    if (st.hand[1].count == 0) {
-      st.DealOver = true;
-      st.HumanMayPlay = st.ComputerToPlay = false;
-      endDeal();
-    }
-  }));
+  m_view.collectTrick(winner, std::move(collected));
 }
 
 void MatchDriver::endDeal() {
@@ -470,38 +458,30 @@ void MatchDriver::endDeal() {
     m_view.drawHand(2, true);
   }
   const DealResult result = ScoreDeal(s, dealDoubleInDark());
-  s.DealOver = false;
   m_view.showDealResult(result);
   m_view.drawPanels();
   if (m_mode != GameMode::Online) ++s.DealNumber;
 
   const int lastDeal = m_mode == GameMode::Online ? DealsPerMatch : DealsPerMatch + 1;
   if (s.DealNumber >= lastDeal) {
-    m_actionEnabled = false;
-    m_exitEnabled = true;
-    m_view.setActionButton(ActionCaption::Ok, true, false);
-    m_view.setExitButton(true, true);
     s.MatchOver = true;
     m_phase = Phase::MatchOver;
-    const char* cue = s.Score[2] > 0 ? "WKoGood" : s.Score[2] < 0 ? "WKoBads" : "WOpenFo";
+    m_view.setActionButton(ActionCaption::Ok, true, false);
+    m_view.setExitButton(true, true);
+    const Cue cue = s.Score[2] > 0 ? Cue::MatchWon : s.Score[2] < 0 ? Cue::MatchLost : Cue::MatchDrawn;
     m_view.playCue(cue, false, {});
     if (m_mode != GameMode::Online)
       s.NewRating = NewRating(s.MatchNumber, s.Rating, s.Score[2]);
     m_view.matchOver();
     return;
   }
-  s.AwaitingNextDeal = true;
   m_phase = Phase::AwaitingNextDeal;
-  m_actionEnabled = m_mode == GameMode::Computer || m_mode == GameMode::DuoHost;
-  m_view.setActionButton(ActionCaption::NextRound, true, m_actionEnabled);
+  m_view.setActionButton(ActionCaption::NextRound, true, actionEnabled());
 }
 
 Verdict MatchDriver::exitButton() {
-  if (!m_state.MatchOver || !m_exitEnabled || m_phase != Phase::MatchOver)
-    return Verdict::NotNow;
-  m_exitEnabled = false;
+  if (m_phase != Phase::MatchOver) return Verdict::NotNow;
   m_sides.matchFinished(m_state);
-  m_state.PlayActive = false;
   m_phase = Phase::Idle;
   ++m_generation;
   m_view.leaveTable();
@@ -509,13 +489,10 @@ Verdict MatchDriver::exitButton() {
 }
 
 bool MatchDriver::abandon() {
-  const bool inMatch = m_state.PlayActive && m_phase != Phase::Idle;
+  const bool inMatch = m_phase != Phase::Idle;
   ++m_generation;
   m_queue.clear();
   m_busy = false;
-  m_state.PlayActive = m_state.ComputerToPlay = m_state.HumanMayPlay = false;
-  m_state.TrickComplete = m_state.AwaitingNextDeal = false;
-  m_actionEnabled = m_exitEnabled = false;
   m_phase = Phase::Idle;
   m_view.leaveTable();
   return inMatch;

@@ -5,9 +5,12 @@
 // Clicks, timers, the computer's answers and socket messages all call the same
 // operations (bid, clickCard, declareSix, playCard, actionButton, exitButton,
 // abandon). Each operation either does its work or refuses and changes nothing;
-// it never blocks. Whatever must take time (a pacing sound, a card flight, a
-// pause) is asked of the TableView together with a continuation, and input is
-// locked until that continuation runs. An opponent's bid or card that arrives
+// it never blocks. How far the match has got is the Phase; whatever the
+// table or the buttons allow is derived from it and the MatchState. Whatever
+// must take time (a pacing sound, a card flight, a pause) is asked of the
+// TableView together with a continuation, and input is locked until that
+// continuation runs: that lock and the queue behind it are the only progress
+// the driver keeps beside the phase. An opponent's bid or card that arrives
 // meanwhile is queued and applied as soon as the driver is free; the user's
 // input is refused.
 //
@@ -22,8 +25,8 @@
 
 #include <deque>
 #include <functional>
-#include <string_view>
 
+#include "game/cue.h"
 #include "game/match_state.h"
 #include "game/rules.h"
 #include "game/scoring.h"
@@ -59,10 +62,10 @@ class TableView {
   virtual void speech(int player, Speech what, int value = 0) = 0;
   virtual void setActionButton(ActionCaption caption, bool visible, bool enabled) = 0;
   virtual void setExitButton(bool visible, bool enabled) = 0;
-  // Play a sound cue by name. With wait, `done` runs when the sound has ended
-  // (at once when sounds are off or there is no audio device); without wait
-  // `done` is empty.
-  virtual void playCue(std::string_view cue, bool wait, Done done) = 0;
+  // Play the sound of an event. With wait, `done` runs when the sound has
+  // ended (also when sounds are off or there is no audio device); without
+  // wait `done` is empty.
+  virtual void playCue(Cue cue, bool wait, Done done) = 0;
   // A card leaves slot `fromSlot` of the player's hand for the player's table
   // spot (flying when flights are on); `done` runs when it lies there.
   virtual void putCard(int player, CardCode card, int fromSlot, Done done) = 0;
@@ -149,13 +152,14 @@ class PeerLink {
 };
 
 enum class Phase {
-  Idle,            // no match on the table
-  Bidding,
-  Play,            // a lead or an answer is awaited
-  SixDeclaration,  // the user chose the six and declares it
-  TrickComplete,
-  AwaitingNextDeal,
-  MatchOver,
+  Idle,              // no match on the table
+  Dealing,           // the hands are dealt; the bidding opens when the deal's sound ends
+  Bidding,           // the bids are awaited, the first bidder's first
+  Play,              // a lead or an answer is awaited (or a card is on its way)
+  SixDeclaration,    // the user chose the six and declares it
+  TrickComplete,     // both cards are down; the trick waits to be collected
+  AwaitingNextDeal,  // the deal is scored (a duo guest: or its first deal is awaited)
+  MatchOver,         // deal 16 is scored; the exit button ends the match
 };
 
 class MatchDriver {
@@ -175,11 +179,14 @@ class MatchDriver {
   Phase phase() const { return m_phase; }
   // A pacing sound, flight or pause is running; user input is refused.
   bool busy() const { return m_busy; }
-  bool actionEnabled() const { return m_actionEnabled; }
-  bool exitEnabled() const { return m_exitEnabled; }
+  // Whether the action button would be accepted now: collecting a trick the
+  // user may collect, or starting the next deal where this table deals.
+  bool actionEnabled() const;
+  bool exitEnabled() const { return m_phase == Phase::MatchOver; }
   // Which player must bid now (0 when no bid is awaited).
-  int awaitedBidder() const { return m_phase == Phase::Bidding ? m_awaitedBidder : 0; }
-  // Which player must put a card down now (0 when none).
+  int awaitedBidder() const;
+  // Which player must put a card down now (0 when none). During the flight
+  // of a lead this is already the answering player; see userMayPlay().
   int playerToPlay() const;
   // Bumped whenever a match starts or is left: lets asynchronous answers
   // (the computer's search) notice they belong to a finished deal.
@@ -196,6 +203,9 @@ class MatchDriver {
   // Legality of slot 1..8 of hand 2 for the cursor: AnswerLegal when a click
   // there would be accepted now.
   AnswerCode answerCode(int slot) const;
+  // The user may put a card down now (it is the user's turn and no effect
+  // runs); with a slot, also that this card would be accepted.
+  bool userMayPlay() const;
   bool userMayPlay(int slot) const;
   // The user's declaration of the six chosen by clickCard.
   Verdict declareSix(int mode);
@@ -229,9 +239,12 @@ class MatchDriver {
   bool dealDoubleInDark() const;
 
  private:
-  void startDeal(bool newMatch);
+  // This table shuffles and deals (the computer mode and a duo host).
+  bool dealsHere() const;
+  int firstBidder() const;
+  void startDeal();
   void waitForFirstDeal();
-  void runBidding();
+  void openBidding();
   Verdict bidNow(int player, int value);
   void announceBid(int player, Done next);
   void finishBidding();
@@ -240,6 +253,7 @@ class MatchDriver {
   void collectTrick(bool localInitiated);
   void endDeal();
   void askOpponentIfDue();
+  // Locks input until the returned continuation runs.
   Done then(std::function<void()> next);
   void runQueue();
   bool opponentMayBeQueued(int player) const;
@@ -255,15 +269,13 @@ class MatchDriver {
   RuleOptions m_rules;
   MatchState m_state;
   Phase m_phase = Phase::Idle;
+  // The effect lock (see then()) and the opponent's operations waiting for it.
   bool m_busy = false;
-  bool m_actionEnabled = false;
-  bool m_exitEnabled = false;
-  bool m_opponentAsked = false;
-  int m_awaitedBidder = 0;
-  CardCode m_pendingSix = NoCard;
+  std::deque<std::function<void()>> m_queue;
+  // MatchSides was asked for the opponent's card and has not answered yet.
+  bool m_opponentCardAsked = false;
   bool m_dealDoubleInDark = false;
   unsigned m_generation = 0;
-  std::deque<std::function<void()>> m_queue;
 };
 
 }  // namespace game

@@ -1,7 +1,7 @@
 // The whole state of a match: the player's record at its start, the deal in
-// progress, the score sheet and the driver's control flags. Plain data; the
-// rules are free functions over it and MatchDriver is its only writer during
-// play. Players are 1 (opponent) and 2 (local user); arrays indexed by player,
+// progress and the score sheet. Plain data; the rules are free functions over
+// it and MatchDriver is its only writer during play (how far the match has
+// got is the driver's phase, not part of this state). Players are 1 (opponent) and 2 (local user); arrays indexed by player,
 // deal, slot or deck position count from 1 and leave index 0 unused.
 #pragma once
 
@@ -15,9 +15,9 @@ namespace game {
 
 enum class GameMode { Computer, DuoHost, DuoGuest, Online };
 
-// Who leads the next or current trick: "co" player 1, "me" player 2.
+// Who leads the next or current trick: the opponent (player 1) or the user
+// (player 2).
 enum class Turn : std::uint8_t { Opponent, User };
-inline constexpr const char* TurnText(Turn t) { return t == Turn::Opponent ? "co" : "me"; }
 inline constexpr int TurnPlayer(Turn t) { return t == Turn::Opponent ? 1 : 2; }
 inline constexpr Turn TurnOf(int player) { return player == 1 ? Turn::Opponent : Turn::User; }
 
@@ -78,14 +78,6 @@ struct MatchState {
   std::uint8_t SixMode = 0;
   bool DarkHidden = false;
   CardMemory memory;
-
-  // Control flags.
-  bool PlayActive = false;
-  bool ComputerToPlay = false;
-  bool HumanMayPlay = false;
-  bool TrickComplete = false;
-  bool DealOver = false;
-  bool AwaitingNextDeal = false;
 
   int cards() const { return CardsForDeal(DealNumber); }
   // Number of the match within its cycle of 30 (1..30).

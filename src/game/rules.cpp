@@ -52,22 +52,21 @@ AnswerCode CheckAnswer(const Hand& hand, int slot, CardCode lead, int leadMode) 
   return CheckAnswer(hand, lead, leadMode, hand.card[slot]);
 }
 
-int TrickState(CardCode lead, CardCode answer, int sixMode) {
+bool LeaderTakesTrick(CardCode lead, CardCode answer, int sixMode) {
   if (lead.isSix()) {
-    if (sixMode == SixAsGreatestTrump) return 1;
-    return (answer.suit == ch::Clubs || answer.suit == ch::Diamonds) ? 2 : 1;
+    // The plain six is a club: any club or trump beats it.
+    if (sixMode == SixAsGreatestTrump) return true;
+    return !(answer.suit == ch::Clubs || answer.suit == ch::Diamonds);
   }
-  if (answer.isSix()) return sixMode == SixAsGreatestTrump ? 2 : 1;
-  if (lead.suit == answer.suit)
-    return RankValue(lead) > RankValue(answer) ? 1 : 2;
-  if (lead.suit == ch::Trump) return 1;
-  if (answer.suit == ch::Trump) return 2;
-  return 1;
+  if (answer.isSix()) return sixMode != SixAsGreatestTrump;
+  if (lead.suit == answer.suit) return RankValue(lead) > RankValue(answer);
+  if (lead.suit == ch::Trump) return true;
+  if (answer.suit == ch::Trump) return false;
+  return true;
 }
 
 int TrickWinner(int leader, CardCode lead, CardCode answer, int sixMode) {
-  const int s = TrickState(lead, answer, sixMode);
-  return s == 1 ? leader : 3 - leader;
+  return LeaderTakesTrick(lead, answer, sixMode) ? leader : 3 - leader;
 }
 
 }  // namespace game

@@ -36,9 +36,9 @@ AnswerCode CheckAnswer(const Hand& hand, CardCode lead, int leadMode,
 // The same for the card in a slot of the hand.
 AnswerCode CheckAnswer(const Hand& hand, int slot, CardCode lead, int leadMode);
 
-// 1 when the leader takes the trick, 2 when the answerer does. The six's
+// Whether the leader takes the trick (else the answerer does). The six's
 // declaration applies to whichever of the two cards is the six.
-int TrickState(CardCode lead, CardCode answer, int sixMode);
+bool LeaderTakesTrick(CardCode lead, CardCode answer, int sixMode);
 
 // The player (1 or 2) who wins; `leader` is the player who led.
 int TrickWinner(int leader, CardCode lead, CardCode answer, int sixMode);

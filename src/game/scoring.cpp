@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "game/rules.h"
+
 namespace game {
 
 int DealScore(int bid, int tricks) {
@@ -13,7 +15,7 @@ int DealScore(int bid, int tricks) {
 
 DealResult ScoreDeal(MatchState& s, bool doubleInDark) {
   DealResult r{DealScore(s.Bid[1], s.Tricks[1]), DealScore(s.Bid[2], s.Tricks[2])};
-  if (doubleInDark && s.DealNumber == 9) {
+  if (doubleInDark && s.DealNumber == DarkDeal) {
     r.p1 *= 2;
     r.p2 *= 2;
   }

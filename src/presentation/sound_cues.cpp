@@ -6,6 +6,21 @@
 
 namespace presentation {
 
+std::string_view CueSound(game::Cue cue) {
+  switch (cue) {
+    case game::Cue::DealDealt: return "WTasoKo";
+    case game::Cue::BidAnnounced: return "WDing_1";
+    case game::Cue::SixChosen: return "WOpenFo";
+    case game::Cue::SixDeclared: return "WDing_1";
+    case game::Cue::CardPlaced: return "WHodsDo";
+    case game::Cue::CardRefused: return "WWrongs";
+    case game::Cue::MatchWon: return "WKoGood";
+    case game::Cue::MatchLost: return "WKoBads";
+    case game::Cue::MatchDrawn: return "WOpenFo";
+  }
+  return {};
+}
+
 ProgramCues::ProgramCues() : m_cues(std::make_unique<SoundCues>()) {}
 ProgramCues::~ProgramCues() = default;
 

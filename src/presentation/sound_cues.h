@@ -1,5 +1,6 @@
-// How the table plays its sound cues. The window side asks for a cue by name
-// and, for the cues that pace the game, is told when the sound has ended.
+// How the table plays its sound cues. The window side asks for a cue by its
+// resource name (CueSound names the one for each event of a match) and, for
+// the cues that pace the game, is told when the sound has ended.
 // When sound is off, or no audio device exists, `done` still runs (at once,
 // on the next turn of the event loop) so a silent machine plays the same
 // game.
@@ -9,7 +10,13 @@
 #include <memory>
 #include <string_view>
 
+#include "game/cue.h"
+
 namespace presentation {
+
+// The WAV resource that sounds for an event of a match: the one place where
+// events meet sound names.
+std::string_view CueSound(game::Cue cue);
 
 class SoundCues;
 

@@ -105,7 +105,7 @@ class AutoPlayer {
       return true;
     }
     if (d.busy()) return false;
-    if (d.phase() == game::Phase::Play && d.playerToPlay() == 2 && d.state().HumanMayPlay) {
+    if (d.userMayPlay()) {
       const int slot = firstLegalSlot();
       if (slot == 0) return false;
       if (input == Input::Mouse) {

@@ -229,7 +229,6 @@ void DuoWindowTest::peerGoneDuringDealFive() {
   const auto& cues = p.host->controller().cueLog();
   QCOMPARE(cues.back(), std::string("WWrongs"));
   QCOMPARE(hd.phase(), game::Phase::Idle);
-  QVERIFY(!hd.state().PlayActive);
   QVERIFY(!p.host->controller().bidDialog()->isVisible());
   QVERIFY(p.host->menu().isVisible());
   QVERIFY(!p.host->duo().active());
@@ -435,7 +434,7 @@ void DuoWindowTest::clubDialogStartsANetworkMatch() {
   QCOMPARE(gdrv.mode(), game::GameMode::DuoGuest);
   QCOMPARE(p.host->controller().playerName(), QStringLiteral("Anna"));
   QCOMPARE(p.guest->controller().playerName(), QStringLiteral("Boris"));
-  QCOMPARE(p.host->duo().connection()->PeerName(), QStringLiteral("Boris"));
+  QCOMPARE(p.host->duo().connection()->peerName(), QStringLiteral("Boris"));
   QVERIFY(PlayBoth(p, [&] { return hdrv.phase() == game::Phase::Idle && gdrv.phase() == game::Phase::Idle; }));
 
   // Each side's network club now holds its player with one match; the club

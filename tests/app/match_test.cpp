@@ -165,7 +165,7 @@ void MatchTest::refusedClicksChangeNothing() {
     QCOMPARE(s.AnswerCard, game::NoCard);
     QCOMPARE(w->table().hand(2), shown);
     QCOMPARE(w->table().tableCard(2), game::NoCard);
-    QVERIFY(s.HumanMayPlay);
+    QVERIFY(d.userMayPlay());
     // The keyboard is refused the same way.
     QTest::keyClick(&w->table(), Qt::Key_Home);
     for (int i = 1; i < illegal; ++i) QTest::keyClick(&w->table(), Qt::Key_Right);

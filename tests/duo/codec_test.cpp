@@ -44,8 +44,25 @@ TEST(Codec, MessagesAreByteExact) {
     const Message back = Decode(r.bytes);
     ASSERT_EQ(back.kind, r.message.kind) << back.text.toStdString();
     EXPECT_EQ(Encode(back), r.bytes);
+    // The table of wire forms that the stream cuts by agrees with the bytes.
+    const WireForm* form = FormOf(r.bytes);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->kind, r.message.kind);
+    EXPECT_EQ(r.message.hasFixedLength(), form->length != 0);
+    if (form->length != 0) {
+      EXPECT_EQ(r.bytes.size(), form->length);
+    }
   }
   EXPECT_EQ(Encode(Message::hello("Ann")).size(), 18);
+}
+
+TEST(Codec, NoWireHeadBeginsAnother) {
+  // The stream decides a message's form as soon as one head agrees.
+  for (const WireForm& a : kWireForms)
+    for (const WireForm& b : kWireForms)
+      if (&a != &b) {
+        EXPECT_FALSE(b.head.starts_with(a.head)) << a.head << " / " << b.head;
+      }
 }
 
 TEST(Codec, DealMessageCarriesBothHandsInDealtOrder) {

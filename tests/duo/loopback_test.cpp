@@ -105,7 +105,7 @@ TEST(Loopback, HandshakeIsByteExact) {
   Connection host;
   host.setOwnName(QString::fromUtf8("Боб"));
   ASSERT_TRUE(host.host(0));
-  EXPECT_EQ(host.ConnectState(), 1);
+  EXPECT_EQ(host.state(), ConnectState::Handshake);
   int joined = 0;
   QObject::connect(&host, &Connection::peerJoined, [&] { ++joined; });
 
@@ -122,7 +122,7 @@ TEST(Loopback, HandshakeIsByteExact) {
   otherGame.write("zel1325connect1Ann");
   ASSERT_TRUE(WaitFor([&] { return otherGame.state() == QAbstractSocket::UnconnectedState; }));
   EXPECT_EQ(joined, 0);
-  EXPECT_EQ(host.ConnectState(), 1);
+  EXPECT_EQ(host.state(), ConnectState::Handshake);
 
   QTcpSocket guest;
   guest.connectToHost(QHostAddress::LocalHost, host.serverPort());
@@ -135,11 +135,13 @@ TEST(Loopback, HandshakeIsByteExact) {
   }));
   EXPECT_EQ(reply, W("connect2Боб"));
   EXPECT_EQ(joined, 1);
-  EXPECT_EQ(host.PeerName(), "Ann");
-  EXPECT_EQ(host.ConnectState(), 2);
-  EXPECT_FALSE(host.Connected());  // until the user presses Ok
+  EXPECT_EQ(host.peerName(), "Ann");
+  EXPECT_EQ(host.state(), ConnectState::Joined);
+  EXPECT_FALSE(host.confirmed());  // until the user presses Ok
   host.accept();
-  EXPECT_TRUE(host.Connected());
+  EXPECT_TRUE(host.confirmed());
+  host.setPlaying();
+  EXPECT_EQ(host.state(), ConnectState::Playing);
 
   // Nobody else may join now.
   QTcpSocket late;
@@ -152,7 +154,8 @@ TEST(Loopback, HandshakeIsByteExact) {
   QObject::connect(&host, &Connection::lost, [&] { ++lost; });
   guest.disconnectFromHost();
   ASSERT_TRUE(WaitFor([&] { return lost == 1; }));
-  EXPECT_EQ(host.PeerName(), "No");
+  EXPECT_EQ(host.peerName(), "No");
+  EXPECT_EQ(host.state(), ConnectState::Closed);
 }
 
 TEST(Loopback, GuestTakesTheReplyAndTheFirstDealFromOneRead) {
@@ -171,17 +174,17 @@ TEST(Loopback, GuestTakesTheReplyAndTheFirstDealFromOneRead) {
   Connection guest;
   guest.setOwnName("Ann");
   QStringList events;
-  QObject::connect(&guest, &Connection::peerJoined, [&] { events << "joined " + guest.PeerName(); });
+  QObject::connect(&guest, &Connection::peerJoined, [&] { events << "joined " + guest.peerName(); });
   QObject::connect(&guest, &Connection::messageReceived, [&](const Message& m) {
     events << (m.kind == Kind::Deal ? "deal" : "other");
   });
   guest.join("127.0.0.1", server.serverPort());
-  EXPECT_TRUE(guest.ConnectFailed());  // until a host answers
+  EXPECT_TRUE(guest.noGameFound());  // until a host answers
   ASSERT_TRUE(WaitFor([&] { return events.size() == 2; }));
   EXPECT_EQ(events, (QStringList{"joined Bob", "deal"}));
-  EXPECT_TRUE(guest.Connected());
-  EXPECT_FALSE(guest.ConnectFailed());
-  EXPECT_EQ(guest.ConnectState(), 2);
+  EXPECT_TRUE(guest.confirmed());
+  EXPECT_FALSE(guest.noGameFound());
+  EXPECT_EQ(guest.state(), ConnectState::Joined);
 }
 
 TEST(Loopback, NoGameToJoin) {
@@ -202,8 +205,8 @@ TEST(Loopback, NoGameToJoin) {
     guest.join(r.address, r.port);
     ASSERT_TRUE(WaitFor([&] { return failed > 0; }));
     EXPECT_EQ(failed, 1);
-    EXPECT_TRUE(guest.ConnectFailed());
-    EXPECT_FALSE(guest.Connected());
+    EXPECT_TRUE(guest.noGameFound());
+    EXPECT_FALSE(guest.confirmed());
   }
 }
 

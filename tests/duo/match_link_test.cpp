@@ -308,7 +308,6 @@ TEST(DuoMatch, APeerThatLiesEndsTheMatchCleanly) {
       EXPECT_TRUE(v.out.closed);
       EXPECT_TRUE(v.link.ended());
       EXPECT_EQ(v.driver.phase(), Phase::Idle);
-      EXPECT_FALSE(v.state().PlayActive);
       EXPECT_TRUE(Snapshot(v.state()) == before) << "the bad message changed the table";
       // Nothing the peer says afterwards is applied.
       v.inject("xslit");

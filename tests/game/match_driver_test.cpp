@@ -18,7 +18,7 @@ namespace {
 class FakeTable : public TableView {
  public:
   std::deque<Done> pending;
-  std::vector<std::string> cues;
+  std::vector<Cue> cues;
   std::vector<DealResult> results;
   int scoreSheetsOpened = 0;
   int leftTable = 0;
@@ -36,8 +36,8 @@ class FakeTable : public TableView {
     actionEnabled = enabled;
   }
   void setExitButton(bool, bool enabled) override { exitEnabled = enabled; }
-  void playCue(std::string_view cue, bool wait, Done done) override {
-    cues.emplace_back(cue);
+  void playCue(Cue cue, bool wait, Done done) override {
+    cues.push_back(cue);
     if (wait) pending.push_back(std::move(done));
   }
   void putCard(int, CardCode, int, Done done) override { pending.push_back(std::move(done)); }
@@ -66,6 +66,7 @@ class FakeTable : public TableView {
 class ScriptedSides : public MatchSides {
  public:
   int userBidAsked = 0, opponentBidAsked = 0, sixAsked = 0, cardAsked = 0;
+  bool cardAwaited = false;  // asked for a card the test has not played yet
   bool lastDark = false;
   int dealsStarted = 0, tricksDown = 0, finished = 0;
 
@@ -75,7 +76,10 @@ class ScriptedSides : public MatchSides {
   }
   void askOpponentBid(const MatchState&, bool) override { ++opponentBidAsked; }
   void askUserSixMode() override { ++sixAsked; }
-  void askOpponentCard(const MatchState&) override { ++cardAsked; }
+  void askOpponentCard(const MatchState&) override {
+    ++cardAsked;
+    cardAwaited = true;
+  }
   void dealStarted(MatchState&) override { ++dealsStarted; }
   void trickDown(MatchState&, int) override { ++tricksDown; }
   void matchFinished(const MatchState&) override { ++finished; }
@@ -118,18 +122,24 @@ void PlayUntilIdle(Fixture& f, int userBid, int opponentBid, bool stopAfterDeal)
       const CardCode card = FirstLegal(s.hand[p], s.LeadCard, s.SixMode);
       ASSERT_FALSE(card.isEmpty());
       if (p == 2) {
-        ASSERT_TRUE(s.HumanMayPlay);
+        ASSERT_TRUE(d.userMayPlay());
+        ASSERT_FALSE(f.sides.cardAwaited);
         ASSERT_EQ(d.clickCard(FindSlot(s.hand[2], card)), Verdict::Accepted);
       } else {
-        ASSERT_TRUE(s.ComputerToPlay);
+        // The opponent was asked for exactly this card.
+        ASSERT_TRUE(f.sides.cardAwaited);
+        f.sides.cardAwaited = false;
+        ASSERT_FALSE(d.userMayPlay());
         ASSERT_EQ(d.playCard(1, card, s.DealNumber % 2), Verdict::Accepted);
       }
     } else if (d.phase() == Phase::TrickComplete) {
       ASSERT_TRUE(f.table.actionEnabled);
+      ASSERT_TRUE(d.actionEnabled());
       ASSERT_EQ(f.table.caption, ActionCaption::Ok);
       ASSERT_EQ(d.actionButton(), Verdict::Accepted);
     } else if (d.phase() == Phase::AwaitingNextDeal) {
       ASSERT_EQ(f.table.caption, ActionCaption::NextRound);
+      ASSERT_TRUE(f.table.actionEnabled);
       if (stopAfterDeal) return;
       ASSERT_EQ(d.actionButton(), Verdict::Accepted);
     } else {
@@ -146,10 +156,13 @@ TEST(MatchDriver, FirstBidderLeadsAndWinnerLeadsNext) {
   ASSERT_EQ(f.driver.startMatch({4, 120, 1.5}), Verdict::Accepted);
   EXPECT_EQ(f.s().MatchNumber, 5);
   EXPECT_EQ(f.s().InitialScore, 120);
-  EXPECT_EQ(f.driver.phase(), Phase::Bidding);
+  EXPECT_EQ(f.driver.phase(), Phase::Dealing);
   // The shuffle sound paces the deal: nobody is asked to bid before it ends.
   EXPECT_EQ(f.sides.userBidAsked, 0);
+  EXPECT_EQ(f.driver.awaitedBidder(), 0);
+  EXPECT_EQ(f.driver.bid(2, 1), Verdict::NotNow);
   f.table.settle();
+  EXPECT_EQ(f.driver.phase(), Phase::Bidding);
   // Deal 1: the user bids first and leads.
   EXPECT_EQ(f.sides.userBidAsked, 1);
   EXPECT_EQ(f.driver.bid(1, 0), Verdict::NotNow);
@@ -159,7 +172,7 @@ TEST(MatchDriver, FirstBidderLeadsAndWinnerLeadsNext) {
   EXPECT_EQ(f.sides.opponentBidAsked, 1);
   EXPECT_EQ(f.driver.bid(1, 0), Verdict::Accepted);
   EXPECT_EQ(f.s().TurnMarker, Turn::User);
-  EXPECT_TRUE(f.s().HumanMayPlay);
+  EXPECT_TRUE(f.driver.userMayPlay());
   EXPECT_EQ(f.driver.playerToPlay(), 2);
   PlayUntilIdle(f, 1, 1, true);
   EXPECT_EQ(f.s().DealNumber, 2);
@@ -177,7 +190,7 @@ TEST(MatchDriver, FirstBidderLeadsAndWinnerLeadsNext) {
   EXPECT_EQ(f.s().TurnMarker, Turn::Opponent);
   EXPECT_EQ(f.driver.playerToPlay(), 1);
   EXPECT_EQ(f.sides.cardAsked, cardsAsked + 1);
-  EXPECT_FALSE(f.s().HumanMayPlay);
+  EXPECT_FALSE(f.driver.userMayPlay());
 }
 
 TEST(MatchDriver, WholeMatchesKeepTheBooks) {
@@ -234,7 +247,7 @@ TEST(MatchDriver, WholeMatchesKeepTheBooks) {
       EXPECT_EQ(f.sides.tricksDown, tricks);
       EXPECT_EQ(f.table.collects, tricks);
       EXPECT_DOUBLE_EQ(s.NewRating, NewRating(1, 0.0, s.Score[2]));
-      const std::string expectCue = s.Score[2] > 0 ? "WKoGood" : s.Score[2] < 0 ? "WKoBads" : "WOpenFo";
+      const Cue expectCue = s.Score[2] > 0 ? Cue::MatchWon : s.Score[2] < 0 ? Cue::MatchLost : Cue::MatchDrawn;
       EXPECT_EQ(f.table.cues.back(), expectCue);
       ASSERT_EQ(f.driver.exitButton(), Verdict::Accepted);
       EXPECT_EQ(f.sides.finished, 1);
@@ -307,14 +320,14 @@ TEST(MatchDriver, RefusedInputChangesNothing) {
     const std::size_t cues = g.table.cues.size();
     EXPECT_EQ(g.driver.clickCard(illegal), Verdict::Illegal);
     EXPECT_EQ(g.table.cues.size(), cues + 1);
-    EXPECT_EQ(g.table.cues.back(), "WWrongs");
+    EXPECT_EQ(g.table.cues.back(), Cue::CardRefused);
     EXPECT_EQ(g.driver.clickCard(0), Verdict::NotInHand);
     EXPECT_EQ(g.driver.clickCard(9), Verdict::NotInHand);
     EXPECT_EQ(g.driver.actionButton(), Verdict::NotNow);
     EXPECT_EQ(s.hand[2].count, before.hand[2].count);
     EXPECT_EQ(s.hand[2].card, before.hand[2].card);
     EXPECT_EQ(s.AnswerCard, NoCard);
-    EXPECT_TRUE(s.HumanMayPlay);
+    EXPECT_TRUE(g.driver.userMayPlay());
     return;
   }
   FAIL() << "no position with an illegal answer found";
@@ -335,7 +348,7 @@ TEST(MatchDriver, SixIsDeclaredBeforeItReachesTheTable) {
     EXPECT_EQ(f.sides.sixAsked, 1);
     EXPECT_EQ(f.driver.phase(), Phase::SixDeclaration);
     EXPECT_EQ(s.LeadCard, NoCard);
-    EXPECT_EQ(f.table.cues.back(), "WOpenFo");
+    EXPECT_EQ(f.table.cues.back(), Cue::SixChosen);
     EXPECT_EQ(f.driver.clickCard(1), Verdict::NotNow);
     EXPECT_EQ(f.driver.declareSix(2), Verdict::BadValue);
     ASSERT_EQ(f.driver.declareSix(SixAsGreatestTrump), Verdict::Accepted);
@@ -361,7 +374,7 @@ TEST(MatchDriver, OpponentMovesDuringAnEffectAreQueued) {
   EXPECT_EQ(f.s().Bid[1], NoBid);
   f.table.settle();
   EXPECT_EQ(f.s().Bid[1], 1);
-  EXPECT_TRUE(f.s().HumanMayPlay);
+  EXPECT_TRUE(f.driver.userMayPlay());
 }
 
 TEST(MatchDriver, AbandonDropsTheMatchAndLateAnswers) {
@@ -372,7 +385,7 @@ TEST(MatchDriver, AbandonDropsTheMatchAndLateAnswers) {
   ASSERT_FALSE(f.table.pending.empty());
   EXPECT_TRUE(f.driver.abandon());
   EXPECT_EQ(f.table.leftTable, 1);
-  EXPECT_FALSE(f.s().PlayActive);
+  EXPECT_EQ(f.driver.phase(), Phase::Idle);
   f.table.settle();  // the bid sound ends after the table was left
   EXPECT_EQ(f.sides.opponentBidAsked, 0);
   EXPECT_EQ(f.driver.bid(1, 0), Verdict::NotNow);

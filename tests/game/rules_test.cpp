@@ -60,21 +60,19 @@ TEST(Rules, TrickWinners) {
     const char* lead;
     const char* answer;
     int sixMode;
-    int state;  // 1 leader wins, 2 answerer wins
+    bool leaderWins;
   } cases[] = {
-      {"6к", "Тб", 1, 1},  {"6к", "9к", 0, 2}, {"6к", "9б", 0, 2},
-      {"6к", "Тч", 0, 1},  {"6к", "Тп", 0, 1}, {"Тк", "6к", 1, 2},
-      {"Тк", "6к", 0, 1},  {"Тб", "6к", 1, 2}, {"9к", "6к", 0, 1},
-      {"Тч", "Кп", 0, 1},  {"9б", "Тк", 0, 1}, {"Тк", "9б", 0, 2},
-      {"9ч", "Тч", 0, 2},  {"Тч", "9ч", 0, 1}, {"Дб", "Кб", 0, 2},
+      {"6к", "Тб", 1, true},  {"6к", "9к", 0, false}, {"6к", "9б", 0, false},
+      {"6к", "Тч", 0, true},  {"6к", "Тп", 0, true}, {"Тк", "6к", 1, false},
+      {"Тк", "6к", 0, true},  {"Тб", "6к", 1, false}, {"9к", "6к", 0, true},
+      {"Тч", "Кп", 0, true},  {"9б", "Тк", 0, true}, {"Тк", "9б", 0, false},
+      {"9ч", "Тч", 0, false},  {"Тч", "9ч", 0, true}, {"Дб", "Кб", 0, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(TrickState(C(c.lead), C(c.answer), c.sixMode), c.state)
+    EXPECT_EQ(LeaderTakesTrick(C(c.lead), C(c.answer), c.sixMode), c.leaderWins)
         << c.lead << " " << c.answer << " " << c.sixMode;
-    const int other = 3 - c.state;
-    EXPECT_EQ(TrickWinner(1, C(c.lead), C(c.answer), c.sixMode), c.state == 1 ? 1 : 2);
-    EXPECT_EQ(TrickWinner(2, C(c.lead), C(c.answer), c.sixMode), c.state == 1 ? 2 : 1);
-    (void)other;
+    EXPECT_EQ(TrickWinner(1, C(c.lead), C(c.answer), c.sixMode), c.leaderWins ? 1 : 2);
+    EXPECT_EQ(TrickWinner(2, C(c.lead), C(c.answer), c.sixMode), c.leaderWins ? 2 : 1);
   }
 }
 

@@ -47,7 +47,7 @@ void CheckTable(const duotest::Side& v) {
     const int onTable = !s.LeadCard.isEmpty() + !s.AnswerCard.isEmpty();
     Check(s.Tricks[1] + s.Tricks[2] <= n);
     Check(s.hand[1].count + s.hand[2].count + onTable + 2 * (s.Tricks[1] + s.Tricks[2]) ==
-          2 * n + (s.TrickComplete ? 2 : 0));
+          2 * n + (phase == game::Phase::TrickComplete ? 2 : 0));
   }
   // A peer that was caught lying has left no match on the table.
   if (v.link.ended() && !v.endings.empty()) Check(v.driver.phase() == game::Phase::Idle);
