@@ -218,6 +218,14 @@ OptionsWindow::OptionsWindow(SettingsStore& settings, presentation::CardImageSto
   setMinimumWidth(760);
   connect(&m_settings, &SettingsStore::languageChanged, this, &OptionsWindow::retranslate);
   connect(&m_settings, &SettingsStore::flightsChanged, this, &OptionsWindow::updateSpeedText);
+  // A larger window turns the recording off behind the box's back.
+  connect(&m_settings, &SettingsStore::recordingChanged, this, [this] {
+    const bool was = m_updating;
+    m_updating = true;
+    m_saveGif->setChecked(m_s.SaveGif);
+    m_updating = was;
+    updateEnabled();
+  });
 }
 
 void OptionsWindow::keyPressEvent(QKeyEvent* event) {

@@ -119,14 +119,14 @@ void SettingsStore::update(const std::function<void(records::ProgramSettings&)>&
 }
 
 void SettingsStore::setWindowSize(int size) {
-  const bool wasRecording = recordingOn();
   // Pictures of the larger windows make files too big to be of use.
-  if (size != 1) m_recordAllDeals = false;
+  const bool overrideDropped = size != 1 && m_recordAllDeals;
+  if (overrideDropped) m_recordAllDeals = false;
   update([size](records::ProgramSettings& s) {
     s.WindowSize = size;
     if (size != 1) s.SaveGif = false;
   });
-  if (wasRecording != recordingOn() && !m_values.SaveGif) emit recordingChanged();
+  if (overrideDropped) emit recordingChanged();
 }
 
 computer::ComputerLevel SettingsStore::computerLevel() const {
