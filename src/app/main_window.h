@@ -51,7 +51,7 @@ class MainWindow : public QMainWindow {
   MenuDecor* menuDecor() const { return m_decor; }
   StartScreen* startScreen() const { return m_start; }
 
-  // The popup menu of the table and the window, and its items.
+  // The items of the popup menu of the table and the window.
   struct PopupActions {
     QAction* score = nullptr;
     QAction* speed = nullptr;
@@ -60,7 +60,6 @@ class MainWindow : public QMainWindow {
     QAction* changeName = nullptr;
     QAction* quit = nullptr;
   };
-  QMenu* popupMenu() const { return m_popup; }
   const PopupActions& popupActions() const { return m_actions; }
 
   // 1..5; sizes the screen cannot show fall back to the largest one it can,

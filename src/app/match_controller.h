@@ -86,7 +86,6 @@ class MatchController : public QObject, public game::TableView, public game::Mat
   presentation::BidDialog* bidDialog() const { return m_bidDialog; }
   presentation::JokerDialog* sixDialog() const { return m_sixDialog; }
   presentation::ScoreSheetDialog* scoreSheet() const { return m_scoreSheet; }
-  presentation::SpeedDialog* speedWindow() const { return m_speedWindow; }
   presentation::CycleResultDialog* endGameWindow() const { return m_endGame; }
   // Cues asked for, in order (for tests and diagnostics).
   const std::vector<std::string>& cueLog() const { return m_cueLog; }

@@ -251,7 +251,7 @@ QWidget* OptionsWindow::buildGeneral() {
   auto* grid = new QGridLayout(page);
   m_languageLabel = new QLabel;
   m_language = new QComboBox;
-  m_language->setObjectName(QStringLiteral("ComboBoxLan"));
+  m_language->setObjectName(QStringLiteral("language"));
   m_language->setIconSize(QSize(24, 16));
   for (int i = 0; i < words::LanguageCount; ++i)
     m_language->addItem(QIcon(LanguageFlag(i, QSize(24, 16))), LanguageName(i));
@@ -260,7 +260,7 @@ QWidget* OptionsWindow::buildGeneral() {
     m_settings.set(&records::ProgramSettings::Language, index);
   });
   m_windowSize = new QComboBox;
-  m_windowSize->setObjectName(QStringLiteral("ComboBoxWSize"));
+  m_windowSize->setObjectName(QStringLiteral("windowSize"));
   connect(m_windowSize, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (m_updating || index < 0) return;
     const int size = m_windowSize->itemData(index).toInt();
@@ -288,7 +288,7 @@ QWidget* OptionsWindow::buildGeneral() {
   int row = 3;
   for (QCheckBox* box : {m_gif, m_fly, m_cursor, m_newButtons, m_network}) grid->addWidget(box, row++, 0, 1, 2);
   m_speed = new QPushButton;
-  m_speed->setObjectName(QStringLiteral("Button3"));
+  m_speed->setObjectName(QStringLiteral("speed"));
   grid->addWidget(m_speed, row, 0);
   connect(m_speed, &QPushButton::clicked, this, &OptionsWindow::speedRequested);
 
@@ -313,7 +313,7 @@ QWidget* OptionsWindow::buildCards() {
   auto* layout = new QVBoxLayout(page);
   m_faceLabel = new QLabel;
   m_faceDesign = new QComboBox;
-  m_faceDesign->setObjectName(QStringLiteral("ComboBox1"));
+  m_faceDesign->setObjectName(QStringLiteral("faceDesign"));
   m_sample = new QLabel;
   m_sample->setMinimumSize(260, 96);
   m_sample->setAlignment(Qt::AlignCenter);
@@ -340,9 +340,9 @@ QWidget* OptionsWindow::buildDecks() {
   auto* layout = new QVBoxLayout(page);
   m_backLabel = new QLabel;
   m_backFamily = new QComboBox;
-  m_backFamily->setObjectName(QStringLiteral("ComboBox2"));
+  m_backFamily->setObjectName(QStringLiteral("backFamily"));
   m_backChange = new QGroupBox;
-  m_backChange->setObjectName(QStringLiteral("RadioGroup2"));
+  m_backChange->setObjectName(QStringLiteral("backChange"));
   m_backChangeGroup = new QButtonGroup(this);
   auto* radios = new QVBoxLayout(m_backChange);
   for (int i = 0; i < 3; ++i) {
@@ -378,15 +378,15 @@ QWidget* OptionsWindow::buildGame() {
   m_minor = new QGroupBox;
   auto* inner = new QVBoxLayout(m_minor);
   m_doubleInDark = new QCheckBox;
-  m_doubleInDark->setObjectName(QStringLiteral("CheckBox5"));
+  m_doubleInDark->setObjectName(QStringLiteral("doubleInDark"));
   m_showCards = new QCheckBox;
-  m_showCards->setObjectName(QStringLiteral("CheckBox6"));
+  m_showCards->setObjectName(QStringLiteral("showCardsAtEnd"));
   inner->addWidget(m_doubleInDark);
   inner->addWidget(m_showCards);
   // The computer's level: item 0 Classic, item 1 Strong.
   m_computerLevelLabel = new QLabel;
   m_computerLevel = new QComboBox;
-  m_computerLevel->setObjectName(QStringLiteral("ComboBoxLevel"));
+  m_computerLevel->setObjectName(QStringLiteral("computerLevel"));
   m_computerLevel->addItems({QString(), QString()});
   m_computerLevel->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   m_computerLevelLabel->setBuddy(m_computerLevel);
@@ -414,13 +414,13 @@ QWidget* OptionsWindow::buildFonts() {
   auto* page = new QWidget;
   auto* grid = new QGridLayout(page);
   m_fontRole = new QComboBox;
-  m_fontRole->setObjectName(QStringLiteral("ComboBoxFont"));
+  m_fontRole->setObjectName(QStringLiteral("fontRole"));
   m_fontFace = new QFontComboBox;
   m_fontSizeLabel = new QLabel;
   m_fontScale = new QSpinBox;
   m_fontScale->setRange(50, 150);
   m_fontDefault = new QPushButton;
-  m_fontDefault->setObjectName(QStringLiteral("Button2"));
+  m_fontDefault->setObjectName(QStringLiteral("fontDefault"));
   grid->addWidget(m_fontRole, 0, 0, 1, 2);
   grid->addWidget(m_fontFace, 1, 0, 1, 2);
   grid->addWidget(m_fontSizeLabel, 2, 0);
@@ -461,10 +461,10 @@ QWidget* OptionsWindow::buildBackground() {
   auto* grid = new QGridLayout(page);
   m_patternLabel = new QLabel;
   m_pattern = new QComboBox;
-  m_pattern->setObjectName(QStringLiteral("ComboBoxBG1"));
+  m_pattern->setObjectName(QStringLiteral("backgroundPattern"));
   m_colourLabel = new QLabel;
   m_colour = new QComboBox;
-  m_colour->setObjectName(QStringLiteral("ComboBoxBG2"));
+  m_colour->setObjectName(QStringLiteral("backgroundColour"));
   grid->addWidget(m_patternLabel, 0, 0);
   grid->addWidget(m_pattern, 0, 1);
   grid->addWidget(m_colourLabel, 1, 0);
@@ -492,13 +492,13 @@ QWidget* OptionsWindow::buildSaveGames() {
   auto* page = new QWidget;
   auto* grid = new QGridLayout(page);
   m_saveGif = new QCheckBox;
-  m_saveGif->setObjectName(QStringLiteral("CheckBoxSG1"));
+  m_saveGif->setObjectName(QStringLiteral("saveGif"));
   m_gifSource = new QComboBox;
-  m_gifSource->setObjectName(QStringLiteral("ComboBoxSG1"));
+  m_gifSource->setObjectName(QStringLiteral("gifSource"));
   m_gifSource->addItems({QString(), QString()});
   m_gifDelayLabel = new QLabel;
   m_gifDelay = new QSpinBox;
-  m_gifDelay->setObjectName(QStringLiteral("SpinEditSG1"));
+  m_gifDelay->setObjectName(QStringLiteral("gifDelay"));
   m_gifDelay->setRange(10, 5000);
   grid->addWidget(m_saveGif, 0, 0, 1, 2);
   grid->addWidget(m_gifSource, 1, 0, 1, 2);
@@ -541,7 +541,7 @@ QWidget* OptionsWindow::buildDll() {
   }
   layout->addLayout(grid);
   m_radioList = new QGroupBox;
-  m_radioList->setObjectName(QStringLiteral("RGRadio"));
+  m_radioList->setObjectName(QStringLiteral("radioList"));
   auto* radios = new QVBoxLayout(m_radioList);
   m_radioServer = new QRadioButton;
   m_radioDisk = new QRadioButton;
@@ -560,22 +560,22 @@ QWidget* OptionsWindow::buildDesign() {
   auto* grid = new QGridLayout(page);
   m_menuDesignLabel = new QLabel;
   m_menuDesign = new QComboBox;
-  m_menuDesign->setObjectName(QStringLiteral("ComboBoxD1"));
+  m_menuDesign->setObjectName(QStringLiteral("menuDesign"));
   m_menuDesign->addItems({QStringLiteral("1"), QStringLiteral("2")});
   m_tableDesignLabel = new QLabel;
   m_tableDesign = new QComboBox;
-  m_tableDesign->setObjectName(QStringLiteral("ComboBoxD2"));
+  m_tableDesign->setObjectName(QStringLiteral("tableDesign"));
   m_tableDesign->addItems({QStringLiteral("1"), QStringLiteral("2")});
   m_auxDesignLabel = new QLabel;
   m_auxDesign = new QComboBox;
-  m_auxDesign->setObjectName(QStringLiteral("ComboBoxD3"));
+  m_auxDesign->setObjectName(QStringLiteral("auxDesign"));
   m_auxDesign->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
   m_salute = new QGroupBox;
   auto* salute = new QHBoxLayout(m_salute);
   m_saluteButtons = new QCheckBox;
-  m_saluteButtons->setObjectName(QStringLiteral("CheckBoxD1"));
+  m_saluteButtons->setObjectName(QStringLiteral("saluteButtons"));
   m_saluteCards = new QCheckBox;
-  m_saluteCards->setObjectName(QStringLiteral("CheckBoxD2"));
+  m_saluteCards->setObjectName(QStringLiteral("saluteCards"));
   salute->addWidget(m_saluteButtons);
   salute->addWidget(m_saluteCards);
   grid->addWidget(m_menuDesignLabel, 0, 0);

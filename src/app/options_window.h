@@ -65,7 +65,6 @@ class OptionsWindow : public QDialog {
   QTabWidget* tabs() const { return m_tabs; }
   QComboBox* languageList() const { return m_language; }
   QComboBox* windowSizeList() const { return m_windowSize; }
-  QCheckBox* soundBox() const { return m_sound; }
   QCheckBox* flyBox() const { return m_fly; }
   QCheckBox* gifBox() const { return m_gif; }
   QCheckBox* doubleInDarkBox() const { return m_doubleInDark; }
@@ -77,11 +76,9 @@ class OptionsWindow : public QDialog {
   QComboBox* patternList() const { return m_pattern; }
   QComboBox* colourList() const { return m_colour; }
   QComboBox* menuDesignList() const { return m_menuDesign; }
-  QComboBox* tableDesignList() const { return m_tableDesign; }
   QComboBox* auxDesignList() const { return m_auxDesign; }
   QAbstractButton* okButton() const { return m_ok; }
   QPushButton* packButton(int index) const;
-  QLabel* cardsSample() const { return m_sample; }
   // The header band: the window's name in the auxiliary design in force
   // (design 3 and the dark one take the language's header picture from the
   // graphics pack).

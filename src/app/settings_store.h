@@ -45,7 +45,6 @@ class SettingsStore : public QObject {
   // Set when the club files were found damaged at start-up: the settings
   // file is then never written during this run.
   void setClubFilesDamaged(bool damaged) { m_clubFilesDamaged = damaged; }
-  bool clubFilesDamaged() const { return m_clubFilesDamaged; }
   // Writes a persistent store; shows "Can`t save options!" over
   // `messageParent` when that fails. False unless written.
   bool save(QWidget* messageParent);

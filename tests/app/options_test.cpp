@@ -197,7 +197,7 @@ class OptionsTest : public QObject {
     auto w = MakeWindow(dir.path());
     app::OptionsWindow* form = OpenOptions(*w);
     QVERIFY(form);
-    auto* button = form->findChild<QAbstractButton*>(QStringLiteral("Button3"));
+    auto* button = form->findChild<QAbstractButton*>(QStringLiteral("speed"));
     QCOMPARE(button->text(), QStringLiteral("Speed = 4"));
     QTest::mouseClick(button, Qt::LeftButton);
     auto* speed = form->findChild<presentation::SpeedDialog*>();
