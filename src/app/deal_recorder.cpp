@@ -47,7 +47,8 @@ class GifWorker : public QObject {
   std::unique_ptr<records::GifRecorder> m_recorder;
 };
 
-DealRecorder::DealRecorder(const SettingsStore& settings, QWidget& window, const QString& folder, QObject* parent)
+DealRecorder::DealRecorder(const SettingsStore& settings, QMainWindow& window, const QString& folder,
+                           QObject* parent)
     : QObject(parent), m_settings(settings), m_window(window), m_folder(folder) {
   m_timer.setInterval(100);
   connect(&m_timer, &QTimer::timeout, this, &DealRecorder::addFrame);
@@ -85,8 +86,7 @@ QImage DealRecorder::capture() const {
       return screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
     }
   }
-  auto* main = qobject_cast<QMainWindow*>(&m_window);
-  QWidget* client = main && main->centralWidget() ? main->centralWidget() : &m_window;
+  QWidget* client = m_window.centralWidget() ? m_window.centralWidget() : &m_window;
   return client->grab().toImage();
 }
 

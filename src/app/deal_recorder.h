@@ -18,8 +18,8 @@
 #include <vector>
 
 class QLabel;
+class QMainWindow;
 class QThread;
-class QWidget;
 
 namespace app {
 
@@ -31,7 +31,7 @@ class DealRecorder : public QObject {
  public:
   // `window` is pictured (its client area, or its frame on the screen with
   // GifSource 2) and carries the notice; files go to `folder`/GIFGame.
-  DealRecorder(const SettingsStore& settings, QWidget& window, const QString& folder, QObject* parent = nullptr);
+  DealRecorder(const SettingsStore& settings, QMainWindow& window, const QString& folder, QObject* parent = nullptr);
   ~DealRecorder() override;
 
   // A new deal is on the table: its first frame (ends a recording still
@@ -54,7 +54,7 @@ class DealRecorder : public QObject {
   QImage capture() const;
 
   const SettingsStore& m_settings;
-  QWidget& m_window;
+  QMainWindow& m_window;
   QString m_folder;
   QTimer m_timer;
   bool m_recording = false;

@@ -14,7 +14,6 @@
 #include <QMessageBox>
 #include <QPointer>
 
-#include "game/cards.h"
 #include "presentation/layout.h"
 #include "presentation/packs/card_image_store.h"
 

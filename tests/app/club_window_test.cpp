@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "app/club_session.h"
+#include "app/settings_store.h"
 #include "app/menu_screen.h"
 #include "auto_player.h"
 #include "presentation/club_menu.h"
@@ -93,6 +94,7 @@ class ClubWindowTest : public QObject {
   void matchUpdatesClubAndHistory();
   void abandoningRemovesTheMember();
   void modeSwitchesTheRows();
+  void gifOfADeal_data();
   void gifOfADeal();
   void changingTheName();
   void failedWritesAreReported();
@@ -255,12 +257,21 @@ void ClubWindowTest::modeSwitchesTheRows() {
   QCOMPARE(menu.row(1)->text(), name + QStringLiteral("       31    1,25"));
 }
 
+void ClubWindowTest::gifOfADeal_data() {
+  QTest::addColumn<bool>("runOnly");
+  QTest::newRow("stored choice") << false;
+  QTest::newRow("this run only") << true;
+}
+
 void ClubWindowTest::gifOfADeal() {
+  QFETCH(bool, runOnly);
   Fixture f(9);
-  f.window->settings().update([](records::ProgramSettings& s) {
-    s.SaveGif = true;
+  app::SettingsStore& settings = f.window->settings();
+  settings.update([runOnly](records::ProgramSettings& s) {
+    s.SaveGif = !runOnly;
     s.GifDelay = 100;
   });
+  settings.setRecordAllDeals(runOnly);
   QTest::mouseClick(f.window->window().menu().newPlayerButton(), Qt::LeftButton);
   Answer(f.dialog(), QStringLiteral("Dina"), {}, {});
   QTRY_VERIFY(f.window->recorder().recording());
@@ -272,6 +283,14 @@ void ClubWindowTest::gifOfADeal() {
   QVERIFY(file.open(QIODevice::ReadOnly));
   QCOMPARE(file.read(6), QByteArray("GIF89a"));
   QVERIFY(f.window->recorder().frames() >= 1);
+  // Only the small window records: a larger one turns it off for good.
+  f.window->window().applyWindowSize(presentation::FullScreenSize);
+  QVERIFY(!settings.recordingOn());
+  QVERIFY(!settings.values().SaveGif);
+  QVERIFY(PlayUntil(*f.window, [&] { return f.window->controller().driver().state().DealNumber == 3; }));
+  f.window->window().applyWindowSize(1);
+  QTest::qWait(50);
+  QVERIFY(!f.window->recorder().recording());
 }
 
 namespace {

@@ -292,6 +292,8 @@ void MatchTest::windowSizeFallsBackToTheScreen() {
   for (int size : {1, 3, 4, 5}) {
     w->window().applyWindowSize(size);
     QCOMPARE(w->window().windowSize(), presentation::FittingWindowSize(size, screen));
+    // The settings hold the size in force, not the one asked for.
+    QCOMPARE(w->settings().values().WindowSize, w->window().windowSize());
     QCOMPARE(w->window().table().size(), w->window().scale().client());
     QCOMPARE(w->window().table().cards().metrics().width, presentation::CardMetricsFor(w->window().scale().k).width);
   }
