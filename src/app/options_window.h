@@ -67,6 +67,8 @@ class OptionsWindow : public QDialog {
   QComboBox* windowSizeList() const { return m_windowSize; }
   QCheckBox* flyBox() const { return m_fly; }
   QCheckBox* gifBox() const { return m_gif; }
+  QCheckBox* networkClubBox() const { return m_network; }
+  QCheckBox* saveGifBox() const { return m_saveGif; }
   QCheckBox* doubleInDarkBox() const { return m_doubleInDark; }
   QCheckBox* showCardsBox() const { return m_showCards; }
   // Item 0 Classic, item 1 Strong.

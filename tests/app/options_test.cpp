@@ -18,6 +18,7 @@
 
 #include <memory>
 
+#include "app/club_session.h"
 #include "app/composition.h"
 #include "app/options_window.h"
 #include "app/main_window.h"
@@ -26,6 +27,7 @@
 #include "app/menu_decor.h"
 #include "app/menu_screen.h"
 #include "app/start_screen.h"
+#include "presentation/club_menu.h"
 #include "presentation/speed_dialog.h"
 #include "presentation/packs/pack_locator.h"
 #include "presentation/table_widget.h"
@@ -215,6 +217,36 @@ class OptionsTest : public QObject {
     w->settings().setClubFilesDamaged(true);
     w->window().close();
     QVERIFY(!QFile::exists(QString::fromStdU16String(app::SettingsPath(dir.path()).u16string())));
+  }
+
+  // The club and the deal recorder follow the Options window at once, and
+  // the club's mode button writes the same record.
+  void clubAndRecordingFollowTheOptions() {
+    QTemporaryDir dir;
+    auto w = MakeWindow(dir.path());
+    app::OptionsWindow* form = OpenOptions(*w);
+    QVERIFY(form);
+    QVERIFY(w->club().clubPath().string().ends_with("Rivlet2.clb"));
+    form->networkClubBox()->click();
+    QVERIFY(w->club().clubPath().string().ends_with("Rivlet2.net"));
+    QVERIFY(!w->settings().recordingOn());
+    form->saveGifBox()->click();
+    QVERIFY(w->settings().recordingOn());
+    // A larger window turns the recording off, and the box shows it.
+    form->windowSizeList()->setCurrentIndex(form->windowSizeList()->findData(presentation::FullScreenSize));
+    QVERIFY(!w->settings().recordingOn());
+    QVERIFY(!form->saveGifBox()->isChecked());
+    QVERIFY(!form->saveGifBox()->isEnabled());
+    QTest::keyClick(form, Qt::Key_Escape);
+    QTest::mouseClick(w->window().clubMenu().modeButton(), Qt::LeftButton);
+    QCOMPARE(w->settings().values().ClubTableMode, 2);
+    w->window().close();
+    w.reset();
+    records::ProgramSettings loaded;
+    records::LoadSettings(app::SettingsPath(dir.path()), loaded);
+    QCOMPARE(loaded.NetworkClub, true);
+    QCOMPARE(loaded.ClubTableMode, 2);
+    QCOMPARE(loaded.SaveGif, false);
   }
 
   void okAndEscCloseAndTheTabIsRemembered() {
