@@ -5,9 +5,11 @@
 // The window is a view: its size, language, pictures, fonts, cursor and look
 // follow the settings store (pictures, fonts and backgrounds only when the
 // store is persistent; a test's defaults leave the program's own pictures).
-// The popup menu's actions and the menu's buttons are wired to the sessions
-// by the composition; the window knows the match only to ask before leaving
-// it. The settings store and the picture store outlive the window.
+// Menu buttons and popup items that act on the window itself (window size,
+// keyboard help, leaving the table, the title's colour, Exit) are wired
+// here; those that reach a session are wired by the composition. The window
+// knows the match only to ask before leaving it. The settings store and the
+// picture store outlive the window.
 #pragma once
 
 #include <QMainWindow>
