@@ -3,18 +3,17 @@
 // starts a match for a member or a newcomer, the hand-off at the end of a
 // match (history line, then the club entry with the top ten of a closed
 // cycle), the member leaving the club when a match is abandoned, "Change
-// name", the top ten and history windows, and the GIF recording of deals.
+// name", and the top ten and history windows. Which club file and how its
+// rows are shown follow the settings store (NetworkClub, ClubTableMode).
 //
 // Club and history writes are small synchronous atomic file writes on the GUI
-// thread; the GIF frames are encoded on a worker thread. Messages are shown
-// with non-blocking message boxes.
+// thread. Messages are shown with non-blocking message boxes over the window
+// given at construction.
 #pragma once
 
-#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 
 #include <filesystem>
 #include <memory>
@@ -25,28 +24,18 @@
 #include "presentation/player_dialog.h"
 #include "records/club.h"
 
-class QLabel;
-class QThread;
-
 namespace presentation {
 class ClubMenu;
+class PackLocator;
 class HistoryWindow;
 class TopTenWindow;
 }  // namespace presentation
 
 namespace app {
 
-class MainWindow;
-
-// The preferences of the club and the recording (fields of the settings
-// record).
-struct ClubOptions {
-  bool NetworkClub = false;
-  int ClubTableMode = 1;  // 1 scores, 2 ratings
-  bool SaveGif = false;
-  int GifSource = 1;      // 1 the table, 2 the whole window with its frame
-  int GifDelay = 1000;    // milliseconds each frame shows
-};
+class DuoSession;
+class MatchController;
+class SettingsStore;
 
 // The result of the start-up examination of the club files.
 struct ClubStart {
@@ -61,22 +50,20 @@ struct ClubStart {
 // With `followLanguageMark` a club file marked Russian switches the language.
 ClubStart PrepareClubFiles(const QString& folder, bool followLanguageMark = true);
 
-class GifWorker;
-
 class ClubSession : public QObject {
   Q_OBJECT
  public:
-  ClubSession(MainWindow& window, presentation::ClubMenu& menu, bool clubWritable);
-  ~ClubSession() override;
+  // `packs` finds the pictures of the history window; `window` carries the
+  // dialogs and message boxes. All of them outlive the session.
+  ClubSession(SettingsStore& settings, MatchController& controller, DuoSession& duo, presentation::ClubMenu& menu,
+              const presentation::PackLocator& packs, QWidget& window);
 
-  void setOptions(const ClubOptions& options);
   // Cleared when the start-up check found the club files read-only.
   void setWritable(bool writable) { m_writable = writable; }
-  const ClubOptions& options() const { return m_options; }
   std::filesystem::path clubPath() const;
   std::filesystem::path folder() const { return m_folder; }
 
-  // ShowClubTable.
+  // The menu's club rows from the club file.
   void showClubTable();
   // A click on club row 1..5; "New Player"; "Mode"; "Top Ten"; "History".
   void chooseMember(int index);
@@ -93,10 +80,6 @@ class ClubSession : public QObject {
   // The last message shown (for tests), and its box.
   const QString& lastMessage() const { return m_lastMessage; }
   int memberIndex() const { return m_entry.memberIndex; }
-  // GIF files written so far in this run.
-  const std::vector<std::filesystem::path>& savedGifs() const { return m_savedGifs; }
-  bool gifRecording() const { return m_recording; }
-  int gifFrames() const { return m_frames; }
 
   // The end of a match ("Exit to menu"): history, then club. Returns the
   // place of a closed cycle in the top ten (0 none).
@@ -107,13 +90,6 @@ class ClubSession : public QObject {
   // network game started elsewhere has none); forgetEntry drops it.
   bool hasEntry() const { return !m_entry.nameField.empty(); }
   void forgetEntry() { m_entry = records::MatchEntry{}; }
-  // StartGifRecording, AddGifFrame, SaveGifAnimation.
-  void startGifRecording();
-  void addGifFrame();
-  void saveGifAnimation();
-
- signals:
-  void gifSaved(const QString& path);
 
  private:
   void openDialog(int index, const std::string& line);
@@ -121,13 +97,16 @@ class ClubSession : public QObject {
   void showMessage(const QString& text, bool error);
   QString messageText(records::Message message) const;
   std::vector<std::string> readLines() const;
-  QImage capture() const;
+  int tableMode() const;
 
-  MainWindow& m_window;
+  SettingsStore& m_settings;
+  MatchController& m_controller;
+  DuoSession& m_duo;
   presentation::ClubMenu& m_menu;
+  const presentation::PackLocator& m_packs;
+  QWidget& m_window;
   std::filesystem::path m_folder;
   bool m_writable = true;
-  ClubOptions m_options;
   presentation::PlayerDialog* m_dialog = nullptr;
   bool m_changingName = false;
   QString m_typedName;
@@ -137,15 +116,6 @@ class ClubSession : public QObject {
   QPointer<presentation::HistoryWindow> m_history;
   QString m_lastMessage;
 
-  QTimer m_gifTimer;
-  bool m_recording = false;
-  int m_frames = 0;
-  QImage m_lastFrame;
-  QThread* m_gifThread = nullptr;
-  GifWorker* m_gifWorker = nullptr;
-  QLabel* m_gifNotice = nullptr;
-  int m_pendingSaves = 0;
-  std::vector<std::filesystem::path> m_savedGifs;
 };
 
 }  // namespace app

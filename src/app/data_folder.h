@@ -1,5 +1,4 @@
-// The user's data folder (the program folder of the original layout): where
-// settings, club files and history live. Its parent holds the files shared
+// The user's data folder: where settings, club files and history live. Its parent holds the files shared
 // with the maker's other programs.
 #pragma once
 

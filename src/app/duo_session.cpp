@@ -63,11 +63,6 @@ DuoSession::~DuoSession() {
   m_link.reset();
 }
 
-void DuoSession::setStored(const QString& address, const QString& port) {
-  m_storedAddress = address;
-  m_storedPort = port;
-}
-
 int DuoSession::memoKind() const { return m_role == duo::Role::Host ? 1 : 2; }
 
 void DuoSession::openDialog(const QString& name) {

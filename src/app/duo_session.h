@@ -42,8 +42,7 @@ class DuoSession : public QObject {
              QObject* parent = nullptr);
   ~DuoSession() override;
 
-  // The last address and port typed (the PeerAddress and PeerPort settings).
-  void setStored(const QString& address, const QString& port);
+  // The last address and port typed during this run (the dialogs offer them).
   const QString& storedAddress() const { return m_storedAddress; }
   const QString& storedPort() const { return m_storedPort; }
 

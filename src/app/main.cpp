@@ -2,10 +2,11 @@
 #include <QCommandLineParser>
 #include <QMessageBox>
 
-#include "app/app_settings.h"
 #include "app/club_session.h"
+#include "app/composition.h"
 #include "app/data_folder.h"
 #include "app/main_window.h"
+#include "app/settings_store.h"
 #include "presentation/packs/pack_locator.h"
 #include "records/settings.h"
 #include "words/word_table.h"
@@ -69,12 +70,13 @@ int main(int argc, char* argv[]) {
     return 1;
   }
 
-  records::ProgramSettings settings;
-  records::LoadSettings(app::SettingsPath(folder), settings);
-  if (windowSizeOverride) settings.WindowSize = windowSizeOverride;
-  if (languageOverride >= 0) settings.Language = languageOverride;
-  if (settings.Language < 0 || settings.Language > 9) settings.Language = 0;
-  words::SetLanguage(settings.Language);
+  auto settings = std::make_unique<app::SettingsStore>(folder);
+  settings->load();
+  settings->update([&](records::ProgramSettings& s) {
+    if (windowSizeOverride) s.WindowSize = windowSizeOverride;
+    if (languageOverride >= 0) s.Language = languageOverride;
+    if (s.Language < 0 || s.Language > 9) s.Language = 0;
+  });
 
   // A missing or damaged club file ends the program before any window shows.
   const app::ClubStart club = app::PrepareClubFiles(folder, languageOverride < 0);
@@ -82,25 +84,18 @@ int main(int argc, char* argv[]) {
     QMessageBox::critical(nullptr, words::Text(words::ProgramTitle), club.message);
     return 1;
   }
-  if (club.russian && languageOverride < 0) settings.Language = words::Russian;
-  words::SetLanguage(settings.Language);
+  if (club.russian && languageOverride < 0) settings->set(&records::ProgramSettings::Language, int(words::Russian));
+  words::SetLanguage(settings->values().Language);
   if (!club.message.isEmpty()) QMessageBox::warning(nullptr, words::Text(words::ProgramTitle), club.message);
   presentation::CopyBundledPacks(presentation::BundledPacksFolder(), folder, presentation::PackLocator(folder));
 
-  app::MainWindow window(folder, app::TableOptionsFrom(settings));
-  window.useSettings(settings);
   // Club files found read-only or damaged keep the settings file as it is.
-  window.setClubFilesDamaged(!club.writable);
-  window.setPackServer(parser.value(packServer));
-  window.club().setWritable(club.writable);
-  app::ClubOptions clubOptions = window.club().options();
-  clubOptions.NetworkClub = settings.NetworkClub;
-  clubOptions.ClubTableMode = settings.ClubTableMode;
-  clubOptions.SaveGif = settings.SaveGif || parser.isSet(saveGif);
-  clubOptions.GifSource = settings.GifSource;
-  clubOptions.GifDelay = settings.GifDelay;
-  window.club().setOptions(clubOptions);
-  window.showStartScreen(1500);
-  window.show();
+  settings->setClubFilesDamaged(!club.writable);
+  settings->setRecordAllDeals(parser.isSet(saveGif));
+  app::Composition program(std::move(settings));
+  program.setPackServer(parser.value(packServer));
+  program.club().setWritable(club.writable);
+  program.window().showStartScreen(1500);
+  program.window().show();
   return application.exec();
 }

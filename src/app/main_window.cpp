@@ -12,33 +12,25 @@
 #include <QStackedWidget>
 #include <QTimer>
 
-#include "app/app_settings.h"
-#include "app/options_window.h"
-#include "app/club_session.h"
-#include "app/duo_session.h"
 #include "app/match_controller.h"
 #include "app/menu_decor.h"
 #include "app/menu_screen.h"
+#include "app/settings_store.h"
 #include "app/start_screen.h"
 #include "game/cards.h"
 #include "presentation/button/skinned_button.h"
 #include "presentation/club_menu.h"
 #include "presentation/cursors.h"
-#include "presentation/speed_dialog.h"
 #include "presentation/packs/attention_box.h"
-#include "presentation/sound_cues.h"
 #include "presentation/table_widget.h"
 #include "words/word_table.h"
 
 namespace app {
 
-MainWindow::MainWindow(const QString& dataFolder, const presentation::TableOptions& options,
-                       std::unique_ptr<game::RandomSource> random,
-                       std::unique_ptr<presentation::CuePlayer> cues, QWidget* parent)
-    : QMainWindow(parent), m_dataFolder(dataFolder), m_options(options) {
-  presentation::Cursors::setOwn(options.OwnCursor);
+MainWindow::MainWindow(SettingsStore& settings, presentation::CardImageStore& pictures, QWidget* parent)
+    : QMainWindow(parent), m_settings(settings), m_pictures(pictures) {
   setWindowIcon(QIcon(QStringLiteral(":/art/table/Logo.png")));
-  setCursor(presentation::Cursors::get(presentation::CursorKind::Arrow));
+  applyCursor();
   m_stack = new QStackedWidget(this);
   m_menu = new MenuScreen(m_stack);
   m_table = new presentation::TableWidget(m_stack);
@@ -47,55 +39,55 @@ MainWindow::MainWindow(const QString& dataFolder, const presentation::TableOptio
   m_stack->addWidget(m_menu);
   m_stack->addWidget(m_table);
   setCentralWidget(m_stack);
-
-  if (!random) random = std::make_unique<game::ClockRandom>();
-  if (!cues) cues = std::make_unique<presentation::ProgramCues>();
-  m_controller = std::make_unique<MatchController>(*m_table, *this, std::move(random), std::move(cues));
-  m_controller->setOptions(options);
-  connect(m_controller.get(), &MatchController::tableShown, this, &MainWindow::showTable);
-  connect(m_controller.get(), &MatchController::tableLeft, this, &MainWindow::showMenu);
-  connect(m_controller.get(), &MatchController::speedChanged, this, [this](int speed) {
-    m_options.FlySpeed = speed;
-    m_settings.FlySpeed = speed;
-    if (m_optionsWindow) m_optionsWindow->retranslate();
-  });
   m_clubMenu = new presentation::ClubMenu(m_menu, m_menu->newPlayerButton());
-  m_club = new ClubSession(*this, *m_clubMenu, true);
-  m_controller->setRecordsHook([this](const game::MatchState& state) {
-    // A duo match started without the club's player dialog has no club entry.
-    if (m_controller->driver().mode() != game::GameMode::Computer && !m_club->hasEntry()) return 0;
-    return m_club->recordMatch(state);
-  });
-  // The back of each deal follows the chosen family: one of ten at random
-  // for the random families.
-  m_controller->setBackChooser([this] {
-    return presentation::ChooseBackForDeal(m_settings, QDate::currentDate(), m_backRandom);
-  });
-  connect(m_controller.get(), &MatchController::matchAbandoned, m_club, &ClubSession::matchAbandoned);
-  connect(m_controller.get(), &MatchController::dealBegan, m_club, [this] {
-    // Renaming is for games against the computer.
-    m_changeNameAction->setEnabled(m_controller->driver().mode() == game::GameMode::Computer);
-    // The first picture is taken once the new deal is on the table.
-    QTimer::singleShot(0, m_club, &ClubSession::startGifRecording);
-  });
-  connect(m_controller.get(), &MatchController::dealResultShown, m_club, &ClubSession::saveGifAnimation);
-  connect(m_menu, &MenuScreen::newPlayer, this, &MainWindow::askNewPlayer);
   connect(m_menu, &MenuScreen::exitProgram, this, &QWidget::close);
-  connect(m_menu, &MenuScreen::options, this, &MainWindow::openOptions);
   connect(m_menu, &MenuScreen::titleClicked, this, [this] {
-    m_settings.CaptionColour = m_settings.CaptionColour % 7 + 1;
-    m_menu->setCaptionColour(m_settings.CaptionColour);
+    m_settings.set(&records::ProgramSettings::CaptionColour, m_settings.values().CaptionColour % 7 + 1);
   });
-  m_duo = std::make_unique<DuoSession>(*this, *m_controller, *m_table);
-  connect(m_menu, &MenuScreen::networkGame, this, [this] {
-    m_club->forgetEntry();
-    m_duo->openDialog(m_controller->playerName());
-  });
-  connect(m_table, &presentation::TableWidget::menuRequested, this, &MainWindow::showPopup);
+  buildPopup();
 
+  retranslate();
+  applyLook();
+  if (m_settings.persistent()) {
+    applyFonts();
+    m_menu->setDesign(m_settings.values().MenuDesign);
+  }
+  applyWindowSize(m_settings.values().WindowSize);
+  showMenu();
+
+  connect(&m_settings, &SettingsStore::languageChanged, this, [this] {
+    retranslate();
+    // The table's panels take their words when they are painted.
+    m_table->update();
+  });
+  connect(&m_settings, &SettingsStore::windowSizeChanged, this, [this](int size) {
+    if (!m_applyingSize) applyWindowSize(size);
+  });
+  connect(&m_settings, &SettingsStore::cursorChanged, this, &MainWindow::applyCursor);
+  connect(&m_settings, &SettingsStore::lookChanged, this, &MainWindow::applyLook);
+  connect(&m_settings, &SettingsStore::fontsChanged, this, [this] {
+    if (m_settings.persistent()) applyFonts();
+  });
+  connect(&m_settings, &SettingsStore::picturesChanged, this, &MainWindow::applyPictures);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::attach(MatchController& controller) {
+  m_controller = &controller;
+  m_controller->setWindowScale(m_scale.k);
+  connect(m_controller, &MatchController::tableShown, this, &MainWindow::showTable);
+  connect(m_controller, &MatchController::tableLeft, this, &MainWindow::showMenu);
+  connect(m_controller, &MatchController::dealBegan, this, [this] {
+    // Renaming is for games against the computer.
+    m_actions.changeName->setEnabled(m_controller->driver().mode() == game::GameMode::Computer);
+  });
+}
+
+void MainWindow::buildPopup() {
   m_popup = new QMenu(this);
-  m_scoreAction = m_popup->addAction(QString(), m_controller.get(), &MatchController::openScoreSheet);
-  m_speedAction = m_popup->addAction(QString(), m_controller.get(), &MatchController::openSpeedWindow);
+  m_actions.score = m_popup->addAction(QString());
+  m_actions.speed = m_popup->addAction(QString());
   m_sizeMenu = m_popup->addMenu(QString());
   for (int size = 1; size <= presentation::WindowSizeCount; ++size) {
     QAction* a = m_sizeMenu->addAction(QString(), this, [this, size] { applyWindowSize(size); });
@@ -111,31 +103,23 @@ MainWindow::MainWindow(const QString& dataFolder, const presentation::TableOptio
       a->setEnabled(presentation::WindowSizeFits(size, available));
     }
   });
-  m_keysAction = m_popup->addAction(QString(), this, &MainWindow::showKeyboardHelp);
-  m_optionsAction = m_popup->addAction(QString(), this, &MainWindow::openOptions);
-  m_changeNameAction = m_popup->addAction(QString(), m_club, &ClubSession::changeName);
-  m_changeNameAction->setEnabled(false);
+  m_actions.keys = m_popup->addAction(QString(), this, &MainWindow::showKeyboardHelp);
+  m_actions.options = m_popup->addAction(QString());
+  m_actions.changeName = m_popup->addAction(QString());
+  m_actions.changeName->setEnabled(false);
   m_popup->addSeparator();
-  m_quitAction = m_popup->addAction(QString(), this, &MainWindow::askLeaveTable);
-  m_scoreAction->setEnabled(false);
-  m_quitAction->setEnabled(false);
-
-  retranslate();
-  applyWindowSize(options.WindowSize);
-  showMenu();
-}
-
-MainWindow::~MainWindow() {
-  // The duo link leaves the driver before the controller goes.
-  m_duo.reset();
+  m_actions.quit = m_popup->addAction(QString(), this, &MainWindow::askLeaveTable);
+  m_actions.score->setEnabled(false);
+  m_actions.quit->setEnabled(false);
+  connect(m_table, &presentation::TableWidget::menuRequested, m_popup, [this](QPoint at) { m_popup->popup(at); });
 }
 
 void MainWindow::retranslate() {
   setWindowTitle(words::Text(words::ProgramTitle));
   m_menu->retranslate();
-  m_scoreAction->setText(words::Text(words::MenuGeneralScore));
-  m_speedAction->setText(words::Text(words::MenuSpeed));
-  m_keysAction->setText(words::Text(words::MenuKeyboardHelp));
+  m_actions.score->setText(words::Text(words::MenuGeneralScore));
+  m_actions.speed->setText(words::Text(words::MenuSpeed));
+  m_actions.keys->setText(words::Text(words::MenuKeyboardHelp));
   m_sizeMenu->setTitle(words::Text(words::MenuWindowSize));
   static const int sizeRows[] = {words::WindowSizeSmall, words::WindowSizeFull, words::WindowSizeMedium1,
                                  words::WindowSizeMedium2, words::WindowSizeLarge};
@@ -147,17 +131,10 @@ void MainWindow::retranslate() {
                     ? QString()
                     : QStringLiteral("  (%1 x %2)").arg(client.width()).arg(client.height())));
   }
-  m_quitAction->setText(words::Text(words::ExitToMenu));
-  m_optionsAction->setText(words::Text(words::OptionsButton));
-  m_changeNameAction->setText(words::Text(words::MenuChangeName));
+  m_actions.quit->setText(words::Text(words::ExitToMenu));
+  m_actions.options->setText(words::Text(words::OptionsButton));
+  m_actions.changeName->setText(words::Text(words::MenuChangeName));
   m_clubMenu->retranslate();
-}
-
-void MainWindow::applyLanguage(bool withOptions) {
-  if (withOptions && m_optionsWindow) m_optionsWindow->retranslate();
-  retranslate();
-  // The table's panels take their words when they are painted.
-  m_table->update();
 }
 
 void MainWindow::showStartScreen(int ms) {
@@ -175,47 +152,28 @@ void MainWindow::showStartScreen(int ms) {
   });
 }
 
-void MainWindow::useSettings(const records::ProgramSettings& settings) {
-  m_settings = settings;
-  m_settingsInUse = true;
-  m_store.setLocator(presentation::PackLocator(m_dataFolder));
-  words::SetLanguage(m_settings.Language);
-  applyLanguage(true);
-  m_menu->setCaptionColour(m_settings.CaptionColour);
-  applyPreferences();
-  applyFonts();
-  m_menu->setDesign(m_settings.MenuDesign);
-  applyWindowSize(m_settings.WindowSize);
+void MainWindow::applyCursor() {
+  presentation::Cursors::setOwn(m_settings.values().OwnCursor);
+  setCursor(presentation::Cursors::get(presentation::CursorKind::Arrow));
 }
 
-void MainWindow::applyPreferences() {
-  const int windowSize = m_options.WindowSize;
-  m_options = TableOptionsFrom(m_settings);
-  m_options.WindowSize = windowSize;
-  presentation::Cursors::setOwn(m_options.OwnCursor);
-  setCursor(presentation::Cursors::get(presentation::CursorKind::Arrow));
-  m_controller->setOptions(m_options);
-  m_controller->setComputerLevel(ComputerLevelFrom(m_settings));
-  m_table->setFlights(m_options.FlyCardsOn, m_options.FlySpeed);
-  presentation::SetNataOfButtons(this, m_settings.NewButtons);
-  m_decor->setAnimated(m_settings.GifAnimationOn);
-  // The club side reads its own copy: which club file, and the GIF recording.
-  if (m_settingsInUse) {
-    ClubOptions club = m_club->options();
-    if (club.NetworkClub != m_settings.NetworkClub || club.SaveGif != m_settings.SaveGif ||
-        club.GifSource != m_settings.GifSource || club.GifDelay != m_settings.GifDelay) {
-      club.NetworkClub = m_settings.NetworkClub;
-      club.SaveGif = m_settings.SaveGif;
-      club.GifSource = m_settings.GifSource;
-      club.GifDelay = m_settings.GifDelay;
-      m_club->setOptions(club);
-    }
-  }
+void MainWindow::applyLook() {
+  const records::ProgramSettings& s = m_settings.values();
+  presentation::SetNataOfButtons(this, s.NewButtons);
+  m_decor->setAnimated(s.GifAnimationOn);
+  m_menu->setCaptionColour(s.CaptionColour);
 }
 
 void MainWindow::applyFonts() {
-  m_menu->setButtonFont(QString::fromStdString(m_settings.FontLarge),
-                        records::FontHeight(m_settings, 20, records::FontRole::Decor));
+  const records::ProgramSettings& s = m_settings.values();
+  m_menu->setButtonFont(QString::fromStdString(s.FontLarge), records::FontHeight(s, 20, records::FontRole::Decor));
+}
+
+void MainWindow::applyPictures() {
+  if (!m_settings.persistent() || m_loadingPictures) return;
+  if (m_menu->design() != m_settings.values().MenuDesign) m_menu->setDesign(m_settings.values().MenuDesign);
+  reloadPictures({});
+  loadBackground();
 }
 
 // The table's cards and backs from the store after a load (the program's own
@@ -224,15 +182,15 @@ void MainWindow::reloadPictures(const presentation::PackLoadResult& loaded) {
   for (const QString& name : loaded.missingPacks)
     presentation::ShowMissingPack(this, words::Text(words::CantFindFile), name);
   presentation::CardImages& cards = m_table->cards();
-  if (m_store.loadedDesign() != 0 || m_store.loadedFamily() != 0) {
+  if (m_pictures.loadedDesign() != 0 || m_pictures.loadedFamily() != 0) {
     for (int n = 1; n <= game::DeckSize; ++n)
-      cards.setFace(n, QPixmap::fromImage(m_store.cardPicture(game::CardOfNumber(n))));
-    const int index = m_store.backIndex();
-    for (int b = 1; b <= std::min(m_store.backCount(), presentation::MaxBacks); ++b) {
-      m_store.setBackIndex(b);
-      cards.setBack(b, QPixmap::fromImage(m_store.backPicture()));
+      cards.setFace(n, QPixmap::fromImage(m_pictures.cardPicture(game::CardOfNumber(n))));
+    const int index = m_pictures.backIndex();
+    for (int b = 1; b <= std::min(m_pictures.backCount(), presentation::MaxBacks); ++b) {
+      m_pictures.setBackIndex(b);
+      cards.setBack(b, QPixmap::fromImage(m_pictures.backPicture()));
     }
-    m_store.setBackIndex(index);
+    m_pictures.setBackIndex(index);
   } else {
     cards.setScale(m_scale.k);
   }
@@ -241,83 +199,37 @@ void MainWindow::reloadPictures(const presentation::PackLoadResult& loaded) {
 
 // The menu and the table each show the background of their own design.
 void MainWindow::loadBackground() {
+  // A load may fall back to defaults; the store hears of it, but the
+  // pictures are already being loaded here.
+  const bool was = m_loadingPictures;
+  m_loadingPictures = true;
   presentation::PackLoadResult loaded;
-  if (m_settings.MenuDesign != m_settings.TableDesign) {
-    loaded.merge(m_store.LoadBackground(m_settings, m_settings.MenuDesign == 1, m_scale.client()));
-    m_menu->setBackgroundImage(m_store.background(), presentation::BackgroundWindowColour(
-                                                          m_settings.BackgroundColour, m_settings.MenuDesign == 1));
+  auto loadFor = [&](bool secondDesign) {
+    m_settings.update([&](records::ProgramSettings& s) {
+      loaded.merge(m_pictures.LoadBackground(s, secondDesign, m_scale.client()));
+    });
+  };
+  const records::ProgramSettings& s = m_settings.values();
+  if (s.MenuDesign != s.TableDesign) {
+    loadFor(s.MenuDesign == 1);
+    m_menu->setBackgroundImage(m_pictures.background(),
+                               presentation::BackgroundWindowColour(s.BackgroundColour, s.MenuDesign == 1));
   }
-  loaded.merge(m_store.LoadBackground(m_settings, m_settings.TableDesign == 1, m_scale.client()));
-  if (m_settings.MenuDesign == m_settings.TableDesign)
-    m_menu->setBackgroundImage(m_store.background(), presentation::BackgroundWindowColour(
-                                                          m_settings.BackgroundColour, m_settings.MenuDesign == 1));
+  loadFor(s.TableDesign == 1);
+  if (s.MenuDesign == s.TableDesign)
+    m_menu->setBackgroundImage(m_pictures.background(),
+                               presentation::BackgroundWindowColour(s.BackgroundColour, s.MenuDesign == 1));
+  m_loadingPictures = was;
   for (const QString& name : loaded.missingPacks)
     presentation::ShowMissingPack(this, words::Text(words::CantFindFile), name);
-  m_table->setBackgroundImage(m_store.background(),
-                              presentation::BackgroundWindowColour(m_settings.BackgroundColour,
-                                                                   m_settings.TableDesign == 1));
-}
-
-bool MainWindow::saveSettings() {
-  m_settings.FlySpeed = m_options.FlySpeed;
-  m_settings.ClubTableMode = m_club->options().ClubTableMode;
-  m_settings.NetworkClub = m_club->options().NetworkClub;
-  m_settings.WindowSize = m_windowSize;
-  const records::SettingsSaveResult result =
-      records::SaveSettings(SettingsPath(m_dataFolder), m_settings, m_clubFilesDamaged);
-  if (result.status == records::SettingsSave::Failed) {
-    auto* box = new QMessageBox(QMessageBox::Critical, words::Text(words::ProgramTitle),
-                                words::Text(words::CantSaveOptions), QMessageBox::Ok, this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
-  }
-  return result.status == records::SettingsSave::Saved;
-}
-
-void MainWindow::openOptions() {
-  if (!m_optionsWindow) {
-    m_optionsWindow = new OptionsWindow(m_settings, m_store, nullptr, this);
-    connect(m_optionsWindow, &OptionsWindow::languageChanged, this, [this] { applyLanguage(false); });
-    connect(m_optionsWindow, &OptionsWindow::windowSizeChanged, this, [this](int size) { applyWindowSize(size); });
-    connect(m_optionsWindow, &OptionsWindow::preferencesChanged, this, &MainWindow::applyPreferences);
-    connect(m_optionsWindow, &OptionsWindow::fontsChanged, this, &MainWindow::applyFonts);
-    // The speed window belongs to the Options window here, so that the
-    // modal Options window does not block it.
-    connect(m_optionsWindow, &OptionsWindow::speedRequested, this, [this] {
-      auto* speed = m_optionsWindow->findChild<presentation::SpeedDialog*>();
-      if (!speed) {
-        speed = new presentation::SpeedDialog(m_optionsWindow, m_settings.AuxDesignDark);
-        connect(speed, &presentation::SpeedDialog::speedChanged, this, [this](int value) {
-          m_settings.FlySpeed = value;
-          m_options.FlySpeed = value;
-          m_controller->setOptions(m_options);
-          m_optionsWindow->retranslate();
-        });
-      }
-      m_controller->playCue("WOpenFo", false, {});
-      speed->showSpeed(m_options.FlySpeed);
-    });
-    connect(m_optionsWindow, &OptionsWindow::picturesChanged, this, [this] {
-      if (m_menu->design() != m_settings.MenuDesign) m_menu->setDesign(m_settings.MenuDesign);
-      reloadPictures({});
-      loadBackground();
-    });
-  }
-  m_settings.FlySpeed = m_options.FlySpeed;
-  m_settings.WindowSize = m_windowSize;
-  QScreen* screen = this->screen();
-  if (screen) m_optionsWindow->setAvailableScreen(screen->size());
-  m_optionsWindow->setPackServer(m_packServer);
-  m_optionsWindow->refresh();
-  m_optionsWindow->tabs()->setCurrentIndex(OptionsWindow::lastTab());
-  m_optionsWindow->open();
+  m_table->setBackgroundImage(m_pictures.background(),
+                              presentation::BackgroundWindowColour(s.BackgroundColour, s.TableDesign == 1));
 }
 
 void MainWindow::applyWindowSize(int size) {
   QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
   const QSize available = screen ? screen->availableSize() : QSize(1920, 1080);
   m_windowSize = presentation::FittingWindowSize(size, available);
-  m_options.WindowSize = m_windowSize;
   QSize full = available;
   if (m_windowSize == presentation::FullScreenSize) {
     // The client area of a maximised window: the screen less the frame.
@@ -334,12 +246,17 @@ void MainWindow::applyWindowSize(int size) {
   m_decor->setScale(m_scale, m_windowSize);
   m_clubMenu->setScale(m_scale);
   m_table->setScale(m_scale);
-  m_controller->setWindowScale(m_scale.k);
-  if (m_settingsInUse) {
-    m_settings.WindowSize = m_windowSize;
-    reloadPictures(m_store.ApplyScale(m_scale.k, m_settings));
+  if (m_controller) m_controller->setWindowScale(m_scale.k);
+  m_applyingSize = true;
+  m_settings.setWindowSize(m_windowSize);
+  m_applyingSize = false;
+  if (m_settings.persistent()) {
+    m_loadingPictures = true;
+    presentation::PackLoadResult loaded;
+    m_settings.update([&](records::ProgramSettings& s) { loaded = m_pictures.ApplyScale(m_scale.k, s); });
+    m_loadingPictures = false;
+    reloadPictures(loaded);
     loadBackground();
-    applyPreferences();  // GIF recording is only for the small window
   }
   m_stack->setFixedSize(m_scale.client());
   setFixedSize(m_scale.client());
@@ -354,9 +271,9 @@ void MainWindow::applyWindowSize(int size) {
 
 void MainWindow::showMenu() {
   if (m_start) m_start->setRunning(false);
-  m_changeNameAction->setEnabled(false);
-  m_scoreAction->setEnabled(false);
-  m_quitAction->setEnabled(false);
+  m_actions.changeName->setEnabled(false);
+  m_actions.score->setEnabled(false);
+  m_actions.quit->setEnabled(false);
   m_stack->setCurrentWidget(m_menu);
   // Enter or Space starts a match from the keyboard.
   m_menu->newPlayerButton()->setFocus();
@@ -364,15 +281,11 @@ void MainWindow::showMenu() {
 
 void MainWindow::showTable() {
   // The in-game items are enabled at every deal start.
-  m_scoreAction->setEnabled(true);
-  m_quitAction->setEnabled(true);
+  m_actions.score->setEnabled(true);
+  m_actions.quit->setEnabled(true);
   m_stack->setCurrentWidget(m_table);
   m_table->setFocus();
 }
-
-void MainWindow::askNewPlayer() { m_club->newPlayer(); }
-
-presentation::PlayerDialog* MainWindow::passwordDialog() const { return m_club->passwordDialog(); }
 
 QMessageBox* MainWindow::ask(const QString& text) {
   if (m_question) m_question->deleteLater();
@@ -387,7 +300,7 @@ QMessageBox* MainWindow::ask(const QString& text) {
 }
 
 void MainWindow::askLeaveTable() {
-  if (!m_controller->matchInProgress()) return;
+  if (!m_controller || !m_controller->matchInProgress()) return;
   QMessageBox* box = ask(words::Text(words::AskLeaveToMenu) + QLatin1Char('\n') + words::Text(words::AllDataLost));
   connect(box, &QMessageBox::finished, this, [this](int result) {
     if (result == QMessageBox::Yes) m_controller->abandonMatch();
@@ -396,8 +309,8 @@ void MainWindow::askLeaveTable() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (m_closeConfirmed || !m_controller->matchInProgress()) {
-    if (m_settingsInUse) saveSettings();
+  if (m_closeConfirmed || !m_controller || !m_controller->matchInProgress()) {
+    m_settings.save(this);
     event->accept();
     return;
   }
@@ -413,9 +326,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   box->open();
 }
 
-void MainWindow::contextMenuEvent(QContextMenuEvent* event) { showPopup(event->globalPos()); }
-
-void MainWindow::showPopup(QPoint globalPos) { m_popup->popup(globalPos); }
+void MainWindow::contextMenuEvent(QContextMenuEvent* event) { m_popup->popup(event->globalPos()); }
 
 void MainWindow::showKeyboardHelp() {
   auto* box = new QMessageBox(QMessageBox::Information, words::Text(words::MenuKeyboardHelp),

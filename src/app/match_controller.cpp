@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "computer/bidding.h"
+#include "app/settings_store.h"
 #include "computer/card_memory.h"
 #include "game/rules.h"
 #include "presentation/firework.h"
@@ -23,10 +24,11 @@ namespace app {
 
 using game::Verdict;
 
-MatchController::MatchController(presentation::TableWidget& table, QWidget& window,
+MatchController::MatchController(SettingsStore& settings, presentation::TableWidget& table, QWidget& window,
                                  std::unique_ptr<game::RandomSource> random,
                                  std::unique_ptr<presentation::CuePlayer> cues, QObject* parent)
     : QObject(parent),
+      m_settings(settings),
       m_table(table),
       m_window(window),
       m_random(std::move(random)),
@@ -50,7 +52,22 @@ MatchController::MatchController(presentation::TableWidget& table, QWidget& wind
   connect(&m_computer, &Computer::progress, this, &MatchController::onComputerProgress);
 
   createDialogs();
-  setOptions(m_options);
+  followSettings();
+}
+
+void MatchController::followSettings() {
+  auto flights = [this] { m_table.setFlights(m_settings.values().FlyCardsOn, m_settings.values().FlySpeed); };
+  auto sound = [this] { m_cues->setSoundOn(m_settings.values().SoundOn); };
+  auto rules = [this] { m_driver.setRules({m_settings.values().DoubleInDark, m_settings.values().ShowCardsAtEnd}); };
+  auto level = [this] { m_computer.setLevel(m_settings.computerLevel()); };
+  flights();
+  sound();
+  rules();
+  level();
+  connect(&m_settings, &SettingsStore::flightsChanged, this, flights);
+  connect(&m_settings, &SettingsStore::soundChanged, this, sound);
+  connect(&m_settings, &SettingsStore::tableRulesChanged, this, rules);
+  connect(&m_settings, &SettingsStore::computerLevelChanged, this, level);
 }
 
 MatchController::~MatchController() { m_computer.cancel(); }
@@ -59,9 +76,9 @@ void MatchController::createDialogs() {
   delete m_bidDialog;
   delete m_sixDialog;
   delete m_scoreSheet;
-  m_bidDialog = new presentation::BidDialog(&m_window, m_options.AuxDesignDark, m_dialogScale);
-  m_sixDialog = new presentation::JokerDialog(&m_window, m_options.AuxDesignDark, m_dialogScale);
-  m_scoreSheet = new presentation::ScoreSheetDialog(&m_window, m_options.AuxDesignDark, m_dialogScale);
+  m_bidDialog = new presentation::BidDialog(&m_window, m_settings.values().AuxDesignDark, m_dialogScale);
+  m_sixDialog = new presentation::JokerDialog(&m_window, m_settings.values().AuxDesignDark, m_dialogScale);
+  m_scoreSheet = new presentation::ScoreSheetDialog(&m_window, m_settings.values().AuxDesignDark, m_dialogScale);
   connect(m_bidDialog, &presentation::BidDialog::bidChosen, this, [this](int bid) { m_driver.bid(2, bid); });
   connect(m_sixDialog, &presentation::JokerDialog::sixChosen, this,
           [this](int mode) { m_driver.declareSix(mode); });
@@ -86,13 +103,6 @@ void MatchController::setWindowScale(double k) {
 
 bool MatchController::matchInProgress() const {
   return m_driver.phase() != game::Phase::Idle;
-}
-
-void MatchController::setOptions(const presentation::TableOptions& options) {
-  m_options = options;
-  m_table.setFlights(options.FlyCardsOn, options.FlySpeed);
-  m_cues->setSoundOn(options.SoundOn);
-  m_driver.setRules({options.DoubleInDark, options.ShowCardsAtEnd});
 }
 
 void MatchController::setTimeFactor(double factor) {
@@ -145,15 +155,12 @@ void MatchController::openScoreSheet() {
 
 void MatchController::openSpeedWindow() {
   if (!m_speedWindow) {
-    m_speedWindow = new presentation::SpeedDialog(&m_window, m_options.AuxDesignDark, m_dialogScale);
-    connect(m_speedWindow, &presentation::SpeedDialog::speedChanged, this, [this](int speed) {
-      m_options.FlySpeed = speed;
-      m_table.setFlights(m_options.FlyCardsOn, speed);
-      emit speedChanged(speed);
-    });
+    m_speedWindow = new presentation::SpeedDialog(&m_window, m_settings.values().AuxDesignDark, m_dialogScale);
+    connect(m_speedWindow, &presentation::SpeedDialog::speedChanged, this,
+            [this](int speed) { m_settings.set(&records::ProgramSettings::FlySpeed, speed); });
   }
   playCue("WOpenFo", false, {});
-  m_speedWindow->showSpeed(m_options.FlySpeed);
+  m_speedWindow->showSpeed(m_settings.values().FlySpeed);
 }
 
 void MatchController::abandonMatch() {
@@ -172,7 +179,7 @@ void MatchController::showTable() {
   m_table.cards().setBackIndex(
       m_backChooser ? m_backChooser()
                     : presentation::CardImages::ChooseBackForDeal(QDate::currentDate(),
-                                                                   m_options.BackFixed));
+                                                                   m_settings.values().BackFixed));
   m_table.setNames(name(1), name(2));
   m_table.LayoutTable();
   m_table.setFocus();
@@ -309,7 +316,7 @@ void MatchController::trickDown(game::MatchState& state, int sixMode) { computer
 void MatchController::matchFinished(const game::MatchState& state) {
   const int place = m_recordsHook ? m_recordsHook(state) : 0;
   if (state.closesCycle()) {
-    if (!m_endGame) m_endGame = new presentation::CycleResultDialog(&m_window, m_options.AuxDesignDark, m_dialogScale);
+    if (!m_endGame) m_endGame = new presentation::CycleResultDialog(&m_window, m_settings.values().AuxDesignDark, m_dialogScale);
     playCue(presentation::CycleResultDialog::Cue(place), false, {});
     m_endGame->showResult(place, state.InitialScore + state.Score[2], presentation::EndTitle::Master);
   }
@@ -318,12 +325,12 @@ void MatchController::matchFinished(const game::MatchState& state) {
 // ---------------------------------------------------------------- input
 
 void MatchController::salute() {
-  if (!m_options.SaluteButtons) return;
+  if (!m_settings.values().SaluteButtons) return;
   presentation::Firework::Burst(&m_window, m_window.mapFromGlobal(QCursor::pos()));
 }
 
 void MatchController::onCardClicked(int slot) {
-  if (m_options.SaluteCards)
+  if (m_settings.values().SaluteCards)
     presentation::Firework::Burst(&m_window, m_window.mapFromGlobal(QCursor::pos()));
   m_driver.clickCard(slot);
 }

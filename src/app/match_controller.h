@@ -4,7 +4,8 @@
 // User input from the table and its buttons goes straight to the driver's
 // operations; the driver alone decides what is allowed. Nothing here blocks:
 // dialogs are opened with open() and answer through signals, sounds and
-// flights call back when they end.
+// flights call back when they end. Flights, sounds, the rule options, the
+// computer's level and the dialogs' look follow the settings store.
 #pragma once
 
 #include <QObject>
@@ -21,7 +22,6 @@
 #include "presentation/bid_dialog.h"
 #include "presentation/joker_dialog.h"
 #include "presentation/sound_cues.h"
-#include "presentation/table_options.h"
 
 namespace presentation {
 class TableWidget;
@@ -29,12 +29,16 @@ class TableWidget;
 
 namespace app {
 
+class SettingsStore;
+
 using Computer = computer::AsyncComputer;
 
 class MatchController : public QObject, public game::TableView, public game::MatchSides {
   Q_OBJECT
  public:
-  MatchController(presentation::TableWidget& table, QWidget& window,
+  // The dialogs and salutes belong to `window`; the store, the table and the
+  // window outlive the controller.
+  MatchController(SettingsStore& settings, presentation::TableWidget& table, QWidget& window,
                   std::unique_ptr<game::RandomSource> random,
                   std::unique_ptr<presentation::CuePlayer> cues, QObject* parent = nullptr);
   ~MatchController() override;
@@ -48,11 +52,8 @@ class MatchController : public QObject, public game::TableView, public game::Mat
   const QString& peerName() const { return m_peerName; }
   bool matchInProgress() const;
 
-  void setOptions(const presentation::TableOptions& options);
-  const presentation::TableOptions& options() const { return m_options; }
-  // The computer's level for its next decisions; a change during a match
-  // holds from the next bid or card it is asked for.
-  void setComputerLevel(const computer::Level& level) { m_computer.setLevel(level); }
+  // The computer's level for its next decisions (a change during a match
+  // holds from the next bid or card it is asked for).
   const computer::Level& computerLevel() const { return m_computer.level(); }
   // The window's scale k: the dialogs follow it.
   void setWindowScale(double k);
@@ -76,7 +77,7 @@ class MatchController : public QObject, public game::TableView, public game::Mat
   // Chooses the back of each deal (1..10); by default today's weekday, or
   // back 7 when one back is always used.
   void setBackChooser(std::function<int()> chooser) { m_backChooser = std::move(chooser); }
-  // The popup menu's items.
+  // The popup menu's items. The speed window writes the settings store.
   void openScoreSheet();
   void openSpeedWindow();
   // The user confirmed leaving the table during a match.
@@ -85,7 +86,6 @@ class MatchController : public QObject, public game::TableView, public game::Mat
   presentation::BidDialog* bidDialog() const { return m_bidDialog; }
   presentation::JokerDialog* sixDialog() const { return m_sixDialog; }
   presentation::ScoreSheetDialog* scoreSheet() const { return m_scoreSheet; }
-  presentation::SpeedDialog* speedWindow() const { return m_speedWindow; }
   presentation::CycleResultDialog* endGameWindow() const { return m_endGame; }
   // Cues asked for, in order (for tests and diagnostics).
   const std::vector<std::string>& cueLog() const { return m_cueLog; }
@@ -93,7 +93,6 @@ class MatchController : public QObject, public game::TableView, public game::Mat
  signals:
   void tableShown();
   void tableLeft();
-  void speedChanged(int speed);
   // A duo guest's table waits for the host's first deal.
   void waitingForHost();
   // A deal's hands are dealt; its result is shown; a match was abandoned.
@@ -138,15 +137,16 @@ class MatchController : public QObject, public game::TableView, public game::Mat
   void onComputerProgress(int percent, int seconds);
   void salute();
   void createDialogs();
+  void followSettings();
   QString name(int player) const;
 
+  SettingsStore& m_settings;
   presentation::TableWidget& m_table;
   QWidget& m_window;
   std::unique_ptr<game::RandomSource> m_random;
   std::unique_ptr<presentation::CuePlayer> m_cues;
   Computer m_computer;
   game::MatchDriver m_driver;
-  presentation::TableOptions m_options;
   double m_timeFactor = 1.0;
   double m_dialogScale = 1.0;
   QString m_playerName;

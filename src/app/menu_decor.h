@@ -24,7 +24,6 @@ class MenuDecor : public QWidget {
   bool animated() const { return m_animated; }
   bool clocksShown() const { return m_clocks; }
   int lightPhase() const { return m_phase; }
-  int dateVariant() const { return m_dateVariant; }
   // One timer step (also for tests).
   void advance();
 

@@ -24,7 +24,7 @@ MenuScreen::MenuScreen(QWidget* parent) : QWidget(parent) {
   m_newPlayer->setObjectName(QStringLiteral("newPlayer"));
   m_exit->setObjectName(QStringLiteral("exit"));
   m_options = presentation::MakeButton(QString(), presentation::TableButtonLook(30), this);
-  m_options->setObjectName(QStringLiteral("Button10"));
+  m_options->setObjectName(QStringLiteral("options"));
   m_options->setCursor(presentation::Cursors::get(presentation::CursorKind::Hand));
   connect(m_options, &QAbstractButton::clicked, this, &MenuScreen::options);
   m_network = presentation::MakeButton(QString(), presentation::TableButtonLook(30), this);

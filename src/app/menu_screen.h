@@ -1,5 +1,7 @@
-// A simple main menu: the title and the buttons to start a match as a new
-// player and to leave the program. The club table comes with the records.
+// The main menu's screen: the title (a click cycles its colour), the buttons
+// for a new player, a network game, the Options window and leaving the
+// program, and the background of the menu's design. The club rows and the
+// moving decoration are laid over it by their own widgets.
 #pragma once
 
 #include <QWidget>

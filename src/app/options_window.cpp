@@ -1,5 +1,7 @@
 #include "app/options_window.h"
 
+#include "app/settings_store.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -166,9 +168,9 @@ QString BackFamilyName(int family) {
 
 int OptionsWindow::lastTab() { return g_lastTab; }
 
-OptionsWindow::OptionsWindow(records::ProgramSettings& settings, presentation::CardImageStore& store,
-                           presentation::SoundCues* cues, QWidget* parent)
-    : QDialog(parent), m_s(settings), m_store(store) {
+OptionsWindow::OptionsWindow(SettingsStore& settings, presentation::CardImageStore& store,
+                             presentation::SoundCues* cues, QWidget* parent)
+    : QDialog(parent), m_settings(settings), m_s(settings.values()), m_store(store) {
   setObjectName(QStringLiteral("OptionsWindow"));
   setWindowModality(Qt::WindowModal);
   m_download = new presentation::PackDownloadUi(this, cues, nullptr, this);
@@ -214,6 +216,16 @@ OptionsWindow::OptionsWindow(records::ProgramSettings& settings, presentation::C
   retranslate();
   m_tabs->setCurrentIndex(g_lastTab);
   setMinimumWidth(760);
+  connect(&m_settings, &SettingsStore::languageChanged, this, &OptionsWindow::retranslate);
+  connect(&m_settings, &SettingsStore::flightsChanged, this, &OptionsWindow::updateSpeedText);
+  // A larger window turns the recording off behind the box's back.
+  connect(&m_settings, &SettingsStore::recordingChanged, this, [this] {
+    const bool was = m_updating;
+    m_updating = true;
+    m_saveGif->setChecked(m_s.SaveGif);
+    m_updating = was;
+    updateEnabled();
+  });
 }
 
 void OptionsWindow::keyPressEvent(QKeyEvent* event) {
@@ -239,25 +251,21 @@ QWidget* OptionsWindow::buildGeneral() {
   auto* grid = new QGridLayout(page);
   m_languageLabel = new QLabel;
   m_language = new QComboBox;
-  m_language->setObjectName(QStringLiteral("ComboBoxLan"));
+  m_language->setObjectName(QStringLiteral("language"));
   m_language->setIconSize(QSize(24, 16));
   for (int i = 0; i < words::LanguageCount; ++i)
     m_language->addItem(QIcon(LanguageFlag(i, QSize(24, 16))), LanguageName(i));
   connect(m_language, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (m_updating || index < 0) return;
-    m_s.Language = index;
-    words::SetLanguage(index);
-    retranslate();
-    emit languageChanged();
+    m_settings.set(&records::ProgramSettings::Language, index);
   });
   m_windowSize = new QComboBox;
-  m_windowSize->setObjectName(QStringLiteral("ComboBoxWSize"));
+  m_windowSize->setObjectName(QStringLiteral("windowSize"));
   connect(m_windowSize, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (m_updating || index < 0) return;
     const int size = m_windowSize->itemData(index).toInt();
     if (size == m_s.WindowSize) return;
-    m_s.WindowSize = size;
-    emit windowSizeChanged(size);
+    m_settings.setWindowSize(size);
     updateEnabled();
   });
   grid->addWidget(m_languageLabel, 0, 0);
@@ -280,15 +288,13 @@ QWidget* OptionsWindow::buildGeneral() {
   int row = 3;
   for (QCheckBox* box : {m_gif, m_fly, m_cursor, m_newButtons, m_network}) grid->addWidget(box, row++, 0, 1, 2);
   m_speed = new QPushButton;
-  m_speed->setObjectName(QStringLiteral("Button3"));
+  m_speed->setObjectName(QStringLiteral("speed"));
   grid->addWidget(m_speed, row, 0);
   connect(m_speed, &QPushButton::clicked, this, &OptionsWindow::speedRequested);
 
   auto bind = [this](QCheckBox* box, bool records::ProgramSettings::*field) {
     connect(box, &QCheckBox::toggled, this, [this, field](bool on) {
-      if (m_updating) return;
-      m_s.*field = on;
-      emit preferencesChanged();
+      if (!m_updating) m_settings.set(field, on);
     });
   };
   bind(m_sound, &records::ProgramSettings::SoundOn);
@@ -307,7 +313,7 @@ QWidget* OptionsWindow::buildCards() {
   auto* layout = new QVBoxLayout(page);
   m_faceLabel = new QLabel;
   m_faceDesign = new QComboBox;
-  m_faceDesign->setObjectName(QStringLiteral("ComboBox1"));
+  m_faceDesign->setObjectName(QStringLiteral("faceDesign"));
   m_sample = new QLabel;
   m_sample->setMinimumSize(260, 96);
   m_sample->setAlignment(Qt::AlignCenter);
@@ -317,11 +323,14 @@ QWidget* OptionsWindow::buildCards() {
   layout->addStretch();
   connect(m_faceDesign, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (m_updating || index < 0) return;
-    m_s.FaceDesign = m_faceDesign->itemData(index).toInt();
-    report(m_store.LoadFaceDesign(m_s));
+    presentation::PackLoadResult loaded;
+    m_settings.update([&](records::ProgramSettings& s) {
+      s.FaceDesign = m_faceDesign->itemData(index).toInt();
+      loaded = m_store.LoadFaceDesign(s);
+    });
+    report(loaded);
     if (m_s.FaceDesign != m_faceDesign->itemData(index).toInt()) fillFaceDesigns();
     updateSample();
-    emit picturesChanged();
   });
   return page;
 }
@@ -331,9 +340,9 @@ QWidget* OptionsWindow::buildDecks() {
   auto* layout = new QVBoxLayout(page);
   m_backLabel = new QLabel;
   m_backFamily = new QComboBox;
-  m_backFamily->setObjectName(QStringLiteral("ComboBox2"));
+  m_backFamily->setObjectName(QStringLiteral("backFamily"));
   m_backChange = new QGroupBox;
-  m_backChange->setObjectName(QStringLiteral("RadioGroup2"));
+  m_backChange->setObjectName(QStringLiteral("backChange"));
   m_backChangeGroup = new QButtonGroup(this);
   auto* radios = new QVBoxLayout(m_backChange);
   for (int i = 0; i < 3; ++i) {
@@ -347,17 +356,18 @@ QWidget* OptionsWindow::buildDecks() {
   layout->addStretch();
   connect(m_backFamily, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (m_updating || index < 0) return;
-    m_s.BackFamily = m_backFamily->itemData(index).toInt();
-    report(m_store.LoadBackFamily(m_s));
+    presentation::PackLoadResult loaded;
+    m_settings.update([&](records::ProgramSettings& s) {
+      s.BackFamily = m_backFamily->itemData(index).toInt();
+      loaded = m_store.LoadBackFamily(s);
+    });
+    report(loaded);
     if (m_s.BackFamily != m_backFamily->itemData(index).toInt()) fillBackFamilies();
     updateBackChange();
-    emit picturesChanged();
   });
   connect(m_backChangeGroup, &QButtonGroup::idClicked, this, [this](int id) {
     if (m_updating || id == 2) return;
-    m_s.BackFixed = id == 1;
-    emit preferencesChanged();
-    emit picturesChanged();
+    m_settings.set(&records::ProgramSettings::BackFixed, id == 1);
   });
   return page;
 }
@@ -368,15 +378,15 @@ QWidget* OptionsWindow::buildGame() {
   m_minor = new QGroupBox;
   auto* inner = new QVBoxLayout(m_minor);
   m_doubleInDark = new QCheckBox;
-  m_doubleInDark->setObjectName(QStringLiteral("CheckBox5"));
+  m_doubleInDark->setObjectName(QStringLiteral("doubleInDark"));
   m_showCards = new QCheckBox;
-  m_showCards->setObjectName(QStringLiteral("CheckBox6"));
+  m_showCards->setObjectName(QStringLiteral("showCardsAtEnd"));
   inner->addWidget(m_doubleInDark);
   inner->addWidget(m_showCards);
   // The computer's level: item 0 Classic, item 1 Strong.
   m_computerLevelLabel = new QLabel;
   m_computerLevel = new QComboBox;
-  m_computerLevel->setObjectName(QStringLiteral("ComboBoxLevel"));
+  m_computerLevel->setObjectName(QStringLiteral("computerLevel"));
   m_computerLevel->addItems({QString(), QString()});
   m_computerLevel->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   m_computerLevelLabel->setBuddy(m_computerLevel);
@@ -388,20 +398,14 @@ QWidget* OptionsWindow::buildGame() {
   layout->addWidget(m_minor);
   layout->addStretch();
   connect(m_doubleInDark, &QCheckBox::toggled, this, [this](bool on) {
-    if (m_updating) return;
-    m_s.DoubleInDark = on;
-    emit preferencesChanged();
+    if (!m_updating) m_settings.set(&records::ProgramSettings::DoubleInDark, on);
   });
   connect(m_showCards, &QCheckBox::toggled, this, [this](bool on) {
-    if (m_updating) return;
-    m_s.ShowCardsAtEnd = on;
-    emit preferencesChanged();
+    if (!m_updating) m_settings.set(&records::ProgramSettings::ShowCardsAtEnd, on);
   });
   connect(m_computerLevel, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (m_updating || index < 0) return;
-    m_s.ComputerLevel =
-        index == 1 ? records::ComputerLevelCode::Strong : records::ComputerLevelCode::Classic;
-    emit preferencesChanged();
+    m_settings.setComputerLevel(*computer::FindLevel(index == 1 ? "strong" : "classic"));
   });
   return page;
 }
@@ -410,13 +414,13 @@ QWidget* OptionsWindow::buildFonts() {
   auto* page = new QWidget;
   auto* grid = new QGridLayout(page);
   m_fontRole = new QComboBox;
-  m_fontRole->setObjectName(QStringLiteral("ComboBoxFont"));
+  m_fontRole->setObjectName(QStringLiteral("fontRole"));
   m_fontFace = new QFontComboBox;
   m_fontSizeLabel = new QLabel;
   m_fontScale = new QSpinBox;
   m_fontScale->setRange(50, 150);
   m_fontDefault = new QPushButton;
-  m_fontDefault->setObjectName(QStringLiteral("Button2"));
+  m_fontDefault->setObjectName(QStringLiteral("fontDefault"));
   grid->addWidget(m_fontRole, 0, 0, 1, 2);
   grid->addWidget(m_fontFace, 1, 0, 1, 2);
   grid->addWidget(m_fontSizeLabel, 2, 0);
@@ -426,25 +430,28 @@ QWidget* OptionsWindow::buildFonts() {
   connect(m_fontRole, &QComboBox::currentIndexChanged, this, [this] { updateFontControls(); });
   connect(m_fontFace, &QFontComboBox::currentFontChanged, this, [this](const QFont& font) {
     if (m_updating) return;
-    std::string* names[] = {&m_s.FontLarge, &m_s.FontSmall, &m_s.FontSpecial1, &m_s.FontSpecial2};
-    *names[std::clamp(m_fontRole->currentIndex(), 0, 3)] = font.family().toStdString();
-    emit fontsChanged();
+    std::string records::ProgramSettings::*names[] = {
+        &records::ProgramSettings::FontLarge, &records::ProgramSettings::FontSmall,
+        &records::ProgramSettings::FontSpecial1, &records::ProgramSettings::FontSpecial2};
+    m_settings.set(names[std::clamp(m_fontRole->currentIndex(), 0, 3)], font.family().toStdString());
   });
   connect(m_fontScale, &QSpinBox::valueChanged, this, [this](int value) {
     if (m_updating) return;
-    int* scales[] = {&m_s.ScaleLarge, &m_s.ScaleSmall, &m_s.ScaleSpecial1, &m_s.ScaleSpecial2};
-    *scales[std::clamp(m_fontRole->currentIndex(), 0, 3)] = value;
-    emit fontsChanged();
+    int records::ProgramSettings::*scales[] = {
+        &records::ProgramSettings::ScaleLarge, &records::ProgramSettings::ScaleSmall,
+        &records::ProgramSettings::ScaleSpecial1, &records::ProgramSettings::ScaleSpecial2};
+    m_settings.set(scales[std::clamp(m_fontRole->currentIndex(), 0, 3)], value);
   });
   connect(m_fontDefault, &QPushButton::clicked, this, [this] {
-    const records::ProgramSettings defaults;
-    m_s.FontLarge = defaults.FontLarge;
-    m_s.FontSmall = defaults.FontSmall;
-    m_s.FontSpecial1 = defaults.FontSpecial1;
-    m_s.FontSpecial2 = defaults.FontSpecial2;
-    m_s.ScaleLarge = m_s.ScaleSmall = m_s.ScaleSpecial1 = m_s.ScaleSpecial2 = 100;
+    m_settings.update([](records::ProgramSettings& s) {
+      const records::ProgramSettings defaults;
+      s.FontLarge = defaults.FontLarge;
+      s.FontSmall = defaults.FontSmall;
+      s.FontSpecial1 = defaults.FontSpecial1;
+      s.FontSpecial2 = defaults.FontSpecial2;
+      s.ScaleLarge = s.ScaleSmall = s.ScaleSpecial1 = s.ScaleSpecial2 = 100;
+    });
     updateFontControls();
-    emit fontsChanged();
   });
   return page;
 }
@@ -454,10 +461,10 @@ QWidget* OptionsWindow::buildBackground() {
   auto* grid = new QGridLayout(page);
   m_patternLabel = new QLabel;
   m_pattern = new QComboBox;
-  m_pattern->setObjectName(QStringLiteral("ComboBoxBG1"));
+  m_pattern->setObjectName(QStringLiteral("backgroundPattern"));
   m_colourLabel = new QLabel;
   m_colour = new QComboBox;
-  m_colour->setObjectName(QStringLiteral("ComboBoxBG2"));
+  m_colour->setObjectName(QStringLiteral("backgroundColour"));
   grid->addWidget(m_patternLabel, 0, 0);
   grid->addWidget(m_pattern, 0, 1);
   grid->addWidget(m_colourLabel, 1, 0);
@@ -465,11 +472,12 @@ QWidget* OptionsWindow::buildBackground() {
   grid->setRowStretch(2, 1);
   auto changed = [this] {
     if (m_updating) return;
-    m_s.BackgroundPattern = m_pattern->currentIndex() + 1;
-    m_s.BackgroundColour = m_colour->currentIndex();
-    // The store loads the background at the window's size; the main window
-    // does that on picturesChanged and reports a missing pack there.
-    emit picturesChanged();
+    // The background is loaded at the window's size by whoever follows the
+    // pictures; a missing pack is reported there (and may reset the choice).
+    m_settings.update([this](records::ProgramSettings& s) {
+      s.BackgroundPattern = m_pattern->currentIndex() + 1;
+      s.BackgroundColour = m_colour->currentIndex();
+    });
     m_updating = true;
     m_pattern->setCurrentIndex(std::max(0, m_s.BackgroundPattern - 1));
     m_colour->setCurrentIndex(m_s.BackgroundColour);
@@ -484,13 +492,13 @@ QWidget* OptionsWindow::buildSaveGames() {
   auto* page = new QWidget;
   auto* grid = new QGridLayout(page);
   m_saveGif = new QCheckBox;
-  m_saveGif->setObjectName(QStringLiteral("CheckBoxSG1"));
+  m_saveGif->setObjectName(QStringLiteral("saveGif"));
   m_gifSource = new QComboBox;
-  m_gifSource->setObjectName(QStringLiteral("ComboBoxSG1"));
+  m_gifSource->setObjectName(QStringLiteral("gifSource"));
   m_gifSource->addItems({QString(), QString()});
   m_gifDelayLabel = new QLabel;
   m_gifDelay = new QSpinBox;
-  m_gifDelay->setObjectName(QStringLiteral("SpinEditSG1"));
+  m_gifDelay->setObjectName(QStringLiteral("gifDelay"));
   m_gifDelay->setRange(10, 5000);
   grid->addWidget(m_saveGif, 0, 0, 1, 2);
   grid->addWidget(m_gifSource, 1, 0, 1, 2);
@@ -499,18 +507,15 @@ QWidget* OptionsWindow::buildSaveGames() {
   grid->setRowStretch(3, 1);
   connect(m_saveGif, &QCheckBox::toggled, this, [this](bool on) {
     if (m_updating) return;
-    m_s.SaveGif = on;
-    emit preferencesChanged();
+    m_settings.set(&records::ProgramSettings::SaveGif, on);
   });
   connect(m_gifSource, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (m_updating || index < 0) return;
-    m_s.GifSource = index + 1;
-    emit preferencesChanged();
+    m_settings.set(&records::ProgramSettings::GifSource, index + 1);
   });
   connect(m_gifDelay, &QSpinBox::valueChanged, this, [this](int value) {
     if (m_updating) return;
-    m_s.GifDelay = value;
-    emit preferencesChanged();
+    m_settings.set(&records::ProgramSettings::GifDelay, value);
   });
   return page;
 }
@@ -536,7 +541,7 @@ QWidget* OptionsWindow::buildDll() {
   }
   layout->addLayout(grid);
   m_radioList = new QGroupBox;
-  m_radioList->setObjectName(QStringLiteral("RGRadio"));
+  m_radioList->setObjectName(QStringLiteral("radioList"));
   auto* radios = new QVBoxLayout(m_radioList);
   m_radioServer = new QRadioButton;
   m_radioDisk = new QRadioButton;
@@ -545,7 +550,7 @@ QWidget* OptionsWindow::buildDll() {
   layout->addWidget(m_radioList);
   layout->addStretch();
   connect(m_radioServer, &QRadioButton::toggled, this, [this](bool on) {
-    if (!m_updating) m_s.RadioListFromServer = on;
+    if (!m_updating) m_settings.set(&records::ProgramSettings::RadioListFromServer, on);
   });
   return page;
 }
@@ -555,22 +560,22 @@ QWidget* OptionsWindow::buildDesign() {
   auto* grid = new QGridLayout(page);
   m_menuDesignLabel = new QLabel;
   m_menuDesign = new QComboBox;
-  m_menuDesign->setObjectName(QStringLiteral("ComboBoxD1"));
+  m_menuDesign->setObjectName(QStringLiteral("menuDesign"));
   m_menuDesign->addItems({QStringLiteral("1"), QStringLiteral("2")});
   m_tableDesignLabel = new QLabel;
   m_tableDesign = new QComboBox;
-  m_tableDesign->setObjectName(QStringLiteral("ComboBoxD2"));
+  m_tableDesign->setObjectName(QStringLiteral("tableDesign"));
   m_tableDesign->addItems({QStringLiteral("1"), QStringLiteral("2")});
   m_auxDesignLabel = new QLabel;
   m_auxDesign = new QComboBox;
-  m_auxDesign->setObjectName(QStringLiteral("ComboBoxD3"));
+  m_auxDesign->setObjectName(QStringLiteral("auxDesign"));
   m_auxDesign->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
   m_salute = new QGroupBox;
   auto* salute = new QHBoxLayout(m_salute);
   m_saluteButtons = new QCheckBox;
-  m_saluteButtons->setObjectName(QStringLiteral("CheckBoxD1"));
+  m_saluteButtons->setObjectName(QStringLiteral("saluteButtons"));
   m_saluteCards = new QCheckBox;
-  m_saluteCards->setObjectName(QStringLiteral("CheckBoxD2"));
+  m_saluteCards->setObjectName(QStringLiteral("saluteCards"));
   salute->addWidget(m_saluteButtons);
   salute->addWidget(m_saluteCards);
   grid->addWidget(m_menuDesignLabel, 0, 0);
@@ -594,34 +599,29 @@ QWidget* OptionsWindow::buildDesign() {
   };
   connect(m_menuDesign, &QComboBox::currentIndexChanged, this, [this, needsPack](int index) {
     if (m_updating || index < 0) return;
-    m_s.MenuDesign = index == 1 && needsPack(m_menuDesign) ? 1 : 0;
+    m_settings.set(&records::ProgramSettings::MenuDesign, index == 1 && needsPack(m_menuDesign) ? 1 : 0);
     updateEnabled();
-    emit picturesChanged();
   });
   connect(m_tableDesign, &QComboBox::currentIndexChanged, this, [this, needsPack](int index) {
     if (m_updating || index < 0) return;
-    m_s.TableDesign = index == 1 && needsPack(m_tableDesign) ? 1 : 0;
+    m_settings.set(&records::ProgramSettings::TableDesign, index == 1 && needsPack(m_tableDesign) ? 1 : 0);
     updateEnabled();
-    emit picturesChanged();
   });
   connect(m_auxDesign, &QComboBox::currentIndexChanged, this, [this, needsPack](int index) {
     if (m_updating || index < 0) return;
     // Item "1" is design 2, "2" design 1, "3" design 3, "4" the dark one.
     if (index >= 2 && !needsPack(m_auxDesign)) index = 0;
-    m_s.AuxDesignDark = index == 3;
-    if (index < 3) m_s.AuxDesign = index == 0 ? 2 : index == 1 ? 1 : 3;
+    m_settings.update([index](records::ProgramSettings& s) {
+      s.AuxDesignDark = index == 3;
+      if (index < 3) s.AuxDesign = index == 0 ? 2 : index == 1 ? 1 : 3;
+    });
     updateHeader();
-    emit preferencesChanged();
   });
   connect(m_saluteButtons, &QCheckBox::toggled, this, [this](bool on) {
-    if (m_updating) return;
-    m_s.SaluteButtons = on;
-    emit preferencesChanged();
+    if (!m_updating) m_settings.set(&records::ProgramSettings::SaluteButtons, on);
   });
   connect(m_saluteCards, &QCheckBox::toggled, this, [this](bool on) {
-    if (m_updating) return;
-    m_s.SaluteCards = on;
-    emit preferencesChanged();
+    if (!m_updating) m_settings.set(&records::ProgramSettings::SaluteCards, on);
   });
   return page;
 }
@@ -636,13 +636,11 @@ void OptionsWindow::setPackServer(const QString& url) { m_download->setServer(QU
 void OptionsWindow::fillWindowSizes() {
   static const int rows[] = {words::WindowSizeSmall, words::WindowSizeFull, words::WindowSizeMedium1,
                              words::WindowSizeMedium2, words::WindowSizeLarge};
-  // The screen each of the sizes 3, 4 and 5 needs.
-  static const QSize needs[] = {{0, 0}, {0, 0}, {990, 670}, {1290, 870}, {1520, 1020}};
   const bool was = m_updating;
   m_updating = true;
   m_windowSize->clear();
   for (int size = 1; size <= 5; ++size) {
-    if (m_screen.width() < needs[size - 1].width() || m_screen.height() < needs[size - 1].height()) continue;
+    if (!presentation::WindowSizeFits(size, m_screen)) continue;
     m_windowSize->addItem(words::Text(rows[size - 1]), size);
     if (size != presentation::FullScreenSize) {
       const QSize client = presentation::ClientSizeFor(size);
@@ -737,7 +735,7 @@ void OptionsWindow::refresh() {
   fillBackFamilies();
   m_doubleInDark->setChecked(m_s.DoubleInDark);
   m_showCards->setChecked(m_s.ShowCardsAtEnd);
-  m_computerLevel->setCurrentIndex(m_s.ComputerLevel == records::ComputerLevelCode::Strong ? 1 : 0);
+  m_computerLevel->setCurrentIndex(m_settings.computerLevel().id == "strong" ? 1 : 0);
   updateFontControls();
   if (m_pattern->count() == 0) {
     for (int i = 0; i < 10; ++i) m_pattern->addItem(QString());
@@ -828,6 +826,10 @@ void OptionsWindow::updateHeader() {
   m_header->setPixmap(picture);
 }
 
+void OptionsWindow::updateSpeedText() {
+  m_speed->setText(words::Text(words::MenuSpeed) + QStringLiteral(" = ") + QString::number(m_s.FlySpeed));
+}
+
 void OptionsWindow::retranslate() {
   using namespace words;
   setWindowTitle(Text(OptionsButton));
@@ -846,7 +848,7 @@ void OptionsWindow::retranslate() {
   m_cursor->setText(Text(OptOwnCursor));
   m_newButtons->setText(Text(OptNewButtons));
   m_network->setText(Text(OptMultiplayer));
-  m_speed->setText(Text(MenuSpeed) + QStringLiteral(" = ") + QString::number(m_s.FlySpeed));
+  updateSpeedText();
   m_faceLabel->setText(Text(OptCardDesign));
   for (int i = 0; i < m_faceDesign->count(); ++i) {
     const int design = m_faceDesign->itemData(i).toInt();

@@ -1,12 +1,12 @@
-// OptionsWindow (`OptionsWindow`): the Options window. Nine tabs of controls,
-// each writing its field of the settings record at once; there is no cancel.
-// "Ok" or Esc closes the window. The window never applies a change to the
-// rest of the program itself: it writes the field and emits the signal that
-// names what changed, and the main window applies it (window size, sounds,
-// pictures, texts). The tab last shown is remembered for the run.
+// The Options window. Nine tabs of controls, each writing its field through
+// the settings store at once; there is no cancel. "Ok" or Esc closes the
+// window. The window never applies a change to the rest of the program
+// itself: the store tells whoever follows the concern that changed (window
+// size, sounds, pictures, texts). The tab last shown is remembered for the
+// run.
 //
-// Opened with open(), never exec(). The record and the picture store belong
-// to the main window and outlive the window. GUI thread only.
+// Opened with open(), never exec(). The settings store and the picture store
+// outlive the window. GUI thread only.
 #pragma once
 
 #include <QDialog>
@@ -35,6 +35,8 @@ class SoundCues;
 
 namespace app {
 
+class SettingsStore;
+
 // A language's flag, painted by the program (no picture files).
 QPixmap LanguageFlag(int language, QSize size);
 // The names of a card design and a back family in the current language.
@@ -48,12 +50,12 @@ class OptionsWindow : public QDialog {
  public:
   enum Tab { General, Cards, Decks, Game, Fonts, Background, SaveGames, Dll, Design, TabCount };
 
-  OptionsWindow(records::ProgramSettings& settings, presentation::CardImageStore& store,
-               presentation::SoundCues* cues, QWidget* parent = nullptr);
+  OptionsWindow(SettingsStore& settings, presentation::CardImageStore& store, presentation::SoundCues* cues,
+                QWidget* parent = nullptr);
 
   // Re-reads every control from the record (after a change made elsewhere).
   void refresh();
-  // ApplyLanguage, Options part: every caption and list text.
+  // Every caption and list text in the language in force.
   void retranslate();
   // The screen size that decides which window sizes are offered.
   void setAvailableScreen(QSize size);
@@ -63,9 +65,10 @@ class OptionsWindow : public QDialog {
   QTabWidget* tabs() const { return m_tabs; }
   QComboBox* languageList() const { return m_language; }
   QComboBox* windowSizeList() const { return m_windowSize; }
-  QCheckBox* soundBox() const { return m_sound; }
   QCheckBox* flyBox() const { return m_fly; }
   QCheckBox* gifBox() const { return m_gif; }
+  QCheckBox* networkClubBox() const { return m_network; }
+  QCheckBox* saveGifBox() const { return m_saveGif; }
   QCheckBox* doubleInDarkBox() const { return m_doubleInDark; }
   QCheckBox* showCardsBox() const { return m_showCards; }
   // Item 0 Classic, item 1 Strong.
@@ -75,11 +78,9 @@ class OptionsWindow : public QDialog {
   QComboBox* patternList() const { return m_pattern; }
   QComboBox* colourList() const { return m_colour; }
   QComboBox* menuDesignList() const { return m_menuDesign; }
-  QComboBox* tableDesignList() const { return m_tableDesign; }
   QComboBox* auxDesignList() const { return m_auxDesign; }
   QAbstractButton* okButton() const { return m_ok; }
   QPushButton* packButton(int index) const;
-  QLabel* cardsSample() const { return m_sample; }
   // The header band: the window's name in the auxiliary design in force
   // (design 3 and the dark one take the language's header picture from the
   // graphics pack).
@@ -91,17 +92,8 @@ class OptionsWindow : public QDialog {
   static int lastTab();
 
  signals:
-  void languageChanged();
-  void windowSizeChanged(int size);
-  // A preference the table or the sounds read (sound, music, flights,
-  // cursor, buttons, salute, rule options, network club, the computer's
-  // level).
-  void preferencesChanged();
+  // The "Speed" button: the speed window is the owner's to open.
   void speedRequested();
-  // Card faces, backs or the background must be reloaded; `missing` lists
-  // the packs a load could not find (already reported here).
-  void picturesChanged();
-  void fontsChanged();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -128,8 +120,10 @@ class OptionsWindow : public QDialog {
   void report(const presentation::PackLoadResult& result);
   void fillCombo(QComboBox* box, const QList<int>& rows);
   void updateHeader();
+  void updateSpeedText();
 
-  records::ProgramSettings& m_s;
+  SettingsStore& m_settings;
+  const records::ProgramSettings& m_s;
   presentation::CardImageStore& m_store;
   presentation::PackDownloadUi* m_download = nullptr;
   QSize m_screen;

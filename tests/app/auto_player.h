@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "app/club_session.h"
-
+#include "app/composition.h"
+#include "app/deal_recorder.h"
 #include "app/main_window.h"
 #include "app/match_controller.h"
+#include "app/settings_store.h"
 #include "presentation/score_sheet_dialog.h"
 #include "presentation/player_dialog.h"
 #include "presentation/bid_dialog.h"
@@ -24,22 +26,39 @@
 
 namespace testing_app {
 
+// The settings of a test's window: silent, no salutes, and held in memory
+// only (the settings file is neither read nor written).
+inline records::ProgramSettings QuietSettings() {
+  records::ProgramSettings s;
+  s.SoundOn = false;
+  s.SaluteButtons = false;
+  s.SaluteCards = false;
+  return s;
+}
+
+// The program's parts for a test: `settings` in a store that is not
+// persistent, over `folder`.
+inline std::unique_ptr<app::Composition> MakeParts(const QString& folder, const records::ProgramSettings& settings,
+                                                    std::unique_ptr<game::RandomSource> random) {
+  auto store = std::make_unique<app::SettingsStore>(folder);
+  store->update([&](records::ProgramSettings& s) { s = settings; });
+  return std::make_unique<app::Composition>(std::move(store), std::move(random));
+}
+
 // A shown main window for a test, silent, its flights fast and its data
 // folder new with a fresh club; the deals and the computer's samples come
 // from `seed`, so a match repeats.
-inline std::unique_ptr<app::MainWindow> MakeTestWindow(std::uint64_t seed, bool flights = true) {
-  presentation::TableOptions options;
-  options.SoundOn = false;
-  options.FlyCardsOn = flights;
-  options.FlySpeed = 6;
+inline std::unique_ptr<app::Composition> MakeTestWindow(std::uint64_t seed, bool flights = true) {
+  records::ProgramSettings settings = QuietSettings();
+  settings.FlyCardsOn = flights;
+  settings.FlySpeed = 6;
   static std::vector<std::unique_ptr<QTemporaryDir>> folders;
   folders.push_back(std::make_unique<QTemporaryDir>());
   app::PrepareClubFiles(folders.back()->path(), false);
-  auto window = std::make_unique<app::MainWindow>(folders.back()->path(), options,
-                                                  std::make_unique<game::SeededRandom>(seed));
+  auto window = MakeParts(folders.back()->path(), settings, std::make_unique<game::SeededRandom>(seed));
   window->controller().setTimeFactor(0.02);
   window->controller().computer().setRandomSeed(seed);
-  window->show();
+  window->window().show();
   return window;
 }
 
@@ -47,7 +66,7 @@ enum class Input { Mouse, Keys };
 
 class AutoPlayer {
  public:
-  explicit AutoPlayer(app::MainWindow& window) : m_window(window) {}
+  explicit AutoPlayer(app::Composition& window) : m_window(window) {}
 
   // How the user bids: min(wanted, cards).
   int wantedBid = 1;
@@ -57,7 +76,7 @@ class AutoPlayer {
   // A point inside the visible part of a card of the user's hand: cards
   // overlap to the right, so the left edge is always uncovered.
   QPoint cardPoint(int slot) const {
-    const QRect r = m_window.table().cardRect(2, slot);
+    const QRect r = m_window.window().table().cardRect(2, slot);
     return {r.left() + 3, r.center().y()};
   }
 
@@ -73,10 +92,10 @@ class AutoPlayer {
   bool step(Input input) {
     app::MatchController& c = m_window.controller();
     const game::MatchDriver& d = c.driver();
-    presentation::TableWidget& table = m_window.table();
+    presentation::TableWidget& table = m_window.window().table();
 
-    if (m_window.passwordDialog() && m_window.passwordDialog()->isVisible()) {
-      QTest::mouseClick(m_window.passwordDialog()->okButton(), Qt::LeftButton);
+    if (m_window.club().passwordDialog() && m_window.club().passwordDialog()->isVisible()) {
+      QTest::mouseClick(m_window.club().passwordDialog()->okButton(), Qt::LeftButton);
       return true;
     }
     if (c.scoreSheet()->isVisible()) {
@@ -129,7 +148,7 @@ class AutoPlayer {
   }
 
  private:
-  app::MainWindow& m_window;
+  app::Composition& m_window;
 };
 
 }  // namespace testing_app

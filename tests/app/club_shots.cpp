@@ -84,10 +84,10 @@ int main(int argc, char* argv[]) {
   WriteClub(records::ClubFilePath(folder, false));
   WriteHistory(folder);
 
-  presentation::TableOptions options;
-  options.SoundOn = false;
-  app::MainWindow window(dir.path(), options);
-  window.show();
+  records::ProgramSettings settings = testing_app::QuietSettings();
+  auto parts = testing_app::MakeParts(dir.path(), settings, nullptr);
+  app::Composition& window = *parts;
+  window.window().show();
 
   auto shot = [&](const QString& name) {
     const QString file = out + QStringLiteral("/club_%1.png").arg(name);
@@ -97,42 +97,42 @@ int main(int argc, char* argv[]) {
   bool playing = false;
   const std::vector<std::function<void()>> steps = {
       [&] { shot(QStringLiteral("a_menu")); },
-      [&] { QTest::mouseClick(window.clubMenu().row(2), Qt::LeftButton); },
+      [&] { QTest::mouseClick(window.window().clubMenu().row(2), Qt::LeftButton); },
       [&] {
-        window.passwordDialog()->passwordEdit()->setText(QStringLiteral("abc"));
-        QTest::mouseClick(window.passwordDialog()->okButton(), Qt::LeftButton);
+        window.club().passwordDialog()->passwordEdit()->setText(QStringLiteral("abc"));
+        QTest::mouseClick(window.club().passwordDialog()->okButton(), Qt::LeftButton);
       },
       [&] { shot(QStringLiteral("b_dialog_member")); },
       [&] {
-        window.passwordDialog()->reject();
-        window.askNewPlayer();
+        window.club().passwordDialog()->reject();
+        window.club().newPlayer();
       },
       [&] {
-        window.passwordDialog()->passwordEdit()->setText(QStringLiteral("abcd"));
-        window.passwordDialog()->repeatEdit()->setText(QStringLiteral("abc"));
+        window.club().passwordDialog()->passwordEdit()->setText(QStringLiteral("abcd"));
+        window.club().passwordDialog()->repeatEdit()->setText(QStringLiteral("abc"));
       },
       [&] { shot(QStringLiteral("c_dialog_new")); },
       [&] {
-        window.passwordDialog()->reject();
-        QTest::mouseClick(window.clubMenu().modeButton(), Qt::LeftButton);
+        window.club().passwordDialog()->reject();
+        QTest::mouseClick(window.window().clubMenu().modeButton(), Qt::LeftButton);
       },
       [&] { shot(QStringLiteral("d_menu_ratings")); },
-      [&] { QTest::mouseClick(window.clubMenu().topTenButton(), Qt::LeftButton); },
+      [&] { QTest::mouseClick(window.window().clubMenu().topTenButton(), Qt::LeftButton); },
       [&] { shot(QStringLiteral("e_top_ten")); },
       [&] {
         window.club().topTenWindow()->close();
-        QTest::mouseClick(window.clubMenu().historyButton(), Qt::LeftButton);
+        QTest::mouseClick(window.window().clubMenu().historyButton(), Qt::LeftButton);
       },
       [&] { shot(QStringLiteral("f_history")); },
       [&] {
         window.club().historyWindow()->close();
         // One deal recorded as a GIF.
-        app::ClubOptions gif = window.club().options();
-        gif.SaveGif = true;
-        gif.GifDelay = 100;
-        window.club().setOptions(gif);
-        window.askNewPlayer();
-        QTest::mouseClick(window.passwordDialog()->okButton(), Qt::LeftButton);
+        window.settings().update([](records::ProgramSettings& s) {
+          s.SaveGif = true;
+          s.GifDelay = 100;
+        });
+        window.club().newPlayer();
+        QTest::mouseClick(window.club().passwordDialog()->okButton(), Qt::LeftButton);
         playing = true;
       },
   };
@@ -144,8 +144,8 @@ int main(int argc, char* argv[]) {
       steps[next++]();
       return;
     }
-    if (!window.club().savedGifs().empty()) {
-      const std::filesystem::path gif = window.club().savedGifs().front();
+    if (!window.recorder().savedGifs().empty()) {
+      const std::filesystem::path gif = window.recorder().savedGifs().front();
       QFile::copy(QString::fromStdString(gif.string()), out + QStringLiteral("/club_g_deal1.gif"));
       // quit() would ask the window, which asks before leaving a match.
       QCoreApplication::exit(0);

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "app/club_session.h"
+#include "app/settings_store.h"
 #include "app/menu_screen.h"
 #include "auto_player.h"
 #include "presentation/club_menu.h"
@@ -38,25 +39,24 @@ namespace {
 
 struct Fixture {
   QTemporaryDir dir;
-  std::unique_ptr<app::MainWindow> window;
+  std::unique_ptr<app::Composition> window;
 
   explicit Fixture(std::uint64_t seed) {
     words::SetLanguage(words::English);
     const app::ClubStart start = app::PrepareClubFiles(dir.path(), false);
     if (!start.ok) qFatal("club not installed: %s", qPrintable(start.message));
-    presentation::TableOptions options;
-    options.SoundOn = false;
-    options.FlyCardsOn = false;
-    window = std::make_unique<app::MainWindow>(dir.path(), options, std::make_unique<game::SeededRandom>(seed));
+    records::ProgramSettings settings = testing_app::QuietSettings();
+    settings.FlyCardsOn = false;
+    window = testing_app::MakeParts(dir.path(), settings, std::make_unique<game::SeededRandom>(seed));
     window->controller().setTimeFactor(0.01);
-    window->show();
+    window->window().show();
   }
   std::filesystem::path folder() const { return std::filesystem::path(dir.path().toStdString()); }
   std::filesystem::path club() const { return records::ClubFilePath(folder(), false); }
-  presentation::PlayerDialog& dialog() { return *window->passwordDialog(); }
+  presentation::PlayerDialog& dialog() { return *window->club().passwordDialog(); }
 };
 
-bool PlayUntil(app::MainWindow& w, const std::function<bool()>& done) {
+bool PlayUntil(app::Composition& w, const std::function<bool()>& done) {
   AutoPlayer player(w);
   QElapsedTimer clock;
   clock.start();
@@ -76,12 +76,12 @@ void Answer(presentation::PlayerDialog& d, const QString& name, const QString& p
 }
 
 // Plays the whole match and presses "Exit to menu".
-bool FinishMatch(app::MainWindow& w) {
+bool FinishMatch(app::Composition& w) {
   const game::MatchDriver& d = w.controller().driver();
   if (!PlayUntil(w, [&] { return d.phase() == game::Phase::MatchOver && !w.controller().scoreSheet()->isVisible(); }))
     return false;
-  QTest::mouseClick(w.table().exitButton(), Qt::LeftButton);
-  return d.phase() == game::Phase::Idle && w.menu().isVisible();
+  QTest::mouseClick(w.window().table().exitButton(), Qt::LeftButton);
+  return d.phase() == game::Phase::Idle && w.window().menu().isVisible();
 }
 
 }  // namespace
@@ -94,6 +94,7 @@ class ClubWindowTest : public QObject {
   void matchUpdatesClubAndHistory();
   void abandoningRemovesTheMember();
   void modeSwitchesTheRows();
+  void gifOfADeal_data();
   void gifOfADeal();
   void changingTheName();
   void failedWritesAreReported();
@@ -119,7 +120,7 @@ void ClubWindowTest::dialogMessages() {
   QFETCH(QString, message);
   QFETCH(QString, focus);
   Fixture f(1);
-  QTest::mouseClick(f.window->menu().newPlayerButton(), Qt::LeftButton);
+  QTest::mouseClick(f.window->window().menu().newPlayerButton(), Qt::LeftButton);
   QVERIFY(f.dialog().isVisible());
   QCOMPARE(f.dialog().nameEdit()->text(), QStringLiteral("Mr.X"));
   QCOMPARE(f.dialog().passwordEdit()->echoMode(), QLineEdit::Password);
@@ -134,10 +135,10 @@ void ClubWindowTest::dialogMessages() {
 void ClubWindowTest::matchUpdatesClubAndHistory() {
   Fixture f(7);
   // An empty row does nothing.
-  QTest::mouseClick(f.window->clubMenu().row(1), Qt::LeftButton);
+  QTest::mouseClick(f.window->window().clubMenu().row(1), Qt::LeftButton);
   QVERIFY(!f.dialog().isVisible());
 
-  QTest::mouseClick(f.window->menu().newPlayerButton(), Qt::LeftButton);
+  QTest::mouseClick(f.window->window().menu().newPlayerButton(), Qt::LeftButton);
   Answer(f.dialog(), QStringLiteral("Anna"), QStringLiteral("ab"), QStringLiteral("ab"));
   QVERIFY(!f.dialog().isVisible());
   QCOMPARE(f.window->controller().playerName(), QStringLiteral("Anna"));
@@ -153,8 +154,8 @@ void ClubWindowTest::matchUpdatesClubAndHistory() {
   QCOMPARE(member->matches, 1);
   QCOMPARE(member->generalScore, score);
   QVERIFY(records::PasswordMatches(*line, "ab   "));
-  QVERIFY(f.window->clubMenu().row(1)->text().startsWith(QStringLiteral("Anna ")));
-  QVERIFY(f.window->clubMenu().row(1)->text().endsWith(QString::number(score)));
+  QVERIFY(f.window->window().clubMenu().row(1)->text().startsWith(QStringLiteral("Anna ")));
+  QVERIFY(f.window->window().clubMenu().row(1)->text().endsWith(QString::number(score)));
 
   // The history: file 1 with her line.
   const auto rows = records::ReadHistoryFile(f.folder(), 1);
@@ -162,7 +163,7 @@ void ClubWindowTest::matchUpdatesClubAndHistory() {
   QCOMPARE(rows->size(), std::size_t(1));
   QCOMPARE(QString::fromStdString(rows->front().player).trimmed(), QStringLiteral("Anna"));
   QCOMPARE(QString::fromStdString(rows->front().result).trimmed(), QString::number(score));
-  QTest::mouseClick(f.window->clubMenu().historyButton(), Qt::LeftButton);
+  QTest::mouseClick(f.window->window().clubMenu().historyButton(), Qt::LeftButton);
   QPointer<presentation::HistoryWindow> history = f.window->club().historyWindow();
   QVERIFY(history && history->isVisible());
   QCOMPARE(history->fileList()->count(), 1);
@@ -176,7 +177,7 @@ void ClubWindowTest::matchUpdatesClubAndHistory() {
 
   // Signing in again: a wrong password is refused, the right one starts her
   // second match with her record.
-  QTest::mouseClick(f.window->clubMenu().row(1), Qt::LeftButton);
+  QTest::mouseClick(f.window->window().clubMenu().row(1), Qt::LeftButton);
   QVERIFY(f.dialog().isVisible());
   QVERIFY(!f.dialog().nameEdit()->isEnabled());
   QVERIFY(!f.dialog().repeatEdit()->isEnabled());
@@ -193,8 +194,8 @@ void ClubWindowTest::matchUpdatesClubAndHistory() {
 
   // The top ten window reads the same file; its animations stand still
   // while "Gif-animation" is off.
-  f.window->settings().GifAnimationOn = false;
-  QTest::mouseClick(f.window->clubMenu().topTenButton(), Qt::LeftButton);
+  f.window->settings().set(&records::ProgramSettings::GifAnimationOn, false);
+  QTest::mouseClick(f.window->window().clubMenu().topTenButton(), Qt::LeftButton);
   QPointer<presentation::TopTenWindow> top = f.window->club().topTenWindow();
   QVERIFY(top && top->isVisible());
   QCOMPARE(top->title(), QStringLiteral("WINDOWS. LOCAL GAMES WITH PC"));
@@ -218,19 +219,19 @@ void ClubWindowTest::abandoningRemovesTheMember() {
     for (const std::string& l : lines) file.write(QByteArray::fromStdString(l + "\r\n"));
   }
   f.window->club().showClubTable();
-  QVERIFY(f.window->clubMenu().row(2)->text().startsWith(QStringLiteral("Vera")));
-  QTest::mouseClick(f.window->clubMenu().row(1), Qt::LeftButton);
+  QVERIFY(f.window->window().clubMenu().row(2)->text().startsWith(QStringLiteral("Vera")));
+  QTest::mouseClick(f.window->window().clubMenu().row(1), Qt::LeftButton);
   Answer(f.dialog(), {}, QString(), {});
   QVERIFY(!f.dialog().isVisible());
   QCOMPARE(f.window->club().memberIndex(), 1);
   QVERIFY(PlayUntil(*f.window, [&] { return f.window->controller().driver().state().DealNumber == 2; }));
-  f.window->askLeaveTable();
-  QVERIFY(f.window->openQuestion());
-  QTest::mouseClick(f.window->openQuestion()->button(QMessageBox::Yes), Qt::LeftButton);
-  QTRY_VERIFY(f.window->menu().isVisible());
+  f.window->window().askLeaveTable();
+  QVERIFY(f.window->window().openQuestion());
+  QTest::mouseClick(f.window->window().openQuestion()->button(QMessageBox::Yes), Qt::LeftButton);
+  QTRY_VERIFY(f.window->window().menu().isVisible());
   QVERIFY(records::IsEmptyMember(*records::ReadMember(f.club(), 2)));
   QCOMPARE(QString::fromStdString(records::ParseMemberLine(*records::ReadMember(f.club(), 1))->name), QStringLiteral("Vera"));
-  QVERIFY(f.window->clubMenu().row(1)->text().startsWith(QStringLiteral("Vera")));
+  QVERIFY(f.window->window().clubMenu().row(1)->text().startsWith(QStringLiteral("Vera")));
   QVERIFY(records::ListHistoryFiles(f.folder()).empty());
 }
 
@@ -245,7 +246,7 @@ void ClubWindowTest::modeSwitchesTheRows() {
     for (const std::string& l : lines) file.write(QByteArray::fromStdString(l + "\r\n"));
   }
   f.window->club().showClubTable();
-  presentation::ClubMenu& menu = f.window->clubMenu();
+  presentation::ClubMenu& menu = f.window->window().clubMenu();
   QCOMPARE(menu.header()->text(), words::Text(words::ClubHeaderScores));
   const QString name = QStringLiteral("Gleb").leftJustified(20);
   // 31 matches: the first of the second cycle.
@@ -256,23 +257,40 @@ void ClubWindowTest::modeSwitchesTheRows() {
   QCOMPARE(menu.row(1)->text(), name + QStringLiteral("       31    1,25"));
 }
 
+void ClubWindowTest::gifOfADeal_data() {
+  QTest::addColumn<bool>("runOnly");
+  QTest::newRow("stored choice") << false;
+  QTest::newRow("this run only") << true;
+}
+
 void ClubWindowTest::gifOfADeal() {
+  QFETCH(bool, runOnly);
   Fixture f(9);
-  app::ClubOptions options = f.window->club().options();
-  options.SaveGif = true;
-  options.GifDelay = 100;
-  f.window->club().setOptions(options);
-  QTest::mouseClick(f.window->menu().newPlayerButton(), Qt::LeftButton);
+  app::SettingsStore& settings = f.window->settings();
+  settings.update([runOnly](records::ProgramSettings& s) {
+    s.SaveGif = !runOnly;
+    s.GifDelay = 100;
+  });
+  settings.setRecordAllDeals(runOnly);
+  QTest::mouseClick(f.window->window().menu().newPlayerButton(), Qt::LeftButton);
   Answer(f.dialog(), QStringLiteral("Dina"), {}, {});
-  QTRY_VERIFY(f.window->club().gifRecording());
+  QTRY_VERIFY(f.window->recorder().recording());
   QVERIFY(PlayUntil(*f.window, [&] { return f.window->controller().driver().state().DealNumber == 2; }));
-  QTRY_VERIFY_WITH_TIMEOUT(!f.window->club().savedGifs().empty(), 10000);
-  const std::filesystem::path gif = f.window->club().savedGifs().front();
+  QTRY_VERIFY_WITH_TIMEOUT(!f.window->recorder().savedGifs().empty(), 10000);
+  const std::filesystem::path gif = f.window->recorder().savedGifs().front();
   QCOMPARE(QString::fromStdString(gif.parent_path().filename().string()), QStringLiteral("GIFGame"));
   QFile file(QString::fromStdString(gif.string()));
   QVERIFY(file.open(QIODevice::ReadOnly));
   QCOMPARE(file.read(6), QByteArray("GIF89a"));
-  QVERIFY(f.window->club().gifFrames() >= 1);
+  QVERIFY(f.window->recorder().frames() >= 1);
+  // Only the small window records: a larger one turns it off for good.
+  f.window->window().applyWindowSize(presentation::FullScreenSize);
+  QVERIFY(!settings.recordingOn());
+  QVERIFY(!settings.values().SaveGif);
+  QVERIFY(PlayUntil(*f.window, [&] { return f.window->controller().driver().state().DealNumber == 3; }));
+  f.window->window().applyWindowSize(1);
+  QTest::qWait(50);
+  QVERIFY(!f.window->recorder().recording());
 }
 
 namespace {
@@ -293,11 +311,11 @@ void ClubWindowTest::changingTheName() {
   records::UpdateClubChecksum(lines);
   WriteClub(f.club(), lines);
   f.window->club().showClubTable();
-  QVERIFY(!f.window->changeNameAction()->isEnabled());
-  QTest::mouseClick(f.window->clubMenu().row(2), Qt::LeftButton);
+  QVERIFY(!f.window->window().popupActions().changeName->isEnabled());
+  QTest::mouseClick(f.window->window().clubMenu().row(2), Qt::LeftButton);
   Answer(f.dialog(), {}, QString(), {});
-  QTRY_VERIFY(f.window->changeNameAction()->isEnabled());
-  f.window->changeNameAction()->trigger();
+  QTRY_VERIFY(f.window->window().popupActions().changeName->isEnabled());
+  f.window->window().popupActions().changeName->trigger();
   QVERIFY(f.dialog().isVisible());
   QCOMPARE(f.dialog().nameEdit()->text(), QStringLiteral("Pavel"));
   Answer(f.dialog(), QStringLiteral("Paul"), QStringLiteral("zz"), QStringLiteral("zz"));
@@ -316,7 +334,7 @@ void ClubWindowTest::changingTheName() {
 void ClubWindowTest::failedWritesAreReported() {
   Fixture f(8);
   const records::ClubLines before = *records::ReadClub(f.club());
-  QTest::mouseClick(f.window->menu().newPlayerButton(), Qt::LeftButton);
+  QTest::mouseClick(f.window->window().menu().newPlayerButton(), Qt::LeftButton);
   Answer(f.dialog(), QStringLiteral("Zoe"), {}, {});
   // Every write fails from here on, as on a full disk.
   records::testing::SetWriteFaultHook([](records::WriteStep) { return records::testing::FaultAction::Fail; });
@@ -324,7 +342,7 @@ void ClubWindowTest::failedWritesAreReported() {
   records::testing::SetWriteFaultHook({});
   QVERIFY(finished);
   QCOMPARE(f.window->club().lastMessage(), QStringLiteral("Error of disk writing!"));
-  const QList<QMessageBox*> boxes = f.window->findChildren<QMessageBox*>(QStringLiteral("clubMessage"));
+  const QList<QMessageBox*> boxes = f.window->window().findChildren<QMessageBox*>(QStringLiteral("clubMessage"));
   QStringList texts;
   for (QMessageBox* box : boxes) texts << box->text();
   QVERIFY2(texts.contains(QStringLiteral("Cann`t save history!")), qPrintable(texts.join('|')));
@@ -342,7 +360,7 @@ void ClubWindowTest::closedCycleEntersTheTopTen() {
   records::UpdateClubChecksum(lines);
   WriteClub(f.club(), lines);
   f.window->club().showClubTable();
-  QTest::mouseClick(f.window->clubMenu().row(1), Qt::LeftButton);
+  QTest::mouseClick(f.window->window().clubMenu().row(1), Qt::LeftButton);
   Answer(f.dialog(), {}, QString(), {});
   QVERIFY(FinishMatch(*f.window));
   const int cycle = 900 + f.window->controller().driver().state().Score[2];
@@ -353,7 +371,7 @@ void ClubWindowTest::closedCycleEntersTheTopTen() {
   presentation::CycleResultDialog* end = f.window->controller().endGameWindow();
   QVERIFY(end && end->isVisible());
   QCOMPARE(end->shownLines(), presentation::CycleResultDialog::Lines(1, cycle, presentation::EndTitle::Master));
-  QCOMPARE(f.window->clubMenu().panel(1)->text().left(4), QStringLiteral("Rita"));
+  QCOMPARE(f.window->window().clubMenu().panel(1)->text().left(4), QStringLiteral("Rita"));
 }
 
 void ClubWindowTest::startRefusesABrokenClub() {

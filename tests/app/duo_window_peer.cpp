@@ -40,14 +40,14 @@ int main(int argc, char** argv) {
   const QString port = QString::fromLatin1(argv[2]);
   const QString shot = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
 
-  presentation::TableOptions options;
-  options.SoundOn = false;
-  options.FlySpeed = 6;
-  app::MainWindow w(QDir::tempPath(), options, std::make_unique<game::ClockRandom>());
+  records::ProgramSettings settings = testing_app::QuietSettings();
+  settings.FlySpeed = 6;
+  auto parts = testing_app::MakeParts(QDir::tempPath(), settings, std::make_unique<game::ClockRandom>());
+  app::Composition& w = *parts;
   w.controller().setTimeFactor(0.05);
-  w.show();
+  w.window().show();
 
-  QTest::mouseClick(w.menu().networkButton(), Qt::LeftButton);
+  QTest::mouseClick(w.window().menu().networkButton(), Qt::LeftButton);
   presentation::DuoDialog* d = w.duo().dialog();
   if (!d) return Fail("no dialog");
   d->nameEdit()->setText(host ? QStringLiteral("Host") : QStringLiteral("Guest"));
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     if (w.duo().errorBox()) return Fail(w.duo().errorBox()->text().toLocal8Bit().constData());
     if (clock.elapsed() > 240000) return Fail("the match stalled");
     if (!shotTaken && !shot.isEmpty() && driver.state().DealNumber == 6 && driver.phase() == game::Phase::Play) {
-      w.grab().save(shot);
+      w.window().grab().save(shot);
       shotTaken = true;
     }
     if (!player.step(testing_app::Input::Mouse)) QTest::qWait(2);

@@ -51,12 +51,14 @@ quint16 FreePort() {
 void Shot(QWidget* w, const char* name) {
   const QByteArray folder = qgetenv("RIVLET_SHOTS");
   if (folder.isEmpty() || !w) return;
-  w->grab().save(QString::fromLocal8Bit(folder) + u'/' + QString::fromLatin1(name) + QStringLiteral(".png"));
+  w->window()->grab().save(QString::fromLocal8Bit(folder) + u'/' + QString::fromLatin1(name) + QStringLiteral(".png"));
 }
 
+void Shot(app::Composition* parts, const char* name) { Shot(&parts->window(), name); }
+
 // Opens the network game's dialog from the menu and fills it.
-presentation::DuoDialog* OpenDialog(app::MainWindow& w, const QString& name, bool guest, const QString& port) {
-  QTest::mouseClick(w.menu().networkButton(), Qt::LeftButton);
+presentation::DuoDialog* OpenDialog(app::Composition& w, const QString& name, bool guest, const QString& port) {
+  QTest::mouseClick(w.window().menu().networkButton(), Qt::LeftButton);
   presentation::DuoDialog* dialog = w.duo().dialog();
   if (!dialog || !dialog->isVisible()) return nullptr;
   dialog->nameEdit()->setText(name);
@@ -66,8 +68,8 @@ presentation::DuoDialog* OpenDialog(app::MainWindow& w, const QString& name, boo
 }
 
 struct Pair {
-  std::unique_ptr<app::MainWindow> host = MakeTestWindow(11);
-  std::unique_ptr<app::MainWindow> guest = MakeTestWindow(12);
+  std::unique_ptr<app::Composition> host = MakeTestWindow(11);
+  std::unique_ptr<app::Composition> guest = MakeTestWindow(12);
 };
 
 // Host and guest connect; the host's user presses Ok. False on a failure.
@@ -96,11 +98,11 @@ bool Connect(Pair& p) {
   if (!hw->secondLineShown() || hw->cancelButton()->isEnabled()) return Fail(__LINE__);
   // The guest's windows closed by themselves; its table waits for the host.
   if (!QTest::qWaitFor([&] { return !gw->isVisible() && !gd->isVisible(); }, 5000)) return Fail(__LINE__);
-  if (!p.guest->table().isVisible() || !p.guest->duo().waitLabel()->isVisible()) return Fail(__LINE__);
+  if (!p.guest->window().table().isVisible() || !p.guest->duo().waitLabel()->isVisible()) return Fail(__LINE__);
   if (p.guest->duo().chatBar()->chatEnabled()) return Fail(__LINE__);
   Shot(p.guest.get(), "guest_waiting");
   QTest::mouseClick(hw->okButton(), Qt::LeftButton);
-  if (hd->isVisible() || !p.host->table().isVisible()) return Fail(__LINE__);
+  if (hd->isVisible() || !p.host->window().table().isVisible()) return Fail(__LINE__);
   return true;
 }
 
@@ -143,38 +145,38 @@ void DuoWindowTest::wholeMatchBetweenTwoWindows() {
   QTRY_VERIFY(gd.phase() == game::Phase::Bidding);
   QVERIFY(!p.guest->duo().waitLabel()->isVisible());
   QTRY_VERIFY(p.guest->duo().chatBar()->chatEnabled());
-  QCOMPARE(p.guest->table().hand(1).size(), std::size_t(1));
-  QVERIFY(!p.guest->table().handOpen(1));
+  QCOMPARE(p.guest->window().table().hand(1).size(), std::size_t(1));
+  QVERIFY(!p.guest->window().table().handOpen(1));
 
   // Chat both ways: the host's lines dark red (kind 1), the guest's navy.
   presentation::ChatBar* hc = p.host->duo().chatBar();
   presentation::ChatBar* gc = p.guest->duo().chatBar();
-  QVERIFY(hc->isVisible() && p.host->table().memoVisible());
+  QVERIFY(hc->isVisible() && p.host->window().table().memoVisible());
   hc->field()->setText(QStringLiteral("Привет!"));
   QTest::keyClick(hc->field(), Qt::Key_Return);
   QVERIFY(hc->field()->text().isEmpty());
-  QCOMPARE(p.host->table().memoLines().size(), std::size_t(1));
-  QCOMPARE(p.host->table().memoLines()[0].kind, 1);
-  QTRY_COMPARE(p.guest->table().memoLines().size(), std::size_t(1));
-  QCOMPARE(p.guest->table().memoLines()[0].text, QStringLiteral("Привет!"));
-  QCOMPARE(p.guest->table().memoLines()[0].kind, 2);
+  QCOMPARE(p.host->window().table().memoLines().size(), std::size_t(1));
+  QCOMPARE(p.host->window().table().memoLines()[0].kind, 1);
+  QTRY_COMPARE(p.guest->window().table().memoLines().size(), std::size_t(1));
+  QCOMPARE(p.guest->window().table().memoLines()[0].text, QStringLiteral("Привет!"));
+  QCOMPARE(p.guest->window().table().memoLines()[0].kind, 2);
   const auto& cues = p.guest->controller().cueLog();
   QVERIFY(std::find(cues.begin(), cues.end(), std::string("WToMenK")) != cues.end());
   gc->field()->setText(QStringLiteral("Здравствуй, Анна! Сыграем как следует"));
   QTest::mouseClick(gc->sendButton(), Qt::LeftButton);
-  QTRY_COMPARE(p.host->table().memoLines().size(), std::size_t(2));
-  QVERIFY(p.host->table().memoLines()[1].text.endsWith(QStringLiteral("...")));
+  QTRY_COMPARE(p.host->window().table().memoLines().size(), std::size_t(2));
+  QVERIFY(p.host->window().table().memoLines()[1].text.endsWith(QStringLiteral("...")));
   Shot(p.host.get(), "host_table_chat");
 
   // The hidden view: the code typed on the send button opens hand 1.
   gc->sendButton()->setFocus();
   QTest::keyClicks(gc->sendButton(), QStringLiteral("70815"));
   QVERIFY(p.guest->duo().peerHandOpen());
-  QVERIFY(p.guest->table().handOpen(1));
+  QVERIFY(p.guest->window().table().handOpen(1));
   Shot(p.guest.get(), "guest_table_hidden_view");
   QTest::keyClicks(gc->sendButton(), QStringLiteral("70815"));
-  QVERIFY(!p.guest->table().handOpen(1));
-  p.guest->table().setFocus();
+  QVERIFY(!p.guest->window().table().handOpen(1));
+  p.guest->window().table().setFocus();
 
   bool shotMiddle = false;
   QVERIFY(PlayBoth(p, [&] {
@@ -204,14 +206,14 @@ void DuoWindowTest::wholeMatchBetweenTwoWindows() {
   QVERIFY(!p.guest->duo().errorBox());
   QVERIFY(!p.host->duo().active());
   QVERIFY(!p.guest->duo().active());
-  QVERIFY(p.host->menu().isVisible());
+  QVERIFY(p.host->window().menu().isVisible());
 
   // A computer match afterwards knows nothing of the network.
-  QTest::mouseClick(p.host->menu().newPlayerButton(), Qt::LeftButton);
-  QVERIFY(p.host->passwordDialog() && p.host->passwordDialog()->isVisible());
-  QTest::keyClick(p.host->passwordDialog(), Qt::Key_Return);
+  QTest::mouseClick(p.host->window().menu().newPlayerButton(), Qt::LeftButton);
+  QVERIFY(p.host->club().passwordDialog() && p.host->club().passwordDialog()->isVisible());
+  QTest::keyClick(p.host->club().passwordDialog(), Qt::Key_Return);
   QCOMPARE(hd.mode(), game::GameMode::Computer);
-  QCOMPARE(p.host->table().speechText(1), words::Text(words::ComputerName));
+  QCOMPARE(p.host->window().table().speechText(1), words::Text(words::ComputerName));
   QVERIFY(!p.host->duo().chatBar()->isVisible());
 }
 
@@ -230,7 +232,7 @@ void DuoWindowTest::peerGoneDuringDealFive() {
   QCOMPARE(cues.back(), std::string("WWrongs"));
   QCOMPARE(hd.phase(), game::Phase::Idle);
   QVERIFY(!p.host->controller().bidDialog()->isVisible());
-  QVERIFY(p.host->menu().isVisible());
+  QVERIFY(p.host->window().menu().isVisible());
   QVERIFY(!p.host->duo().active());
   Shot(p.host.get(), "host_interrupted");
   QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
@@ -346,7 +348,7 @@ void DuoWindowTest::brokenPeerEndsTheMatch() {
   QTRY_VERIFY(w->duo().errorBox() != nullptr);
   QVERIFY(w->duo().errorBox()->text().startsWith(words::Text(words::DuoBrokenPeer)));
   QCOMPARE(driver.phase(), game::Phase::Idle);
-  QVERIFY(w->menu().isVisible());
+  QVERIFY(w->window().menu().isVisible());
   QVERIFY(!w->duo().active());
   // The host hung up.
   QTRY_COMPARE(peer.state(), QAbstractSocket::UnconnectedState);
@@ -381,10 +383,10 @@ void DuoWindowTest::twoProgramsPlayEachOther() {
 
 // Fills the club's player dialog (opened by "New Player") for a network game;
 // null when it does not show the network fields.
-presentation::PlayerDialog* OpenClubDialog(app::MainWindow& w, const QString& name, bool guest,
+presentation::PlayerDialog* OpenClubDialog(app::Composition& w, const QString& name, bool guest,
                                             const QString& port) {
-  QTest::mouseClick(w.menu().newPlayerButton(), Qt::LeftButton);
-  presentation::PlayerDialog* dialog = w.passwordDialog();
+  QTest::mouseClick(w.window().menu().newPlayerButton(), Qt::LeftButton);
+  presentation::PlayerDialog* dialog = w.club().passwordDialog();
   if (!dialog || !dialog->isVisible() || !dialog->networkGame() || !dialog->networkFields()->isVisible())
     return nullptr;
   dialog->nameEdit()->setText(name);
@@ -397,10 +399,8 @@ presentation::PlayerDialog* OpenClubDialog(app::MainWindow& w, const QString& na
 
 void DuoWindowTest::clubDialogStartsANetworkMatch() {
   Pair p;
-  for (app::MainWindow* w : {p.host.get(), p.guest.get()}) {
-    app::ClubOptions options;
-    options.NetworkClub = true;
-    w->club().setOptions(options);
+  for (app::Composition* w : {p.host.get(), p.guest.get()}) {
+    w->settings().set(&records::ProgramSettings::NetworkClub, true);
   }
   const QString port = QString::number(FreePort());
   presentation::PlayerDialog* hd = OpenClubDialog(*p.host, QStringLiteral("Annabellina"), false, port);
@@ -439,7 +439,7 @@ void DuoWindowTest::clubDialogStartsANetworkMatch() {
 
   // Each side's network club now holds its player with one match; the club
   // of games against the computer is untouched.
-  const std::filesystem::path folder = p.host->dataFolder().toStdString();
+  const std::filesystem::path folder = p.host->settings().dataFolder().toStdString();
   const std::optional<std::string> member = records::ReadMember(records::ClubFilePath(folder, true), 1);
   QVERIFY(member);
   QCOMPARE(QString::fromStdString(member->substr(0, 20)).trimmed(), QStringLiteral("Anna"));
@@ -448,7 +448,7 @@ void DuoWindowTest::clubDialogStartsANetworkMatch() {
   QCOMPARE(parsed->matches, 1);
   const std::optional<std::string> local = records::ReadMember(records::ClubFilePath(folder, false), 1);
   QVERIFY(local && (*local)[32] == '#');
-  const std::filesystem::path guestFolder = p.guest->dataFolder().toStdString();
+  const std::filesystem::path guestFolder = p.guest->settings().dataFolder().toStdString();
   const std::optional<std::string> guestMember = records::ReadMember(records::ClubFilePath(guestFolder, true), 1);
   QVERIFY(guestMember);
   QCOMPARE(QString::fromStdString(guestMember->substr(0, 20)).trimmed(), QStringLiteral("Boris"));

@@ -23,18 +23,18 @@ using testing_app::MakeTestWindow;
 namespace {
 
 // Starts a match from the menu as a person would.
-void StartFromMenu(app::MainWindow& w) {
-  QTest::mouseClick(w.menu().newPlayerButton(), Qt::LeftButton);
-  presentation::PlayerDialog* dialog = w.passwordDialog();
+void StartFromMenu(app::Composition& w) {
+  QTest::mouseClick(w.window().menu().newPlayerButton(), Qt::LeftButton);
+  presentation::PlayerDialog* dialog = w.club().passwordDialog();
   QVERIFY(dialog && dialog->isVisible());
   dialog->nameEdit()->setText(QStringLiteral("Anna"));
   QTest::keyClick(dialog, Qt::Key_Return);
   QCOMPARE(w.controller().playerName(), QStringLiteral("Anna"));
-  QVERIFY(w.table().isVisible());
+  QVERIFY(w.window().table().isVisible());
 }
 
 // Steps the auto player until `done` holds; false on a stall.
-bool PlayUntil(app::MainWindow& w, const std::function<bool()>& done,
+bool PlayUntil(app::Composition& w, const std::function<bool()>& done,
                const std::function<Input()>& input = [] { return Input::Mouse; }) {
   AutoPlayer player(w);
   QElapsedTimer clock;
@@ -72,7 +72,7 @@ void MatchTest::wholeMatchByMouseAndKeys() {
   StartFromMenu(*w);
   app::MatchController& c = w->controller();
   const game::MatchDriver& d = c.driver();
-  presentation::TableWidget& table = w->table();
+  presentation::TableWidget& table = w->window().table();
 
   // Odd deals by mouse, even deals by keyboard; look at the table on the way.
   bool sawDarkBid = false, sawDarkOpen = false, sawSheetAtEnd = false;
@@ -123,14 +123,14 @@ void MatchTest::wholeMatchByMouseAndKeys() {
 
   QTest::mouseClick(table.exitButton(), Qt::LeftButton);
   QCOMPARE(d.phase(), game::Phase::Idle);
-  QVERIFY(w->menu().isVisible());
-  QVERIFY(!w->scoreAction()->isEnabled());
-  QVERIFY(!w->quitAction()->isEnabled());
+  QVERIFY(w->window().menu().isVisible());
+  QVERIFY(!w->window().popupActions().score->isEnabled());
+  QVERIFY(!w->window().popupActions().quit->isEnabled());
 
   // The next match starts from the keyboard alone.
-  QTest::keyClick(w->menu().newPlayerButton(), Qt::Key_Return);
-  QTRY_VERIFY(w->passwordDialog() && w->passwordDialog()->isVisible());
-  QTest::keyClick(w->passwordDialog(), Qt::Key_Return);
+  QTest::keyClick(w->window().menu().newPlayerButton(), Qt::Key_Return);
+  QTRY_VERIFY(w->club().passwordDialog() && w->club().passwordDialog()->isVisible());
+  QTest::keyClick(w->club().passwordDialog(), Qt::Key_Return);
   QCOMPARE(d.state().DealNumber, std::uint8_t(1));
   QVERIFY(table.isVisible());
 }
@@ -146,9 +146,9 @@ void MatchTest::refusedClicksChangeNothing() {
     QVERIFY(PlayUntil(*w, [&] { return d.phase() == game::Phase::AwaitingNextDeal; }));
     // Clicks on the cards of a finished deal do nothing.
     const std::size_t cuesBefore = c.cueLog().size();
-    QTest::mouseClick(&w->table(), Qt::LeftButton, {}, AutoPlayer(*w).cardPoint(1));
+    QTest::mouseClick(&w->window().table(), Qt::LeftButton, {}, AutoPlayer(*w).cardPoint(1));
     QCOMPARE(c.cueLog().size(), cuesBefore);
-    QTest::mouseClick(w->table().actionButton(), Qt::LeftButton);
+    QTest::mouseClick(w->window().table().actionButton(), Qt::LeftButton);
     QVERIFY(PlayUntil(*w, [&] { return d.playerToPlay() == 2 && !d.busy(); }));
     const game::MatchState& s = d.state();
     QVERIFY(!s.LeadCard.isEmpty());
@@ -158,28 +158,28 @@ void MatchTest::refusedClicksChangeNothing() {
     if (illegal == 0) continue;
 
     const game::Hand hand = s.hand[2];
-    const auto shown = w->table().hand(2);
-    QTest::mouseClick(&w->table(), Qt::LeftButton, {}, AutoPlayer(*w).cardPoint(illegal));
+    const auto shown = w->window().table().hand(2);
+    QTest::mouseClick(&w->window().table(), Qt::LeftButton, {}, AutoPlayer(*w).cardPoint(illegal));
     QCOMPARE(c.cueLog().back(), std::string("WWrongs"));
     QCOMPARE(s.hand[2].card, hand.card);
     QCOMPARE(s.AnswerCard, game::NoCard);
-    QCOMPARE(w->table().hand(2), shown);
-    QCOMPARE(w->table().tableCard(2), game::NoCard);
+    QCOMPARE(w->window().table().hand(2), shown);
+    QCOMPARE(w->window().table().tableCard(2), game::NoCard);
     QVERIFY(d.userMayPlay());
     // The keyboard is refused the same way.
-    QTest::keyClick(&w->table(), Qt::Key_Home);
-    for (int i = 1; i < illegal; ++i) QTest::keyClick(&w->table(), Qt::Key_Right);
-    QCOMPARE(w->table().focusedSlot(), illegal);
-    QTest::keyClick(&w->table(), Qt::Key_Space);
+    QTest::keyClick(&w->window().table(), Qt::Key_Home);
+    for (int i = 1; i < illegal; ++i) QTest::keyClick(&w->window().table(), Qt::Key_Right);
+    QCOMPARE(w->window().table().focusedSlot(), illegal);
+    QTest::keyClick(&w->window().table(), Qt::Key_Space);
     QCOMPARE(c.cueLog().back(), std::string("WWrongs"));
     QCOMPARE(s.AnswerCard, game::NoCard);
     // Off the cards nothing happens at all.
     const std::size_t cues = c.cueLog().size();
-    QTest::mouseClick(&w->table(), Qt::LeftButton, {}, QPoint(20, 20));
-    QTest::mouseClick(&w->table(), Qt::LeftButton, {}, w->table().elementRect(presentation::TableElement::Stol).center());
+    QTest::mouseClick(&w->window().table(), Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseClick(&w->window().table(), Qt::LeftButton, {}, w->window().table().elementRect(presentation::TableElement::Stol).center());
     QCOMPARE(c.cueLog().size(), cues);
     // A legal card is still taken afterwards.
-    QTest::mouseClick(&w->table(), Qt::LeftButton, {}, AutoPlayer(*w).cardPoint(AutoPlayer(*w).firstLegalSlot()));
+    QTest::mouseClick(&w->window().table(), Qt::LeftButton, {}, AutoPlayer(*w).cardPoint(AutoPlayer(*w).firstLegalSlot()));
     QCOMPARE(s.AnswerCard.isEmpty(), false);
     return;
   }
@@ -200,38 +200,38 @@ void MatchTest::sixIsDeclaredBeforeTheCardReachesTheTable() {
   const game::MatchDriver& d = c.driver();
   QVERIFY(PlayUntil(*w, [&] { return d.playerToPlay() == 2 && !d.busy(); }));
   QVERIFY(d.state().hand[2].card[1].isSix());
-  QTest::mouseClick(&w->table(), Qt::LeftButton, {}, AutoPlayer(*w).cardPoint(1));
+  QTest::mouseClick(&w->window().table(), Qt::LeftButton, {}, AutoPlayer(*w).cardPoint(1));
   QVERIFY(c.sixDialog()->isVisible());
   QCOMPARE(c.cueLog().back(), std::string("WOpenFo"));
   // Nothing reaches the table before the answer, and the table refuses
   // another card meanwhile.
   QCOMPARE(d.state().LeadCard, game::NoCard);
-  QCOMPARE(w->table().tableCard(2), game::NoCard);
-  QCOMPARE(w->table().hand(2).size(), std::size_t(1));
+  QCOMPARE(w->window().table().tableCard(2), game::NoCard);
+  QCOMPARE(w->window().table().hand(2).size(), std::size_t(1));
   QVERIFY(!c.sixDialog()->close());
   QTest::keyClick(c.sixDialog(), Qt::Key_Escape);
   QVERIFY(c.sixDialog()->isVisible());
   QTest::mouseClick(c.sixDialog()->trumpButton(), Qt::LeftButton);
   QVERIFY(!c.sixDialog()->isVisible());
   QCOMPARE(d.state().SixMode, std::uint8_t(game::SixAsGreatestTrump));
-  QCOMPARE(w->table().speechText(2), words::Text(words::SpeechGreatestTrump));
-  QTRY_VERIFY(w->table().tableCard(2).isSix());
-  QCOMPARE(w->table().hand(2).size(), std::size_t(0));
+  QCOMPARE(w->window().table().speechText(2), words::Text(words::SpeechGreatestTrump));
+  QTRY_VERIFY(w->window().table().tableCard(2).isSix());
+  QCOMPARE(w->window().table().hand(2).size(), std::size_t(0));
 }
 
 void MatchTest::popupScoreSheetShowsUnknowns() {
   auto w = MakeTestWindow(3);
-  QVERIFY(!w->scoreAction()->isEnabled());
+  QVERIFY(!w->window().popupActions().score->isEnabled());
   StartFromMenu(*w);
   app::MatchController& c = w->controller();
   const game::MatchDriver& d = c.driver();
   QVERIFY(PlayUntil(*w, [&] { return d.state().DealNumber == 3 && d.phase() == game::Phase::Bidding &&
                                      c.bidDialog()->isVisible(); }));
-  QVERIFY(w->scoreAction()->isEnabled());
-  QVERIFY(w->quitAction()->isEnabled());
+  QVERIFY(w->window().popupActions().score->isEnabled());
+  QVERIFY(w->window().popupActions().quit->isEnabled());
   // The bid dialog is open; answer it, then ask for the sheet.
   QTest::mouseClick(c.bidDialog()->bidButton(0), Qt::LeftButton);
-  w->scoreAction()->trigger();
+  w->window().popupActions().score->trigger();
   QVERIFY(c.scoreSheet()->isVisible());
   QCOMPARE(c.scoreSheet()->shownInfo(0), QStringLiteral("1"));
   QCOMPARE(c.scoreSheet()->shownInfo(3), QStringLiteral("?"));
@@ -254,46 +254,48 @@ void MatchTest::leavingAndClosingDuringAMatchAsk() {
   const game::MatchDriver& d = c.driver();
   QVERIFY(PlayUntil(*w, [&] { return d.state().DealNumber == 2 && d.phase() == game::Phase::Play; }));
 
-  w->quitAction()->trigger();
-  QMessageBox* box = w->openQuestion();
+  w->window().popupActions().quit->trigger();
+  QMessageBox* box = w->window().openQuestion();
   QVERIFY(box);
   QVERIFY(box->text().contains(words::Text(words::AllDataLost)));
   QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
   QVERIFY(c.matchInProgress());
-  QVERIFY(w->table().isVisible());
+  QVERIFY(w->window().table().isVisible());
 
-  w->quitAction()->trigger();
-  QTest::mouseClick(w->openQuestion()->button(QMessageBox::Yes), Qt::LeftButton);
+  w->window().popupActions().quit->trigger();
+  QTest::mouseClick(w->window().openQuestion()->button(QMessageBox::Yes), Qt::LeftButton);
   QCOMPARE(d.phase(), game::Phase::Idle);
-  QVERIFY(w->menu().isVisible());
-  QVERIFY(!w->quitAction()->isEnabled());
+  QVERIFY(w->window().menu().isVisible());
+  QVERIFY(!w->window().popupActions().quit->isEnabled());
   QVERIFY(!c.bidDialog()->isVisible());
 
   // Closing the window asks too, and only Yes closes it.
   StartFromMenu(*w);
   QVERIFY(PlayUntil(*w, [&] { return c.bidDialog()->isVisible(); }));
-  QVERIFY(!w->close());
-  QVERIFY(w->isVisible());
-  QVERIFY(w->openQuestion());
-  QVERIFY(w->openQuestion()->text().startsWith(words::Text(words::AskLeaveGame)));
-  QTest::mouseClick(w->openQuestion()->button(QMessageBox::No), Qt::LeftButton);
-  QVERIFY(w->isVisible());
-  QVERIFY(!w->close());
-  QTest::mouseClick(w->openQuestion()->button(QMessageBox::Yes), Qt::LeftButton);
-  QVERIFY(!w->isVisible());
+  QVERIFY(!w->window().close());
+  QVERIFY(w->window().isVisible());
+  QVERIFY(w->window().openQuestion());
+  QVERIFY(w->window().openQuestion()->text().startsWith(words::Text(words::AskLeaveGame)));
+  QTest::mouseClick(w->window().openQuestion()->button(QMessageBox::No), Qt::LeftButton);
+  QVERIFY(w->window().isVisible());
+  QVERIFY(!w->window().close());
+  QTest::mouseClick(w->window().openQuestion()->button(QMessageBox::Yes), Qt::LeftButton);
+  QVERIFY(!w->window().isVisible());
   QVERIFY(!c.bidDialog()->isVisible());
   QCOMPARE(d.phase(), game::Phase::Idle);
 }
 
 void MatchTest::windowSizeFallsBackToTheScreen() {
   auto w = MakeTestWindow(2);
-  const QSize screen = w->screen()->availableSize();
+  const QSize screen = w->window().screen()->availableSize();
   StartFromMenu(*w);
   for (int size : {1, 3, 4, 5}) {
-    w->applyWindowSize(size);
-    QCOMPARE(w->windowSize(), presentation::FittingWindowSize(size, screen));
-    QCOMPARE(w->table().size(), w->scale().client());
-    QCOMPARE(w->table().cards().metrics().width, presentation::CardMetricsFor(w->scale().k).width);
+    w->window().applyWindowSize(size);
+    QCOMPARE(w->window().windowSize(), presentation::FittingWindowSize(size, screen));
+    // The settings hold the size in force, not the one asked for.
+    QCOMPARE(w->settings().values().WindowSize, w->window().windowSize());
+    QCOMPARE(w->window().table().size(), w->window().scale().client());
+    QCOMPARE(w->window().table().cards().metrics().width, presentation::CardMetricsFor(w->window().scale().k).width);
   }
   // The match goes on at the new size.
   QVERIFY(PlayUntil(*w, [&] { return w->controller().driver().state().DealNumber == 2; }));

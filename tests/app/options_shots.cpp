@@ -8,8 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/app_settings.h"
+#include "app/composition.h"
 #include "app/options_window.h"
+#include "app/settings_store.h"
 #include "app/main_window.h"
 #include "app/menu_screen.h"
 #include "app/start_screen.h"
@@ -32,16 +33,17 @@ int main(int argc, char* argv[]) {
     records::ProgramSettings s;
     s.Language = language;
     s.SoundOn = s.MusicOn = false;
-    app::MainWindow w(dir.path(), app::TableOptionsFrom(s));
-    w.useSettings(s);
-    w.show();
+    auto store = std::make_unique<app::SettingsStore>(dir.path());
+    store->adopt(s);
+    app::Composition w(std::move(store));
+    w.window().show();
     const QString code = QString::number(language);
-    w.showStartScreen(100000);
+    w.window().showStartScreen(100000);
     QTest::qWait(400);
-    w.grab().save(out + QStringLiteral("/start_") + code + QStringLiteral(".png"));
-    QTest::mouseClick(w.startScreen(), Qt::LeftButton);
+    w.window().grab().save(out + QStringLiteral("/start_") + code + QStringLiteral(".png"));
+    QTest::mouseClick(w.window().startScreen(), Qt::LeftButton);
     QTest::qWait(100);
-    w.grab().save(out + QStringLiteral("/menu_") + code + QStringLiteral(".png"));
+    w.window().grab().save(out + QStringLiteral("/menu_") + code + QStringLiteral(".png"));
     w.openOptions();
     app::OptionsWindow* form = w.optionsWindow();
     for (int tab = 0; tab < app::OptionsWindow::TabCount; ++tab) {
@@ -60,11 +62,11 @@ int main(int argc, char* argv[]) {
     }
     form->resize(normal);
     // Straight into the record: the list would ask for the graphics pack.
-    w.settings().AuxDesignDark = true;
+    w.settings().set(&records::ProgramSettings::AuxDesignDark, true);
     form->refresh();
     QTest::qWait(50);
     form->grab().save(out + QStringLiteral("/options_%1_game_dark.png").arg(code));
-    w.settings().AuxDesignDark = false;
+    w.settings().set(&records::ProgramSettings::AuxDesignDark, false);
     form->refresh();
     form->tabs()->setCurrentIndex(0);
     for (int design : {2, 3}) {
@@ -77,8 +79,8 @@ int main(int argc, char* argv[]) {
     form->patternList()->setCurrentIndex(6);
     form->accept();
     QTest::qWait(50);
-    w.grab().save(out + QStringLiteral("/menu2_") + code + QStringLiteral(".png"));
-    w.close();
+    w.window().grab().save(out + QStringLiteral("/menu2_") + code + QStringLiteral(".png"));
+    w.window().close();
   }
   return 0;
 }

@@ -18,13 +18,16 @@
 
 #include <memory>
 
-#include "app/app_settings.h"
+#include "app/club_session.h"
+#include "app/composition.h"
 #include "app/options_window.h"
 #include "app/main_window.h"
+#include "app/settings_store.h"
 #include "app/match_controller.h"
 #include "app/menu_decor.h"
 #include "app/menu_screen.h"
 #include "app/start_screen.h"
+#include "presentation/club_menu.h"
 #include "presentation/speed_dialog.h"
 #include "presentation/packs/pack_locator.h"
 #include "presentation/table_widget.h"
@@ -32,19 +35,20 @@
 
 namespace {
 
-std::unique_ptr<app::MainWindow> MakeWindow(const QString& folder, records::ProgramSettings settings = {}) {
+std::unique_ptr<app::Composition> MakeWindow(const QString& folder, records::ProgramSettings settings = {}) {
   settings.SoundOn = false;
   settings.MusicOn = false;
-  auto window = std::make_unique<app::MainWindow>(folder, app::TableOptionsFrom(settings),
-                                                  std::make_unique<game::SeededRandom>(7));
-  window->useSettings(settings);
-  window->show();
+  // As at start-up: the record stands for the settings file's.
+  auto store = std::make_unique<app::SettingsStore>(folder);
+  store->adopt(settings);
+  auto window = std::make_unique<app::Composition>(std::move(store), std::make_unique<game::SeededRandom>(7));
+  window->window().show();
   return window;
 }
 
 // A window whose data folder holds the built packs; null when `pack` was not
 // built.
-std::unique_ptr<app::MainWindow> MakeWindowWithPacks(const QTemporaryDir& dir, const QString& pack) {
+std::unique_ptr<app::Composition> MakeWindowWithPacks(const QTemporaryDir& dir, const QString& pack) {
   const QString bundle = presentation::BundledPacksFolder();
   if (bundle.isEmpty() || !QFile::exists(bundle + QLatin1Char('/') + pack)) return nullptr;
   const QString data = dir.filePath(QStringLiteral("Rivlet2"));
@@ -53,8 +57,8 @@ std::unique_ptr<app::MainWindow> MakeWindowWithPacks(const QTemporaryDir& dir, c
   return MakeWindow(data);
 }
 
-app::OptionsWindow* OpenOptions(app::MainWindow& w) {
-  QTest::mouseClick(w.menu().optionsButton(), Qt::LeftButton);
+app::OptionsWindow* OpenOptions(app::Composition& w) {
+  QTest::mouseClick(w.window().menu().optionsButton(), Qt::LeftButton);
   app::OptionsWindow* form = w.optionsWindow();
   if (!form || !form->isVisible()) return nullptr;
   return form;
@@ -118,14 +122,14 @@ class OptionsTest : public QObject {
     form->patternList()->setCurrentIndex(4);
     form->colourList()->setCurrentIndex(2);
     // The table reads its options at once, before the window is closed.
-    QCOMPARE(w->controller().options().FlyCardsOn, false);
-    QCOMPARE(w->controller().options().DoubleInDark, true);
-    QCOMPARE(w->controller().options().ShowCardsAtEnd, false);
+    QCOMPARE(w->window().table().flightsOn(), false);
+    QCOMPARE(w->controller().driver().rules().DoubleInDark, true);
+    QCOMPARE(w->controller().driver().rules().ShowCardsAtEnd, false);
 
     QTest::keyClick(form, Qt::Key_Escape);
     QVERIFY(!form->isVisible());
-    const records::ProgramSettings inMemory = w->settings();
-    w->close();
+    const records::ProgramSettings inMemory = w->settings().values();
+    w->window().close();
     w.reset();
 
     records::ProgramSettings loaded;
@@ -138,7 +142,7 @@ class OptionsTest : public QObject {
 
     // A restart with the loaded record shows the same choices.
     auto again = MakeWindow(dir.path(), loaded);
-    QCOMPARE(again->controller().options().DoubleInDark, true);
+    QCOMPARE(again->controller().driver().rules().DoubleInDark, true);
     app::OptionsWindow* reopened = OpenOptions(*again);
     QVERIFY(reopened);
     QCOMPARE(reopened->doubleInDarkBox()->isChecked(), true);
@@ -160,10 +164,10 @@ class OptionsTest : public QObject {
     QCOMPARE(level->itemText(1), QStringLiteral("Strong"));
 
     level->setCurrentIndex(1);
-    QCOMPARE(w->settings().ComputerLevel, records::ComputerLevelCode::Strong);
+    QCOMPARE(w->settings().values().ComputerLevel, records::ComputerLevelCode::Strong);
     QCOMPARE(&w->controller().computerLevel(), strong);
     level->setCurrentIndex(0);
-    QCOMPARE(w->settings().ComputerLevel, records::ComputerLevelCode::Classic);
+    QCOMPARE(w->settings().values().ComputerLevel, records::ComputerLevelCode::Classic);
     QCOMPARE(&w->controller().computerLevel(), classic);
     level->setCurrentIndex(1);
 
@@ -175,7 +179,7 @@ class OptionsTest : public QObject {
     QCOMPARE(&w->controller().computerLevel(), strong);
 
     QTest::keyClick(form, Qt::Key_Escape);
-    w->close();
+    w->window().close();
     w.reset();
     const QString path = QString::fromStdU16String(app::SettingsPath(dir.path()).u16string());
     QVERIFY(FileBytes(path).contains("\r\n<# Individual>\r\n01S###\r\n"));
@@ -196,14 +200,14 @@ class OptionsTest : public QObject {
     auto w = MakeWindow(dir.path());
     app::OptionsWindow* form = OpenOptions(*w);
     QVERIFY(form);
-    auto* button = form->findChild<QAbstractButton*>(QStringLiteral("Button3"));
+    auto* button = form->findChild<QAbstractButton*>(QStringLiteral("speed"));
     QCOMPARE(button->text(), QStringLiteral("Speed = 4"));
     QTest::mouseClick(button, Qt::LeftButton);
     auto* speed = form->findChild<presentation::SpeedDialog*>();
     QVERIFY(speed && speed->isVisible());
     speed->slider()->setValue(2);
-    QCOMPARE(w->settings().FlySpeed, 2);
-    QCOMPARE(w->controller().options().FlySpeed, 2);
+    QCOMPARE(w->settings().values().FlySpeed, 2);
+    QCOMPARE(w->window().table().flightSpeed(), 2);
     QCOMPARE(button->text(), QStringLiteral("Speed = 2"));
     speed->accept();
   }
@@ -211,9 +215,39 @@ class OptionsTest : public QObject {
   void damagedClubFilesBlockTheWrite() {
     QTemporaryDir dir;
     auto w = MakeWindow(dir.path());
-    w->setClubFilesDamaged(true);
-    w->close();
+    w->settings().setClubFilesDamaged(true);
+    w->window().close();
     QVERIFY(!QFile::exists(QString::fromStdU16String(app::SettingsPath(dir.path()).u16string())));
+  }
+
+  // The club and the deal recorder follow the Options window at once, and
+  // the club's mode button writes the same record.
+  void clubAndRecordingFollowTheOptions() {
+    QTemporaryDir dir;
+    auto w = MakeWindow(dir.path());
+    app::OptionsWindow* form = OpenOptions(*w);
+    QVERIFY(form);
+    QVERIFY(w->club().clubPath().string().ends_with("Rivlet2.clb"));
+    form->networkClubBox()->click();
+    QVERIFY(w->club().clubPath().string().ends_with("Rivlet2.net"));
+    QVERIFY(!w->settings().recordingOn());
+    form->saveGifBox()->click();
+    QVERIFY(w->settings().recordingOn());
+    // A larger window turns the recording off, and the box shows it.
+    form->windowSizeList()->setCurrentIndex(form->windowSizeList()->findData(presentation::FullScreenSize));
+    QVERIFY(!w->settings().recordingOn());
+    QVERIFY(!form->saveGifBox()->isChecked());
+    QVERIFY(!form->saveGifBox()->isEnabled());
+    QTest::keyClick(form, Qt::Key_Escape);
+    QTest::mouseClick(w->window().clubMenu().modeButton(), Qt::LeftButton);
+    QCOMPARE(w->settings().values().ClubTableMode, 2);
+    w->window().close();
+    w.reset();
+    records::ProgramSettings loaded;
+    records::LoadSettings(app::SettingsPath(dir.path()), loaded);
+    QCOMPARE(loaded.NetworkClub, true);
+    QCOMPARE(loaded.ClubTableMode, 2);
+    QCOMPARE(loaded.SaveGif, false);
   }
 
   void okAndEscCloseAndTheTabIsRemembered() {
@@ -225,7 +259,7 @@ class OptionsTest : public QObject {
     QTest::mouseClick(form->okButton(), Qt::LeftButton);
     QVERIFY(!form->isVisible());
     // The popup menu opens the same window on the tab last shown.
-    w->optionsAction()->trigger();
+    w->window().popupActions().options->trigger();
     QVERIFY(form->isVisible());
     QCOMPARE(form->tabs()->currentIndex(), int(app::OptionsWindow::Game));
     QTest::keyClick(form, Qt::Key_Escape);
@@ -237,16 +271,16 @@ class OptionsTest : public QObject {
     auto w = MakeWindow(dir.path());
     app::OptionsWindow* form = OpenOptions(*w);
     QVERIFY(form);
-    QCOMPARE(w->menu().exitButton()->text(), QStringLiteral("Exit"));
+    QCOMPARE(w->window().menu().exitButton()->text(), QStringLiteral("Exit"));
     form->languageList()->setCurrentIndex(words::Russian);
     QCOMPARE(form->windowTitle(), QStringLiteral("Опции"));
-    QCOMPARE(w->menu().exitButton()->text(), QStringLiteral("Выход"));
+    QCOMPARE(w->window().menu().exitButton()->text(), QStringLiteral("Выход"));
     QCOMPARE(form->tabs()->tabText(app::OptionsWindow::Game), QStringLiteral("Игра"));
     QCOMPARE(form->doubleInDarkBox()->text(), QStringLiteral("Удваивать счёт \"в тёмную\""));
-    QCOMPARE(w->settings().Language, int(words::Russian));
+    QCOMPARE(w->settings().values().Language, int(words::Russian));
     form->languageList()->setCurrentIndex(words::Japanese);
-    QCOMPARE(w->menu().newPlayerButton()->text(), QStringLiteral("新しいプレーヤー"));
-    QCOMPARE(w->optionsAction()->text(), QStringLiteral("オプション"));
+    QCOMPARE(w->window().menu().newPlayerButton()->text(), QStringLiteral("新しいプレーヤー"));
+    QCOMPARE(w->window().popupActions().options->text(), QStringLiteral("オプション"));
     form->languageList()->setCurrentIndex(words::English);
   }
 
@@ -270,8 +304,8 @@ class OptionsTest : public QObject {
     records::ProgramSettings s;
     s.WindowSize = 5;
     auto w = MakeWindow(dir.path(), s);
-    app::MenuDecor* decor = w->menuDecor();
-    QCOMPARE(decor->clocksShown(), w->windowSize() == 5);
+    app::MenuDecor* decor = w->window().menuDecor();
+    QCOMPARE(decor->clocksShown(), w->window().windowSize() == 5);
     QVERIFY(decor->animated());
     // The lights run through their six phases, 5 -> 0, every 10 ticks.
     const int phase = decor->lightPhase();
@@ -280,9 +314,9 @@ class OptionsTest : public QObject {
     app::OptionsWindow* form = OpenOptions(*w);
     QVERIFY(form);
     form->gifBox()->click();
-    QCOMPARE(w->settings().GifAnimationOn, false);
+    QCOMPARE(w->settings().values().GifAnimationOn, false);
     QVERIFY(!decor->animated());
-    w->applyWindowSize(1);
+    w->window().applyWindowSize(1);
     QVERIFY(!decor->clocksShown());
   }
 
@@ -328,11 +362,11 @@ class OptionsTest : public QObject {
     records::ProgramSettings s;
     s.CaptionColour = 6;
     auto w = MakeWindow(dir.path(), s);
-    const QPoint title = w->menu().titleRect().center();
+    const QPoint title = w->window().menu().titleRect().center();
     for (int expected : {7, 1, 2}) {
-      QTest::mouseClick(&w->menu(), Qt::LeftButton, {}, title);
-      QCOMPARE(w->settings().CaptionColour, expected);
-      QCOMPARE(w->menu().captionColour(), expected);
+      QTest::mouseClick(&w->window().menu(), Qt::LeftButton, {}, title);
+      QCOMPARE(w->settings().values().CaptionColour, expected);
+      QCOMPARE(w->window().menu().captionColour(), expected);
     }
   }
 
@@ -341,43 +375,43 @@ class OptionsTest : public QObject {
     auto w = MakeWindowWithPacks(dir, QStringLiteral("ZelCards06A.dll"));
     if (!w) QSKIP("the resource packs are not built");
     const game::CardCode queen = game::CardOfNumber(10);
-    const QImage classic = w->table().cards().face(queen).toImage();
+    const QImage classic = w->window().table().cards().face(queen).toImage();
     app::OptionsWindow* form = OpenOptions(*w);
     QVERIFY(form);
     SelectData(form->faceDesignList(), 3);
-    QCOMPARE(w->settings().FaceDesign, 3);
-    QVERIFY(w->table().cards().face(queen).toImage() != classic);
+    QCOMPARE(w->settings().values().FaceDesign, 3);
+    QVERIFY(w->window().table().cards().face(queen).toImage() != classic);
 
-    const QImage before = w->table().grab().toImage();
+    const QImage before = w->window().table().grab().toImage();
     form->patternList()->setCurrentIndex(0);
     form->colourList()->setCurrentIndex(5);
-    QCOMPARE(w->settings().BackgroundPattern, 1);
-    QCOMPARE(w->settings().BackgroundColour, 5);
-    QVERIFY(w->table().grab().toImage() != before);
+    QCOMPARE(w->settings().values().BackgroundPattern, 1);
+    QCOMPARE(w->settings().values().BackgroundColour, 5);
+    QVERIFY(w->window().table().grab().toImage() != before);
 
     // The second menu design comes from the graphics pack.
-    const QImage menuBefore = w->menu().grab().toImage();
+    const QImage menuBefore = w->window().menu().grab().toImage();
     form->menuDesignList()->setCurrentIndex(1);
-    QCOMPARE(w->settings().MenuDesign, 1);
-    QVERIFY(w->menu().grab().toImage() != menuBefore);
+    QCOMPARE(w->settings().values().MenuDesign, 1);
+    QVERIFY(w->window().menu().grab().toImage() != menuBefore);
 
     // Design 3 of the auxiliary windows: the header picture of the pack,
     // in the language in force.
     QVERIFY(!form->headerFromPack());
     form->auxDesignList()->setCurrentIndex(2);
-    QCOMPARE(w->settings().AuxDesign, 3);
+    QCOMPARE(w->settings().values().AuxDesign, 3);
     QVERIFY(form->headerFromPack());
     const QImage english = form->header()->pixmap().toImage();
     form->languageList()->setCurrentIndex(words::Russian);
     QVERIFY(form->header()->pixmap().toImage() != english);
     form->languageList()->setCurrentIndex(words::English);
     form->auxDesignList()->setCurrentIndex(0);
-    QCOMPARE(w->settings().AuxDesign, 2);
+    QCOMPARE(w->settings().values().AuxDesign, 2);
     QVERIFY(!form->headerFromPack());
 
     // Back to the classic design: the program's own pictures again.
     SelectData(form->faceDesignList(), 0);
-    QCOMPARE(w->table().cards().face(queen).toImage(), classic);
+    QCOMPARE(w->window().table().cards().face(queen).toImage(), classic);
   }
 
   // A random back family deals with any of its ten backs, not only the
@@ -391,13 +425,13 @@ class OptionsTest : public QObject {
     const int family = form->backFamilyList()->findData(9);
     if (family < 0) QSKIP("no random back family among the built packs");
     form->backFamilyList()->setCurrentIndex(family);
-    QCOMPARE(w->settings().BackFamily, 9);
+    QCOMPARE(w->settings().values().BackFamily, 9);
     std::set<int> seen;
     for (int deal = 0; deal < 60; ++deal) {
       w->controller().showTable();
-      const int back = w->table().cards().backIndex();
+      const int back = w->window().table().cards().backIndex();
       QVERIFY(back >= 1 && back <= 10);
-      QVERIFY(!w->table().cards().back().isNull());
+      QVERIFY(!w->window().table().cards().back().isNull());
       seen.insert(back);
     }
     QVERIFY2(*seen.rbegin() > 7, "sixty deals never showed backs 8 to 10");

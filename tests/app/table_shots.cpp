@@ -24,17 +24,17 @@ int main(int argc, char* argv[]) {
   if (argc > 3) words::SetLanguage(QString(argv[3]).toInt());
   QDir().mkpath(out);
 
-  presentation::TableOptions options;
-  options.WindowSize = size;
-  options.FlySpeed = 5;
-  options.SoundOn = false;
-  app::MainWindow window(QDir::tempPath(), options, std::make_unique<game::SeededRandom>(11));
+  records::ProgramSettings settings = testing_app::QuietSettings();
+  settings.WindowSize = size;
+  settings.FlySpeed = 5;
+  auto parts = testing_app::MakeParts(QDir::tempPath(), settings, std::make_unique<game::SeededRandom>(11));
+  app::Composition& window = *parts;
   window.controller().computer().setRandomSeed(11);
-  window.show();
+  window.window().show();
   testing_app::AutoPlayer player(window);
   // "end N": show the end-of-cycle window for place N instead of a match.
   if (argc > 5 && QString(argv[4]) == QStringLiteral("end")) {
-    auto* end = new presentation::CycleResultDialog(&window, false, std::clamp(window.scale().k, 1.0, 1.5));
+    auto* end = new presentation::CycleResultDialog(&window.window(), false, std::clamp(window.window().scale().k, 1.0, 1.5));
     end->showResult(QString(argv[5]).toInt(), 420, presentation::EndTitle::Master);
     QTimer::singleShot(800, [&] {
       QGuiApplication::primaryScreen()->grabWindow(0).save(out + QStringLiteral("/%1_end%2.png").arg(size).arg(argv[5]));
@@ -69,8 +69,8 @@ int main(int argc, char* argv[]) {
       due(QStringLiteral("a_menu"));
       return;
     }
-    if (d.phase() == game::Phase::Idle && !window.passwordDialog()->isVisible()) {
-      window.askNewPlayer();
+    if (d.phase() == game::Phase::Idle && !window.club().passwordDialog()->isVisible()) {
+      window.club().newPlayer();
       return;
     }
     if (c.bidDialog()->isVisible() && deal == 1 && due(QStringLiteral("b_bid1"))) return;
@@ -79,8 +79,8 @@ int main(int argc, char* argv[]) {
     if (deal == 6 && d.phase() == game::Phase::Play && d.playerToPlay() == 2 && !d.busy() &&
         d.state().hand[2].count == 4 && due(QStringLiteral("c_play6"))) {
       // Show the keyboard focus on the second card.
-      QTest::keyClick(&window.table(), Qt::Key_Right);
-      QTest::keyClick(&window.table(), Qt::Key_Right);
+      QTest::keyClick(&window.window().table(), Qt::Key_Right);
+      QTest::keyClick(&window.window().table(), Qt::Key_Right);
       return;
     }
     if (deal == 7 && d.phase() == game::Phase::TrickComplete && !d.busy() && due(QStringLiteral("d_trick7"))) return;
@@ -89,7 +89,7 @@ int main(int argc, char* argv[]) {
     if (d.phase() == game::Phase::MatchOver && !c.scoreSheet()->isVisible()) {
       if (due(QStringLiteral("i_end"))) return;
       // Hand the match over first: the window asks before a match is lost.
-      QTest::mouseClick(window.table().exitButton(), Qt::LeftButton);
+      QTest::mouseClick(window.window().table().exitButton(), Qt::LeftButton);
       application.exit(0);
       return;
     }

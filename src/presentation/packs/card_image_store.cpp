@@ -184,9 +184,7 @@ int CardImageStore::tableOffset() const {
 PackLoadResult CardImageStore::ApplyScale(double k, records::ProgramSettings& s) {
   m_k = k;
   m_geometry = CardGeometryFor(k, m_narrow);
-  PackLoadResult r = LoadFaceDesign(s);
-  if (s.WindowSize != 1) s.SaveGif = false;
-  return r;
+  return LoadFaceDesign(s);
 }
 
 void CardImageStore::loadClassicFaces() {

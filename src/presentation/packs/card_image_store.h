@@ -1,7 +1,7 @@
-// CardImageStore (`CardImageStore`): the pictures of the chosen card design,
+// The pictures of the chosen card design,
 // back family and table background, loaded from the program's own resources
 // or from the resource packs, kept for the current window scale, and drawn
-// from here. One instance, owned by the main window; GUI thread only.
+// from here. One instance, owned by the composition; GUI thread only.
 //
 // Loading follows the settings' fields (`FaceDesign`, `BackFamily`,
 // `BackFixed`, `BackgroundPattern`, `BackgroundColour`, `MenuDesign`,
@@ -96,7 +96,7 @@ class CardImageStore {
   const PackLocator& locator() const { return m_locator; }
 
   // Window scale changed (and at start-up): sets the mode and card size,
-  // reloads faces and backs, clears `SaveGif` unless `WindowSize` is 1.
+  // reloads faces and backs.
   PackLoadResult ApplyScale(double k, records::ProgramSettings& s);
 
   // Faces, suit symbols and the special card of `FaceDesign`, then the backs.

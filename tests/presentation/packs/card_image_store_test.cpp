@@ -208,7 +208,6 @@ TEST(CardImageStore, PackDesignLoadsInBothModes) {
   EXPECT_EQ(store.suitSymbol(2, true).size(), QSize(40, 40));
 
   s.WindowSize = 3;
-  s.SaveGif = true;
   r = store.ApplyScale(1.3, s);
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(store.mode(), CardImageMode::Large);
@@ -216,7 +215,6 @@ TEST(CardImageStore, PackDesignLoadsInBothModes) {
   EXPECT_EQ(store.cardHeight(), 125);
   EXPECT_TRUE(near(store.face(25).pixel(70, 100), kLargeFace));
   EXPECT_EQ(store.tableOffset(), 0);
-  EXPECT_FALSE(s.SaveGif);  // GIF recording is for the small window only
 }
 
 TEST(CardImageStore, DamagedPackIsReportedAsMissing) {
