@@ -18,7 +18,7 @@
 #include "presentation/layout.h"
 #include "presentation/table_widget.h"
 #include "records/atomic_file.h"
-#include "records/cp1251.h"
+#include "game/cp1251.h"
 #include "records/formats.h"
 #include "records/gif_recorder.h"
 #include "records/history.h"
@@ -267,14 +267,14 @@ int ClubSession::recordMatch(const game::MatchState& state) {
     return name;
   };
   // A duo match is written under both names, the local player's first.
-  his.HName = (duoMatch ? withoutTrailingBlanks(controller.playerName()) + QLatin1Char('/') +
+  his.player = (duoMatch ? withoutTrailingBlanks(controller.playerName()) + QLatin1Char('/') +
                               withoutTrailingBlanks(controller.peerName())
                         : controller.playerName())
                   .toStdString();
-  his.HKon = 1;
-  his.HRes = score;
-  his.HRei = records::StoredRating(state.MatchNumber, state.Rating, score);
-  his.Ac = duoMatch ? 3 : 0;
+  his.matches = 1;
+  his.result = score;
+  his.rating = records::StoredRating(state.MatchNumber, state.Rating, score);
+  his.gameKind = duoMatch ? 3 : 0;
   const records::HistorySaveResult saved = records::SaveHistory(m_folder, {his}, records::LocalNow());
   if (saved.status != records::HistorySave::Ok) showMessage(words::Text(words::HistoryCantSave), true);
   // The result sound once more, unless the end-of-cycle window plays its own.
@@ -288,7 +288,7 @@ int ClubSession::recordMatch(const game::MatchState& state) {
   if (update.message != records::Message::None) showMessage(messageText(update.message), true);
   m_entry = records::MatchEntry{};
   showClubTable();
-  return update.store.cycleClosed ? update.store.CyclePlace : 0;
+  return update.store.cycleClosed ? update.store.cyclePlace : 0;
 }
 
 void ClubSession::matchAbandoned() {

@@ -197,7 +197,7 @@ void MainWindow::applyPreferences() {
   m_controller->setOptions(m_options);
   m_controller->setComputerLevel(ComputerLevelFrom(m_settings));
   m_table->setFlights(m_options.FlyCardsOn, m_options.FlySpeed);
-  presentation::SetNataOfButtons(this, m_settings.NewButtons);
+  presentation::SetNewSkinOfButtons(this, m_settings.NewButtons);
   m_decor->setAnimated(m_settings.GifAnimationOn);
   // The club side reads its own copy: which club file, and the GIF recording.
   if (m_settingsInUse) {
@@ -243,11 +243,11 @@ void MainWindow::reloadPictures(const presentation::PackLoadResult& loaded) {
 void MainWindow::loadBackground() {
   presentation::PackLoadResult loaded;
   if (m_settings.MenuDesign != m_settings.TableDesign) {
-    loaded.merge(m_store.LoadBackground(m_settings, m_settings.MenuDesign == 1, m_scale.client()));
+    loaded.merge(m_store.loadBackground(m_settings, m_settings.MenuDesign == 1, m_scale.client()));
     m_menu->setBackgroundImage(m_store.background(), presentation::BackgroundWindowColour(
                                                           m_settings.BackgroundColour, m_settings.MenuDesign == 1));
   }
-  loaded.merge(m_store.LoadBackground(m_settings, m_settings.TableDesign == 1, m_scale.client()));
+  loaded.merge(m_store.loadBackground(m_settings, m_settings.TableDesign == 1, m_scale.client()));
   if (m_settings.MenuDesign == m_settings.TableDesign)
     m_menu->setBackgroundImage(m_store.background(), presentation::BackgroundWindowColour(
                                                           m_settings.BackgroundColour, m_settings.MenuDesign == 1));
@@ -337,7 +337,7 @@ void MainWindow::applyWindowSize(int size) {
   m_controller->setWindowScale(m_scale.k);
   if (m_settingsInUse) {
     m_settings.WindowSize = m_windowSize;
-    reloadPictures(m_store.ApplyScale(m_scale.k, m_settings));
+    reloadPictures(m_store.applyScale(m_scale.k, m_settings));
     loadBackground();
     applyPreferences();  // GIF recording is only for the small window
   }

@@ -50,15 +50,6 @@ void stripes(QPainter& p, const QRect& r, std::initializer_list<QColor> colours,
   }
 }
 
-QPolygonF star(QPointF centre, double outer) {
-  QPolygonF poly;
-  for (int i = 0; i < 10; ++i) {
-    const double r = i % 2 ? outer * 0.4 : outer;
-    const double a = -M_PI / 2 + i * M_PI / 5;
-    poly << centre + QPointF(r * std::cos(a), r * std::sin(a));
-  }
-  return poly;
-}
 
 }  // namespace
 
@@ -102,9 +93,9 @@ QPixmap LanguageFlag(int language, QSize size) {
       p.fillRect(r, QColor(0xEE, 0x1C, 0x25));
       p.setPen(Qt::NoPen);
       p.setBrush(QColor(0xFF, 0xFF, 0x00));
-      p.drawPolygon(star(QPointF(w * 0.17, h * 0.27), h * 0.16));
+      p.drawPolygon(presentation::StarPolygon(QPointF(w * 0.17, h * 0.27), h * 0.16, 0.4));
       const QPointF small[] = {{w * 0.33, h * 0.1}, {w * 0.4, h * 0.2}, {w * 0.4, h * 0.35}, {w * 0.33, h * 0.45}};
-      for (const QPointF& c : small) p.drawPolygon(star(c, h * 0.055));
+      for (const QPointF& c : small) p.drawPolygon(presentation::StarPolygon(c, h * 0.055, 0.4));
       break;
     }
     case words::Italian:
@@ -318,7 +309,7 @@ QWidget* OptionsWindow::buildCards() {
   connect(m_faceDesign, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (m_updating || index < 0) return;
     m_s.FaceDesign = m_faceDesign->itemData(index).toInt();
-    report(m_store.LoadFaceDesign(m_s));
+    report(m_store.loadFaceDesign(m_s));
     if (m_s.FaceDesign != m_faceDesign->itemData(index).toInt()) fillFaceDesigns();
     updateSample();
     emit picturesChanged();
@@ -348,7 +339,7 @@ QWidget* OptionsWindow::buildDecks() {
   connect(m_backFamily, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (m_updating || index < 0) return;
     m_s.BackFamily = m_backFamily->itemData(index).toInt();
-    report(m_store.LoadBackFamily(m_s));
+    report(m_store.loadBackFamily(m_s));
     if (m_s.BackFamily != m_backFamily->itemData(index).toInt()) fillBackFamilies();
     updateBackChange();
     emit picturesChanged();
@@ -529,7 +520,7 @@ QWidget* OptionsWindow::buildDll() {
     grid->addWidget(button, i / 3, i % 3);
     connect(button, &QPushButton::clicked, this, [this, file = files[i]] {
       m_download->setFailureText(words::Text(words::CantDownloadFile));
-      if (m_download->DownloadPack(file, m_store.locator().downloadFolder()))
+      if (m_download->downloadPack(file, m_store.locator().downloadFolder()))
         for (QPushButton* b : m_packButtons) b->setEnabled(false);
     });
   }
@@ -689,7 +680,7 @@ void OptionsWindow::updateBackChange() {
 }
 
 void OptionsWindow::updateSample() {
-  m_sample->setPixmap(QPixmap::fromImage(m_store.CardsTabSample(m_s.FaceDesign)));
+  m_sample->setPixmap(QPixmap::fromImage(m_store.cardsTabSample(m_s.FaceDesign)));
 }
 
 void OptionsWindow::updateFontControls() {

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 
 #include "presentation/layout.h"
 
@@ -124,6 +125,17 @@ QImage Recolour(const QImage& picture, int variant) {
     for (int x = 0; x < out.width(); ++x) line[x] = Recolour(line[x], variant);
   }
   return out;
+}
+
+QPolygonF StarPolygon(QPointF centre, double outer, double innerRatio) {
+  constexpr double kPi = std::numbers::pi;
+  QPolygonF star;
+  for (int i = 0; i < 10; ++i) {
+    const double r = i % 2 ? outer * innerRatio : outer;
+    const double a = -kPi / 2 + i * kPi / 5;
+    star << QPointF(centre.x() + r * std::cos(a), centre.y() + r * std::sin(a));
+  }
+  return star;
 }
 
 void GradientBand(QPainter& p, const QRect& r, const QColor& left, const QColor& right) {

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPixmap>
+#include <QPolygonF>
 #include <QSize>
 #include <QString>
 
@@ -45,6 +46,10 @@ QImage Recolour(const QImage& picture, int variant);
 // A window background of `size`: the colour under the picture stretched over
 // it (the colour alone when there is no picture).
 QPixmap BackgroundPixmap(QSize size, const QImage& picture, const QColor& colour);
+
+// The ten corners of a five-pointed star with one point straight up: the
+// points at `outer` from the centre, the inner corners at innerRatio * outer.
+QPolygonF StarPolygon(QPointF centre, double outer, double innerRatio);
 
 // A vertical band between two colours, one column at a time.
 void GradientBand(QPainter& p, const QRect& r, const QColor& left, const QColor& right);

@@ -1,7 +1,6 @@
-// The "Салют" burst: 30 frames of 100×100 from a picture strip, shown
-// centred on a point of a window, one frame every 12 ms, then gone. The
-// burst floats over the window's children and takes no input. Without the
-// strip the frames are drawn as rings of sparks.
+// The firework burst: 30 frames of 100×100 from the program's picture strip,
+// shown centred on a point of a window, one frame every 12 ms, then gone. The
+// burst floats over the window's children and takes no input.
 #pragma once
 
 #include <QPixmap>
@@ -19,7 +18,7 @@ class Firework : public QWidget {
 
   // Starts a burst over `window` centred on `pos` (window coordinates). The
   // widget deletes itself when it ends.
-  static Firework* Burst(QWidget* window, QPoint pos);
+  static Firework* burst(QWidget* window, QPoint pos);
 
   int frame() const { return m_frame; }
 

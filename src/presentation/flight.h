@@ -34,7 +34,7 @@ inline constexpr int FastestSpeed = 6;
 // 4. Speeds 5 and 6 do not pause; their flights last as long as drawing the
 // steps took, which is taken as a quarter and a tenth of a millisecond a
 // step. The step counter of speeds 3 and 4 carries over from one flight to
-// the next, as the pauses did.
+// the next, so short flights in a row pause as one long one would.
 class FlightClock {
  public:
   double durationMs(int speed, int steps);

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "presentation/drawing.h"
+
 namespace presentation {
 
 FrameAnimation::FrameAnimation(QVector<QPixmap> frames, QWidget* parent, int intervalMs)
@@ -142,15 +144,7 @@ void PaintHourglass(QPainter& p, double run, double angle, bool stream) {
 // A five-pointed star of outer radius r.
 QPainterPath Star(QPointF centre, double r) {
   QPainterPath path;
-  for (int i = 0; i < 10; ++i) {
-    const double a = -Pi / 2 + i * Pi / 5;
-    const double rr = i % 2 ? r * 0.42 : r;
-    const QPointF pt(centre.x() + rr * std::cos(a), centre.y() + rr * std::sin(a));
-    if (i == 0)
-      path.moveTo(pt);
-    else
-      path.lineTo(pt);
-  }
+  path.addPolygon(StarPolygon(centre, r, 0.42));
   path.closeSubpath();
   return path;
 }

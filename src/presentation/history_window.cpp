@@ -138,14 +138,14 @@ HistoryWindow::HistoryWindow(QWidget* parent, std::filesystem::path folder, int 
   setWindowTitle(words::Text(words::HistoryCaption));
 
   m_header = new QLabel(this);
-  m_header->setObjectName(QStringLiteral("Image0"));
+  m_header->setObjectName(QStringLiteral("header"));
   m_header->setAlignment(Qt::AlignCenter);
   m_rule = new QFrame(this);
-  m_rule->setObjectName(QStringLiteral("Panel1"));
+  m_rule->setObjectName(QStringLiteral("rule"));
   m_rule->setStyleSheet(QStringLiteral("background: #CC0000;"));
 
   m_list = new QListWidget(this);
-  m_list->setObjectName(QStringLiteral("ListBox1"));
+  m_list->setObjectName(QStringLiteral("fileList"));
   // The user's font roles: the file list in the fixed-pitch one, the grid
   // and the caption in the small one, the button in the large one.
   QFont lf = AuxFontOf(look.fixed, {QStringLiteral("DejaVu Sans Mono")}, 13, false);
@@ -155,7 +155,7 @@ HistoryWindow::HistoryWindow(QWidget* parent, std::filesystem::path folder, int 
   m_list->setCursor(Cursors::get(CursorKind::Hand));
 
   m_grid = new QTableWidget(this);
-  m_grid->setObjectName(QStringLiteral("SG"));
+  m_grid->setObjectName(QStringLiteral("grid"));
   m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -169,7 +169,7 @@ HistoryWindow::HistoryWindow(QWidget* parent, std::filesystem::path folder, int 
   m_grid->verticalHeader()->setDefaultSectionSize(std::max(20, QFontMetrics(m_grid->font()).height() + 4));
 
   m_decoration = new FrameAnimation(HistoryDecorFrames(), this);
-  m_decoration->setObjectName(QStringLiteral("RxGIFAnimator1"));
+  m_decoration->setObjectName(QStringLiteral("hourglass"));
 
   // The dark design and the third one need the graphics pack; the window
   // shows the second design when its picture cannot be had.
@@ -194,7 +194,7 @@ HistoryWindow::HistoryWindow(QWidget* parent, std::filesystem::path folder, int 
   m_ok->setFont(AuxFontOf(look.large, {QStringLiteral("Comic Sans MS"), QStringLiteral("DejaVu Sans")}, 22, true));
   m_ok->setCursor(Cursors::get(CursorKind::Hand));
   connect(m_ok, &QAbstractButton::clicked, this, &QDialog::accept);
-  SetNataOfButtons(this, look.nata);
+  SetNewSkinOfButtons(this, look.newSkin);
 
   applyDesign(pictures);
 

@@ -7,39 +7,24 @@
 
 namespace presentation {
 
-int RoundEven(double x) {
-  // Written out rather than std::nearbyint, which follows a global rounding
-  // mode that a library could have changed.
-  const double floor = std::floor(x);
-  const double diff = x - floor;
-  double r;
-  if (diff > 0.5)
-    r = floor + 1.0;
-  else if (diff < 0.5)
-    r = floor;
-  else
-    r = std::fmod(floor, 2.0) == 0.0 ? floor : floor + 1.0;
-  return static_cast<int>(r);
-}
-
-int ScaleModel::Left(double x, double w) const {
+int ScaleModel::left(double x, double w) const {
   return RoundEven((kx - k) * w / 2.0) + RoundEven(kx * x);
 }
 
-int ScaleModel::Top(double y, double h) const {
+int ScaleModel::top(double y, double h) const {
   return RoundEven((ky - k) * h / 2.0) + RoundEven(ky * y);
 }
 
-int ScaleModel::Scaled(double v) const { return RoundEven(k * v); }
+int ScaleModel::scaled(double v) const { return RoundEven(k * v); }
 
-QRect ScaleModel::Place(int left, int top, int right, int bottom) const {
-  const int w = right - left;
-  const int h = bottom - top;
-  return {Left(left, w), Top(top, h), Scaled(w), Scaled(h)};
+QRect ScaleModel::place(int x1, int y1, int x2, int y2) const {
+  const int w = x2 - x1;
+  const int h = y2 - y1;
+  return {left(x1, w), top(y1, h), scaled(w), scaled(h)};
 }
 
-QRect ScaleModel::Place(const QRect& design) const {
-  return Place(design.left(), design.top(), design.right() + 1, design.bottom() + 1);
+QRect ScaleModel::place(const QRect& design) const {
+  return place(design.left(), design.top(), design.right() + 1, design.bottom() + 1);
 }
 
 QSize ClientSizeFor(int windowSize) {
@@ -54,10 +39,10 @@ QSize ClientSizeFor(int windowSize) {
 ScaleModel ScaleForWindowSize(int windowSize, QSize fullScreenClient) {
   ScaleModel m;
   if (windowSize == FullScreenSize && fullScreenClient.width() > 0 && fullScreenClient.height() > 0) {
-    m.DesignWidth = fullScreenClient.width();
-    m.DesignHeight = fullScreenClient.height();
-    m.kx = double(m.DesignWidth) / DesignFrameWidth;
-    m.ky = double(m.DesignHeight) / DesignFrameHeight;
+    m.designWidth = fullScreenClient.width();
+    m.designHeight = fullScreenClient.height();
+    m.kx = double(m.designWidth) / DesignFrameWidth;
+    m.ky = double(m.designHeight) / DesignFrameHeight;
     m.k = std::min(m.kx, m.ky);
     return m;
   }
@@ -66,8 +51,8 @@ ScaleModel ScaleForWindowSize(int windowSize, QSize fullScreenClient) {
                        ? windowSize
                        : 1;
   const QSize client = ClientSizeFor(size);
-  m.DesignWidth = client.width();
-  m.DesignHeight = client.height();
+  m.designWidth = client.width();
+  m.designHeight = client.height();
   m.kx = m.ky = m.k = factor[size];
   return m;
 }

@@ -11,14 +11,14 @@
 #include "presentation/cursors.h"
 #include "presentation/duo_fields.h"
 #include "records/club.h"
-#include "records/cp1251.h"
+#include "game/cp1251.h"
 #include "words/word_table.h"
 
 namespace presentation {
 
 namespace {
 
-std::string Bytes(const QString& text) { return records::ToCp1251(text.toStdString()); }
+std::string Bytes(const QString& text) { return game::ToCp1251(text.toStdString()); }
 
 std::string Padded(std::string s, std::size_t n) {
   s.resize(n, ' ');
@@ -39,9 +39,9 @@ PlayerDialog::PlayerDialog(QWidget* parent, bool dark) : AuxDialog(parent, dark)
   m_name = new QLineEdit(this);
   m_password = new QLineEdit(this);
   m_repeat = new QLineEdit(this);
-  m_name->setObjectName(QStringLiteral("Edit1"));
-  m_password->setObjectName(QStringLiteral("Edit2"));
-  m_repeat->setObjectName(QStringLiteral("Edit3"));
+  m_name->setObjectName(QStringLiteral("playerName"));
+  m_password->setObjectName(QStringLiteral("password"));
+  m_repeat->setObjectName(QStringLiteral("passwordRepeat"));
   m_name->setMaxLength(NameLength);
   QFont f = font();
   f.setPixelSize(16);
@@ -123,7 +123,7 @@ void PlayerDialog::openForMember(int index, const std::string& memberLine) {
   m_index = index;
   m_memberLine = memberLine;
   retranslate();
-  m_name->setText(QString::fromStdString(records::FromCp1251(memberLine.substr(0, NameLength))));
+  m_name->setText(QString::fromStdString(game::FromCp1251(memberLine.substr(0, NameLength))));
   m_name->setEnabled(false);
   m_nameLabel->setEnabled(false);
   m_repeat->setEnabled(false);

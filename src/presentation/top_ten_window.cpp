@@ -9,7 +9,7 @@
 #include "presentation/cursors.h"
 #include "presentation/frame_animation.h"
 #include "records/club.h"
-#include "records/cp1251.h"
+#include "game/cp1251.h"
 #include "words/word_table.h"
 
 namespace presentation {
@@ -30,8 +30,8 @@ TopTenWindow::TopTenWindow(QWidget* parent, const std::vector<std::string>& line
   for (int place = 1; place <= records::TopTenCount; ++place) {
     const std::size_t n = records::MemberCount + place - 1;
     const std::string line = n < lines.size() ? lines[n] : std::string();
-    m_names << QString::fromStdString(records::FromCp1251(line.substr(0, std::min<std::size_t>(20, line.size())))).trimmed();
-    m_scores << (line.size() > 20 ? QString::fromStdString(records::FromCp1251(line.substr(20, 6))).trimmed() : QString());
+    m_names << QString::fromStdString(game::FromCp1251(line.substr(0, std::min<std::size_t>(20, line.size())))).trimmed();
+    m_scores << (line.size() > 20 ? QString::fromStdString(game::FromCp1251(line.substr(20, 6))).trimmed() : QString());
   }
   ButtonLook look = DialogButtonLook(false, 45);
   look.scheme = ButtonScheme::Red;

@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "records/atomic_file.h"
-#include "records/cp1251.h"
+#include "game/cp1251.h"
 #include "records/formats.h"
 
 namespace records {
@@ -162,7 +162,7 @@ std::optional<MemberRecord> ParseMemberLine(std::string_view line) {
   m.nameField = std::string(Columns(line, 1, 20));
   std::string trimmed = m.nameField;
   trimmed.erase(trimmed.find_last_not_of(' ') + 1);
-  m.name = FromCp1251(trimmed);
+  m.name = game::FromCp1251(trimmed);
   m.rating = *rating;
   m.matches = static_cast<int>(*matches);
   m.generalScore = static_cast<int>(*general);
@@ -219,13 +219,13 @@ StoreResult StoreMemberLine(ClubLines& lines, std::string line, bool cycleClosed
   // 1. A closed cycle: its score goes into the top ten and starts again.
   if (cycleClosed) {
     const int g = clampScore(ParseField(Columns(line, 39, 6)).value_or(0));
-    result.CycleScore = g;
+    result.cycleScore = g;
     for (int place = 1; place <= TopTenCount; ++place) {
       const auto score = ParseField(Columns(lines[MemberCount + place - 1], 21, 6));
       if (score && *score > g) continue;
       for (int k = TopTenCount; k > place; --k) lines[MemberCount + k - 1] = lines[MemberCount + k - 2];
       lines[MemberCount + place - 1] = std::string(Columns(line, 1, 20)) + rightInt(g, 6);
-      result.CyclePlace = place;
+      result.cyclePlace = place;
       break;
     }
     line.replace(38, 6, "     0");

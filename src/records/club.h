@@ -103,8 +103,8 @@ void RemoveMemberLine(ClubLines& lines, int index);
 
 struct StoreResult {
   bool cycleClosed = false;
-  int CyclePlace = 0;  // 1..10, 0 when the cycle did not reach the top ten
-  int CycleScore = 0;
+  int cyclePlace = 0;  // 1..10, 0 when the cycle did not reach the top ten
+  int cycleScore = 0;
   int memberRow = 0;   // 1..5, 0 when the line was not entered
 };
 

@@ -8,7 +8,7 @@
 
 #include "records/atomic_file.h"
 #include "records/club.h"
-#include "records/cp1251.h"
+#include "game/cp1251.h"
 #include "records/formats.h"
 
 namespace records {
@@ -69,12 +69,12 @@ std::string LineChecksum(std::string_view line) {
 
 std::string HistoryRecordLine(const HistoryEntry& entry, const DateTime& when) {
   std::string line = HistoryTime(when) + HistoryDate(when);
-  line += FixedWidth(WithoutControls(ToCp1251(entry.HName)), 51);
-  line += RightAligned(std::to_string(std::clamp(entry.HKon, 0, 999)), 3);
-  line += RightAligned(std::to_string(std::max(entry.HRes, -999999999)), 10);
-  const double rating = std::isfinite(entry.HRei) ? std::clamp(entry.HRei, -999999.99, 999999.99) : 0.0;
+  line += FixedWidth(WithoutControls(game::ToCp1251(entry.player)), 51);
+  line += RightAligned(std::to_string(std::clamp(entry.matches, 0, 999)), 3);
+  line += RightAligned(std::to_string(std::max(entry.result, -999999999)), 10);
+  const double rating = std::isfinite(entry.rating) ? std::clamp(entry.rating, -999999.99, 999999.99) : 0.0;
   line += FormatFixed2(rating, 10);
-  line += kindMarker(entry.Ac);
+  line += kindMarker(entry.gameKind);
   line += std::string(9, '#');
   return line + LineChecksum(line);
 }
@@ -202,12 +202,12 @@ std::optional<std::vector<HistoryRow>> ReadHistoryFile(const std::filesystem::pa
   std::vector<HistoryRow> rows;
   for (const std::string& line : recordLines(read.bytes)) {
     HistoryRow row;
-    row.time = FromCp1251(Columns(line, 1, 5));
-    row.date = FromCp1251(Columns(line, 6, 10));
-    row.player = FromCp1251(Columns(line, 16, 51));
-    row.games = FromCp1251(Columns(line, 67, 3));
-    row.result = FromCp1251(Columns(line, 70, 10));
-    row.rating = FromCp1251(Columns(line, 80, 10));
+    row.time = game::FromCp1251(Columns(line, 1, 5));
+    row.date = game::FromCp1251(Columns(line, 6, 10));
+    row.player = game::FromCp1251(Columns(line, 16, 51));
+    row.games = game::FromCp1251(Columns(line, 67, 3));
+    row.result = game::FromCp1251(Columns(line, 70, 10));
+    row.rating = game::FromCp1251(Columns(line, 80, 10));
     row.kind = line[89];
     rows.push_back(std::move(row));
   }

@@ -4,9 +4,10 @@
 #include <cmath>
 #include <optional>
 
+#include "game/rounding.h"
 #include "records/address_cipher.h"
 #include "records/atomic_file.h"
-#include "records/cp1251.h"
+#include "game/cp1251.h"
 #include "records/formats.h"
 
 namespace records {
@@ -22,9 +23,9 @@ int inRange(long long v, int lo, int hi, int fallback) {
   return v >= lo && v <= hi ? static_cast<int>(v) : fallback;
 }
 
-std::string cut(std::string_view bytes, std::size_t n) { return FromCp1251(bytes.substr(0, n)); }
+std::string cut(std::string_view bytes, std::size_t n) { return game::FromCp1251(bytes.substr(0, n)); }
 
-std::string fileText(std::string_view utf8) { return WithoutControls(ToCp1251(utf8)); }
+std::string fileText(std::string_view utf8) { return WithoutControls(game::ToCp1251(utf8)); }
 
 // Applies the flag line; false when a position that must hold a digit does
 // not (reading stops there).
@@ -161,7 +162,7 @@ SettingsLoadResult ApplySettingsLines(const std::vector<std::string>& lines, Pro
   std::string* const fonts[] = {&s.FontLarge, &s.FontSmall, &s.FontSpecial1, &s.FontSpecial2};
   for (int i = 0; i < 4; ++i) {
     if (line(10 + i).size() < 2) return stop(10 + i);
-    *fonts[i] = FromCp1251(line(10 + i));
+    *fonts[i] = game::FromCp1251(line(10 + i));
   }
   int* const scales[] = {&s.ScaleLarge, &s.ScaleSmall, &s.ScaleSpecial1, &s.ScaleSpecial2};
   for (int i = 0; i < 4; ++i) {
@@ -172,8 +173,8 @@ SettingsLoadResult ApplySettingsLines(const std::vector<std::string>& lines, Pro
 
   // 5. Network peer.
   if (line(18).empty()) return stop(18);
-  if (!line(19).empty()) s.PeerAddress = FromCp1251(line(19));
-  if (!line(20).empty()) s.PeerPort = FromCp1251(line(20));
+  if (!line(19).empty()) s.PeerAddress = game::FromCp1251(line(19));
+  if (!line(20).empty()) s.PeerPort = game::FromCp1251(line(20));
 
   // 6. Background.
   if (line(21).empty()) return stop(21);
@@ -188,7 +189,7 @@ SettingsLoadResult ApplySettingsLines(const std::vector<std::string>& lines, Pro
 
   // 7. Player name.
   if (line(23).empty()) return stop(23);
-  if (!line(24).empty()) s.PlayerName = FromCp1251(line(24));
+  if (!line(24).empty()) s.PlayerName = game::FromCp1251(line(24));
 
   // 8. World Top Ten.
   SetTopTenDefaults(s);
@@ -245,7 +246,7 @@ std::vector<std::string> BuildSettingsLines(const ProgramSettings& s) {
   };
   if (!usable(t.TopTenAddress)) t.TopTenAddress = d.TopTenAddress;
   if (t.TopTenNick.empty()) t.TopTenNick = d.TopTenNick;
-  if (!ValidCountryCode(ToCp1251(t.TopTenCountry))) t.TopTenCountry = d.TopTenCountry;
+  if (!ValidCountryCode(game::ToCp1251(t.TopTenCountry))) t.TopTenCountry = d.TopTenCountry;
   if (t.TopTenCity.empty()) t.TopTenCity = d.TopTenCity;
   if (t.TopTenSex != "W") t.TopTenSex = std::string("M");
   if (!usable(t.StatsAddress)) t.StatsAddress = d.StatsAddress;
@@ -282,9 +283,9 @@ std::vector<std::string> BuildSettingsLines(const ProgramSettings& s) {
       fileText(t.PlayerName),
       "<# World Top Ten>",
       t.TopTenAddress,
-      WithoutControls(ToCp1251(t.TopTenNick).substr(0, 12)),
-      ToCp1251(t.TopTenCountry),
-      WithoutControls(ToCp1251(t.TopTenCity).substr(0, 15)),
+      WithoutControls(game::ToCp1251(t.TopTenNick).substr(0, 12)),
+      game::ToCp1251(t.TopTenCountry),
+      WithoutControls(game::ToCp1251(t.TopTenCity).substr(0, 15)),
       t.TopTenSex,
       t.StatsAddress,
       "<# Save Games as GIF>",
@@ -313,7 +314,7 @@ int FontHeight(const ProgramSettings& s, int base, FontRole role) {
                       : role == FontRole::Serif ? s.ScaleSmall
                       : role == FontRole::Fixed ? s.ScaleSpecial1
                                                 : s.ScaleSpecial2;
-  return static_cast<int>(std::nearbyint(base * static_cast<double>(percent) / 100.0));
+  return game::RoundEven(base * static_cast<double>(percent) / 100.0);
 }
 
 int FontHeight(const ProgramSettings& s, int base, std::string_view role) {

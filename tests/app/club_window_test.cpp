@@ -27,7 +27,7 @@
 #include "presentation/frame_animation.h"
 #include "records/atomic_file.h"
 #include "records/club.h"
-#include "records/cp1251.h"
+#include "game/cp1251.h"
 #include "records/history.h"
 #include "words/word_table.h"
 
@@ -108,8 +108,8 @@ void ClubWindowTest::dialogMessages_data() {
   QTest::addColumn<QString>("repeat");
   QTest::addColumn<QString>("message");
   QTest::addColumn<QString>("focus");
-  QTest::newRow("empty name") << "   " << "" << "" << "Incorrect name!" << "Edit1";
-  QTest::newRow("passwords differ") << "Anna" << "abc" << "abd" << "The passwords do not coincide!" << "Edit2";
+  QTest::newRow("empty name") << "   " << "" << "" << "Incorrect name!" << "playerName";
+  QTest::newRow("passwords differ") << "Anna" << "abc" << "abd" << "The passwords do not coincide!" << "password";
 }
 
 void ClubWindowTest::dialogMessages() {
@@ -352,7 +352,7 @@ void ClubWindowTest::closedCycleEntersTheTopTen() {
   QCOMPARE(records::ParseMemberLine(after[0])->matches, 30);
   presentation::CycleResultDialog* end = f.window->controller().endGameWindow();
   QVERIFY(end && end->isVisible());
-  QCOMPARE(end->shownLines(), presentation::CycleResultDialog::Lines(1, cycle, presentation::EndTitle::Master));
+  QCOMPARE(end->shownLines(), presentation::CycleResultDialog::lines(1, cycle, presentation::EndTitle::Master));
   QCOMPARE(f.window->clubMenu().panel(1)->text().left(4), QStringLiteral("Rita"));
 }
 

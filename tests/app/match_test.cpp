@@ -239,8 +239,8 @@ void MatchTest::popupScoreSheetShowsUnknowns() {
   QCOMPARE(c.scoreSheet()->shownInfo(6), QStringLiteral("?"));
   QVERIFY(d.state().Sheet.played(2));
   QVERIFY(!d.state().Sheet.played(3));
-  QCOMPARE(presentation::ScoreSheetDialog::CellText(d.state(), 3, game::ColBid2), QString());
-  QCOMPARE(presentation::ScoreSheetDialog::CellText(d.state(), 1, game::ColBid2), QStringLiteral("1"));
+  QCOMPARE(presentation::ScoreSheetDialog::cellText(d.state(), 3, game::ColBid2), QString());
+  QCOMPARE(presentation::ScoreSheetDialog::cellText(d.state(), 1, game::ColBid2), QStringLiteral("1"));
   // The game goes on behind it.
   QTest::keyClick(c.scoreSheet(), Qt::Key_Return);
   QVERIFY(!c.scoreSheet()->isVisible());

@@ -28,10 +28,10 @@ void WriteHistory(const std::filesystem::path& folder, int count) {
   const std::uint8_t kinds[] = {0, 0, 3, 1, 2, 0};
   for (int i = 0; i < count; ++i) {
     records::HistoryEntry e;
-    e.HName = names[i % 6];
-    e.HRes = results[i % 6];
-    e.HRei = results[i % 6] / 20.0;
-    e.Ac = kinds[i % 6];
+    e.player = names[i % 6];
+    e.result = results[i % 6];
+    e.rating = results[i % 6] / 20.0;
+    e.gameKind = kinds[i % 6];
     records::DateTime t{2026, 12, 10 + i / 8, 9 + i % 8, 5 + i % 50, 0};
     records::SaveHistory(folder, {e}, t);
   }

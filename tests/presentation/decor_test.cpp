@@ -184,7 +184,7 @@ void DecorTest::darkDesignTurnsItsIcons() {
   auto* ok = qobject_cast<SkinnedButton*>(w->okButton());
   QVERIFY(ok);
   QCOMPARE(ok->scheme(), ButtonScheme::Cards);
-  QCOMPARE(ok->fontColor(), DarkGold());
+  QCOMPARE(ok->plainTextColour(), DarkGold());
   QVERIFY(!w->iconTurning());
   w->show();
   QVERIFY(QTest::qWaitForWindowExposed(w.get()));

@@ -1,6 +1,8 @@
 #include <QFontMetrics>
 #include <QTest>
 
+#include <cmath>
+
 #include "presentation/drawing.h"
 #include "presentation/flight.h"
 #include "presentation/layout.h"
@@ -12,6 +14,7 @@ class LayoutTest : public QObject {
  private slots:
   void roundsHalfToEven_data();
   void roundsHalfToEven();
+  void roundingAgreesWithNearbyint();
   void windowSizes_data();
   void windowSizes();
   void placesElements_data();
@@ -43,6 +46,21 @@ void LayoutTest::roundsHalfToEven() {
   QFETCH(double, x);
   QFETCH(int, rounded);
   QCOMPARE(RoundEven(x), rounded);
+}
+
+// Every length, rating and font size goes through game::RoundHalfEven; it
+// must give what std::nearbyint gives under the default rounding mode, to
+// the sign of a zero, and RoundRatio what exact rational rounding gives.
+void LayoutTest::roundingAgreesWithNearbyint() {
+  for (int i = -4000; i <= 4000; ++i) {
+    for (const double x : {i / 8.0, i * 0.1, i * 1.3 / 7.0}) {
+      const double r = game::RoundHalfEven(x);
+      QCOMPARE(r, std::nearbyint(x));
+      QCOMPARE(std::signbit(r), std::signbit(std::nearbyint(x)));
+    }
+    QCOMPARE(game::RoundRatio(i, 8), int(std::nearbyint(i / 8.0)));
+    QCOMPARE(game::RoundRatio(-i, -10), game::RoundRatio(i, 10));
+  }
 }
 
 void LayoutTest::windowSizes_data() {
@@ -106,7 +124,7 @@ void LayoutTest::placesElements() {
   QFETCH(int, element);
   QFETCH(QRect, placed);
   const ScaleModel m = ScaleForWindowSize(size, fullScreen);
-  QCOMPARE(m.Place(DesignRect(TableElement(element))), placed);
+  QCOMPARE(m.place(DesignRect(TableElement(element))), placed);
 }
 
 void LayoutTest::fitsWindowSizesToTheScreen() {

@@ -148,8 +148,8 @@ TEST(ClubLines, AClosedCycleEntersTheTopTenAndStartsAgain) {
       lines[MemberCount + i] = FixedWidth("Old" + std::to_string(i + 1), 20) + RightAligned(std::to_string(c.topTen[i]), 6);
     const std::string line = BuildMemberLine("Cyclist", 1.5, 30, c.general, EncodePassword("pw"));
     const StoreResult r = StoreMemberLine(lines, line, true);
-    EXPECT_EQ(r.CyclePlace, c.place) << c.general;
-    EXPECT_EQ(r.CycleScore, c.general);
+    EXPECT_EQ(r.cyclePlace, c.place) << c.general;
+    EXPECT_EQ(r.cycleScore, c.general);
     for (int i = 0; i < TopTenCount; ++i)
       EXPECT_EQ(ParseField(Columns(lines[MemberCount + i], 21, 6)), c.after[i]) << c.general << " place " << i + 1;
     if (c.place > 0) {
@@ -271,8 +271,8 @@ TEST(ClubFiles, AMatchUpdatesTheMemberInOneWrite) {
   u = RecordMatch(path, e, true);
   ASSERT_EQ(u.status, ClubWrite::Ok);
   EXPECT_TRUE(u.store.cycleClosed);
-  EXPECT_EQ(u.store.CyclePlace, 1);
-  EXPECT_EQ(u.store.CycleScore, 180);
+  EXPECT_EQ(u.store.cyclePlace, 1);
+  EXPECT_EQ(u.store.cycleScore, 180);
   club = ReadClub(path);
   EXPECT_EQ((*club)[0], BuildMemberLine("Anna", StoredRating(30, 2, 30), 30, 0, EncodePassword("")));
   EXPECT_EQ(TopTenPanelText((*club)[5]), FixedWidth("Anna", 20) + "     180");
@@ -308,7 +308,7 @@ TEST(ClubFiles, NothingIsWrittenWhenWritesAreOffOrTheFileWentBad) {
   ClubUpdate u = StoreMember(path, BuildMemberLine("Z", 9, 30, 77, EncodePassword("")), true, false);
   EXPECT_EQ(u.status, ClubWrite::Disabled);
   EXPECT_EQ(u.message, Message::None);
-  EXPECT_EQ(u.store.CyclePlace, 1);
+  EXPECT_EQ(u.store.cyclePlace, 1);
   EXPECT_EQ(ReadBytes(path), original);
 
   // Damaged since start-up: refused, not laundered by a fresh checksum.

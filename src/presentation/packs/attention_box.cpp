@@ -25,7 +25,7 @@ bool webAddress(const QString& text) {
 
 }  // namespace
 
-int AttentionBox::WidthFor(int widestLine) {
+int AttentionBox::widthFor(int widestLine) {
   const int wide = widestLine + LeftMargin + 50;
   return wide >= 350 ? wide : 400;
 }
@@ -70,7 +70,7 @@ AttentionBox::AttentionBox(const QString& line1, const QString& line2, const QSt
   connect(m_ok, &QAbstractButton::clicked, this, &QDialog::accept);
   m_ok->setFocus();
   layout->addWidget(m_ok);
-  setFixedWidth(WidthFor(widest));
+  setFixedWidth(widthFor(widest));
 }
 
 QLabel* AttentionBox::line(int n) const { return (n >= 1 && n <= 3) ? m_lines[n - 1] : nullptr; }

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "artgen/art_paths.h"
+#include "game/rounding.h"
 #include "presentation/packs/pack_names.h"
 #include "presentation/packs/resource_pack.h"
 
@@ -89,8 +90,6 @@ bool packHoldsAll(const ResourcePack& pack, const QStringList& names) {
 
 }  // namespace
 
-int RoundHalfEven(double v) { return int(std::nearbyint(v)); }
-
 CardGeometry CardGeometryFor(double k, bool narrow) {
   CardGeometry g;
   if (k >= 2.0) {
@@ -99,8 +98,8 @@ CardGeometry CardGeometryFor(double k, bool narrow) {
     g.height = 198;
   } else if (k >= 1.3) {
     g.mode = CardImageMode::Large;
-    g.width = RoundHalfEven((narrow ? 61 : 71) * k);
-    g.height = RoundHalfEven(96 * k);
+    g.width = game::RoundEven((narrow ? 61 : 71) * k);
+    g.height = game::RoundEven(96 * k);
   }
   return g;
 }
@@ -188,10 +187,10 @@ int CardImageStore::tableOffset() const {
   return (m_geometry.mode == CardImageMode::Small || !m_narrow) ? 0 : 5;
 }
 
-PackLoadResult CardImageStore::ApplyScale(double k, records::ProgramSettings& s) {
+PackLoadResult CardImageStore::applyScale(double k, records::ProgramSettings& s) {
   m_k = k;
   m_geometry = CardGeometryFor(k, m_narrow);
-  PackLoadResult r = LoadFaceDesign(s);
+  PackLoadResult r = loadFaceDesign(s);
   if (s.WindowSize != 1) s.SaveGif = false;
   return r;
 }
@@ -259,7 +258,7 @@ bool CardImageStore::loadFaces(int design, QString* failedPack) {
   return true;
 }
 
-PackLoadResult CardImageStore::LoadFaceDesign(records::ProgramSettings& s) {
+PackLoadResult CardImageStore::loadFaceDesign(records::ProgramSettings& s) {
   PackLoadResult r;
   if (s.FaceDesign < 0 || s.FaceDesign >= FaceDesignCount) s.FaceDesign = 0;
   // The mode comes from the scale; the width also depends on the design.
@@ -275,7 +274,7 @@ PackLoadResult CardImageStore::LoadFaceDesign(records::ProgramSettings& s) {
   }
   m_geometry = CardGeometryFor(m_k, m_narrow);
   m_faceCache = {};
-  r.merge(LoadBackFamily(s));
+  r.merge(loadBackFamily(s));
   return r;
 }
 
@@ -305,7 +304,7 @@ bool CardImageStore::loadBacks(int family, QString* failedPack) {
   return true;
 }
 
-PackLoadResult CardImageStore::LoadBackFamily(records::ProgramSettings& s) {
+PackLoadResult CardImageStore::loadBackFamily(records::ProgramSettings& s) {
   PackLoadResult r;
   if (s.BackFamily < 0 || s.BackFamily >= BackFamilyCount) s.BackFamily = 0;
   m_backCache = {};
@@ -332,7 +331,7 @@ PackLoadResult CardImageStore::LoadBackFamily(records::ProgramSettings& s) {
   return r;
 }
 
-PackLoadResult CardImageStore::LoadBackground(records::ProgramSettings& s, bool secondDesign,
+PackLoadResult CardImageStore::loadBackground(records::ProgramSettings& s, bool secondDesign,
                                               const QSize& clientSize) {
   PackLoadResult r;
   const bool small = s.WindowSize == 1;
@@ -395,7 +394,7 @@ PackLoadResult CardImageStore::LoadBackground(records::ProgramSettings& s, bool 
   return r;
 }
 
-void CardImageStore::ChooseBackForDeal(const records::ProgramSettings& s, const QDate& today,
+void CardImageStore::chooseBackForDeal(const records::ProgramSettings& s, const QDate& today,
                                        game::RandomSource& random) {
   setBackIndex(presentation::ChooseBackForDeal(s, today, random));
 }
@@ -435,7 +434,7 @@ const QImage& CardImageStore::scaledLarge(const QImage& source, std::array<QImag
   }
   out = onBlack.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  const int radius = RoundHalfEven(8 * m_k);
+  const int radius = game::RoundEven(8 * m_k);
   QImage mask(target, QImage::Format_ARGB32_Premultiplied);
   mask.fill(Qt::transparent);
   {
@@ -451,7 +450,7 @@ const QImage& CardImageStore::scaledLarge(const QImage& source, std::array<QImag
   return out;
 }
 
-void CardImageStore::DrawCard(QPainter& p, int x, int y, game::CardCode card) {
+void CardImageStore::drawCard(QPainter& p, int x, int y, game::CardCode card) {
   if (card.isEmpty()) {
     if (m_geometry.mode == CardImageMode::Small) drawOutline(p, x, y);
     return;
@@ -466,7 +465,7 @@ void CardImageStore::DrawCard(QPainter& p, int x, int y, game::CardCode card) {
   }
 }
 
-void CardImageStore::DrawCard(QPainter& p, int x, int y, std::string_view code) {
+void CardImageStore::drawCard(QPainter& p, int x, int y, std::string_view code) {
   if (code == "--") return;
   if (code == "No") {
     if (m_geometry.mode != CardImageMode::Small) return;
@@ -480,10 +479,10 @@ void CardImageStore::DrawCard(QPainter& p, int x, int y, std::string_view code) 
     return;
   }
   const auto card = game::CardCode::fromBytes(code);
-  if (card) DrawCard(p, x, y, *card);
+  if (card) drawCard(p, x, y, *card);
 }
 
-void CardImageStore::DrawCardBack(QPainter& p, int x, int y) {
+void CardImageStore::drawCardBack(QPainter& p, int x, int y) {
   const QImage& source = m_backs[std::size_t(m_backIndex)];
   if (m_geometry.mode == CardImageMode::Small) {
     drawOutline(p, x, y);
@@ -497,7 +496,7 @@ QImage CardImageStore::cardPicture(game::CardCode card) {
   QImage out(m_geometry.width, m_geometry.height, QImage::Format_ARGB32_Premultiplied);
   out.fill(Qt::transparent);
   QPainter p(&out);
-  DrawCard(p, 0, 0, card);
+  drawCard(p, 0, 0, card);
   return out;
 }
 
@@ -505,11 +504,11 @@ QImage CardImageStore::backPicture() {
   QImage out(m_geometry.width, m_geometry.height, QImage::Format_ARGB32_Premultiplied);
   out.fill(Qt::transparent);
   QPainter p(&out);
-  DrawCardBack(p, 0, 0);
+  drawCardBack(p, 0, 0);
   return out;
 }
 
-QImage CardImageStore::CardsTabSample(int design) const {
+QImage CardImageStore::cardsTabSample(int design) const {
   static const char* const cards[4] = {"Вч", "Дб", "Кк", "Тп"};
   std::array<QImage, 4> faces;
   bool fromPack = false;

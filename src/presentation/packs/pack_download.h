@@ -1,4 +1,4 @@
-// PackDownloader (`DownloadPack`): fetches a missing pack from the maker's web
+// PackDownloader: fetches a missing pack from the maker's web
 // server, "/downloads/progr/cards/" + file name under the configured server
 // address, into the download folder (PackLocator::downloadFolder()).
 //

@@ -15,7 +15,7 @@
 
 namespace presentation {
 
-// The pack files, by their historical names.
+// The pack files, by the names users know them by.
 inline constexpr const char* PackCardsA = "ZelCards06A.dll";
 inline constexpr const char* PackCardsB = "ZelCards06B.dll";
 inline constexpr const char* PackCardsC = "ZelCards06C.dll";

@@ -1,6 +1,6 @@
 // ResourcePack: a file of named pictures and sounds that the program reads
 // optional card designs, backs, backgrounds and the second designs from. The
-// files keep their historical names ("ZelCards06A.dll", "ZelBackG03.dll", ...)
+// files keep their published names ("ZelCards06A.dll", "ZelBackG03.dll", ...)
 // so that settings, buttons and messages name them as users know them, but
 // their content is this simple container, not a Windows library.
 //

@@ -23,7 +23,7 @@ TEST(BuiltPacks, EveryOfferedDesignLoadsAtEveryScale) {
     for (double k : {1.0, 1.3, 2.0}) {
       records::ProgramSettings s;
       s.FaceDesign = design;
-      const PackLoadResult r = store.ApplyScale(k, s);
+      const PackLoadResult r = store.applyScale(k, s);
       EXPECT_TRUE(r.ok) << design << " at " << k << ": " << r.missingPacks.join(",").toStdString();
       EXPECT_EQ(store.loadedDesign(), design);
       if (k == 2.0) {
@@ -44,7 +44,7 @@ TEST(BuiltPacks, EveryOfferedBackFamilyLoads) {
         records::ProgramSettings s;
         s.FaceDesign = design;
         s.BackFamily = family;
-        EXPECT_TRUE(store.ApplyScale(k, s).ok) << family << " with design " << design;
+        EXPECT_TRUE(store.applyScale(k, s).ok) << family << " with design " << design;
         EXPECT_EQ(store.backCount(), BackCountOf(family));
       }
     }
@@ -60,13 +60,13 @@ TEST(BuiltPacks, EveryBackgroundAndTheSecondDesignLoad) {
         s.BackgroundColour = colour;
         s.WindowSize = windowSize;
         const QSize client = windowSize == 1 ? QSize(760, 500) : QSize(1520, 1000);
-        EXPECT_TRUE(store.LoadBackground(s, false, client).ok) << pattern << "/" << colour;
+        EXPECT_TRUE(store.loadBackground(s, false, client).ok) << pattern << "/" << colour;
         EXPECT_EQ(store.backgroundPicture().size(),
                   windowSize == 1 ? QSize(760, 500) : QSize(1920, 922));
         EXPECT_EQ(store.background().size(), client);
       }
   records::ProgramSettings s;
-  EXPECT_TRUE(store.LoadBackground(s, true, QSize(990, 650)).ok);
+  EXPECT_TRUE(store.loadBackground(s, true, QSize(990, 650)).ok);
   EXPECT_EQ(store.background().size(), QSize(990, 650));
 }
 

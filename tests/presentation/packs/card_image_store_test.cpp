@@ -180,7 +180,7 @@ TEST(CardImageStore, MissingFacePackFallsBackToTheClassicDesign) {
   CardImageStore store(folder.locator());
   records::ProgramSettings s;
   s.FaceDesign = 5;
-  const PackLoadResult r = store.LoadFaceDesign(s);
+  const PackLoadResult r = store.loadFaceDesign(s);
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.missingPacks, QStringList({"ZelCards06A.dll"}));
   EXPECT_EQ(s.FaceDesign, 0);
@@ -198,7 +198,7 @@ TEST(CardImageStore, PackDesignLoadsInBothModes) {
   CardImageStore store(folder.locator());
   records::ProgramSettings s;
   s.FaceDesign = 5;
-  PackLoadResult r = store.ApplyScale(1.0, s);
+  PackLoadResult r = store.applyScale(1.0, s);
   EXPECT_TRUE(r.ok);
   EXPECT_TRUE(r.missingPacks.isEmpty());
   EXPECT_EQ(store.loadedDesign(), 5);
@@ -209,7 +209,7 @@ TEST(CardImageStore, PackDesignLoadsInBothModes) {
 
   s.WindowSize = 3;
   s.SaveGif = true;
-  r = store.ApplyScale(1.3, s);
+  r = store.applyScale(1.3, s);
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(store.mode(), CardImageMode::Large);
   EXPECT_EQ(store.cardWidth(), 92);
@@ -231,7 +231,7 @@ TEST(CardImageStore, DamagedPackIsReportedAsMissing) {
   CardImageStore store(folder.locator());
   records::ProgramSettings s;
   s.FaceDesign = 5;
-  const PackLoadResult r = store.LoadFaceDesign(s);
+  const PackLoadResult r = store.loadFaceDesign(s);
   EXPECT_EQ(r.missingPacks, QStringList({"ZelCards06A.dll"}));
   EXPECT_EQ(s.FaceDesign, 0);
 }
@@ -244,11 +244,11 @@ TEST(CardImageStore, NarrowDesignNeedsTheClassicNarrowBacksOfPackB) {
   records::ProgramSettings s;
   s.FaceDesign = 30;
   // The small mode draws the classic backs from the program: no pack B needed.
-  EXPECT_TRUE(store.ApplyScale(1.0, s).ok);
+  EXPECT_TRUE(store.applyScale(1.0, s).ok);
   EXPECT_EQ(store.loadedDesign(), 30);
   // The large mode needs "Ob01MoU"... from pack B; without it the faces fall
   // back as well.
-  const PackLoadResult r = store.ApplyScale(1.3, s);
+  const PackLoadResult r = store.applyScale(1.3, s);
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.missingPacks, QStringList({"ZelCards06B.dll"}));
   EXPECT_EQ(s.FaceDesign, 0);
@@ -264,7 +264,7 @@ TEST(CardImageStore, NarrowDesignWithPackBUsesNarrowCardsAndOffset) {
   CardImageStore store(folder.locator());
   records::ProgramSettings s;
   s.FaceDesign = 30;
-  const PackLoadResult r = store.ApplyScale(1.3, s);
+  const PackLoadResult r = store.applyScale(1.3, s);
   EXPECT_TRUE(r.ok) << r.missingPacks.join(",").toStdString();
   EXPECT_EQ(store.cardWidth(), 79);
   EXPECT_EQ(store.tableOffset(), 5);
@@ -279,16 +279,16 @@ TEST(CardImageStore, RandomFamilyHasTenBacksAndFallsBackWithoutThePack) {
   CardImageStore store(folder.locator());
   records::ProgramSettings s;
   s.BackFamily = 9;
-  EXPECT_TRUE(store.LoadFaceDesign(s).ok);
+  EXPECT_TRUE(store.loadFaceDesign(s).ok);
   EXPECT_EQ(store.backCount(), 10);
   FakeRandom random;
   random.value = 10;
-  store.ChooseBackForDeal(s, QDate(2026, 12, 16), random);
+  store.chooseBackForDeal(s, QDate(2026, 12, 16), random);
   EXPECT_EQ(store.backIndex(), 10);
   EXPECT_TRUE(near(store.back(10).pixel(30, 40), kBack));
 
   s.BackFamily = 4;  // not in the pack
-  const PackLoadResult r = store.LoadBackFamily(s);
+  const PackLoadResult r = store.loadBackFamily(s);
   EXPECT_EQ(r.missingPacks, QStringList({"ZelCards06B.dll"}));
   EXPECT_EQ(s.BackFamily, 0);
   EXPECT_EQ(store.backCount(), 7);
@@ -305,25 +305,25 @@ TEST(CardImageStore, BackgroundsAndTheirFallbacks) {
   // Pattern 2 colour 0 needs no pack.
   PackFolder empty;
   CardImageStore bare(empty.locator());
-  EXPECT_TRUE(bare.LoadBackground(s, false, QSize(760, 500)).ok);
+  EXPECT_TRUE(bare.loadBackground(s, false, QSize(760, 500)).ok);
   EXPECT_EQ(bare.background().size(), QSize(760, 500));
   s.BackgroundColour = 1;
-  PackLoadResult r = bare.LoadBackground(s, false, QSize(760, 500));
+  PackLoadResult r = bare.loadBackground(s, false, QSize(760, 500));
   EXPECT_EQ(r.missingPacks, QStringList({"ZelBackG03.dll"}));
   EXPECT_EQ(s.BackgroundPattern, 2);
   EXPECT_EQ(s.BackgroundColour, 0);
 
   // With the pack: "Fon02Re" in the small window, "Fon02ReB" stretched.
   s.BackgroundColour = 1;
-  EXPECT_TRUE(store.LoadBackground(s, false, QSize(760, 500)).ok);
+  EXPECT_TRUE(store.loadBackground(s, false, QSize(760, 500)).ok);
   EXPECT_TRUE(near(store.background().pixel(100, 100), kBackground));
   s.WindowSize = 3;
-  EXPECT_TRUE(store.LoadBackground(s, false, QSize(990, 650)).ok);
+  EXPECT_TRUE(store.loadBackground(s, false, QSize(990, 650)).ok);
   EXPECT_EQ(store.backgroundPicture().size(), QSize(1920, 922));
   EXPECT_EQ(store.background().size(), QSize(990, 650));
 
   s.BackgroundPattern = 0;
-  EXPECT_TRUE(store.LoadBackground(s, false, QSize(990, 650)).ok);
+  EXPECT_TRUE(store.loadBackground(s, false, QSize(990, 650)).ok);
   EXPECT_TRUE(store.background().isNull());
   EXPECT_EQ(BackgroundWindowColour(3, false), QColor(0x80, 0x80, 0x00));
   EXPECT_EQ(BackgroundWindowColour(3, true), QColor(0x78, 0x00, 0xC8));
@@ -336,7 +336,7 @@ TEST(CardImageStore, SecondDesignNeedsTheGraphicsPack) {
   s.MenuDesign = 1;
   s.TableDesign = 1;
   s.AuxDesignDark = true;
-  const PackLoadResult r = store.LoadBackground(s, true, QSize(760, 500));
+  const PackLoadResult r = store.loadBackground(s, true, QSize(760, 500));
   EXPECT_EQ(r.missingPacks, QStringList({"ZelCGraph1.dll"}));
   EXPECT_EQ(s.MenuDesign, 0);
   EXPECT_EQ(s.TableDesign, 0);
@@ -348,7 +348,7 @@ TEST(CardImageStore, SecondDesignNeedsTheGraphicsPack) {
   withGraphics.write();
   store.setLocator(withGraphics.locator());
   s.MenuDesign = 1;
-  EXPECT_TRUE(store.LoadBackground(s, true, QSize(760, 500)).ok);
+  EXPECT_TRUE(store.loadBackground(s, true, QSize(760, 500)).ok);
   EXPECT_TRUE(near(store.background().pixel(10, 10), Qt::magenta));
 }
 
@@ -357,10 +357,10 @@ TEST(CardImageStore, SmallModeDrawsOutlinesMarksAndFaces) {
   QImage img = canvas();
   {
     QPainter p(&img);
-    store.DrawCard(p, 10, 10, *game::CardCode::fromUtf8("Тп"));
-    store.DrawCard(p, 100, 10, std::string_view("##"));
-    store.DrawCard(p, 200, 10, std::string_view("No"));
-    store.DrawCard(p, 10, 150, std::string_view("--"));
+    store.drawCard(p, 10, 10, *game::CardCode::fromUtf8("Тп"));
+    store.drawCard(p, 100, 10, std::string_view("##"));
+    store.drawCard(p, 200, 10, std::string_view("No"));
+    store.drawCard(p, 10, 150, std::string_view("--"));
   }
   const QRgb black = qRgb(0, 0, 0);
   // Outline: lines from x+2 to x+68 at the top and bottom, corners left open.
@@ -386,7 +386,7 @@ TEST(CardImageStore, LargeModeRoundsTheCornersUnlessTheSizeMatches) {
   PackFolder folder;
   CardImageStore store(folder.locator());
   records::ProgramSettings s;
-  store.ApplyScale(1.3, s);
+  store.applyScale(1.3, s);
   QImage card = store.cardPicture(*game::CardCode::fromUtf8("Кч"));
   EXPECT_EQ(card.size(), QSize(92, 125));
   EXPECT_EQ(qAlpha(card.pixel(0, 0)), 0);
@@ -397,7 +397,7 @@ TEST(CardImageStore, LargeModeRoundsTheCornersUnlessTheSizeMatches) {
   EXPECT_EQ(qAlpha(back.pixel(91, 124)), 0);
   EXPECT_EQ(qAlpha(back.pixel(46, 62)), 255);
 
-  store.ApplyScale(2.0, s);
+  store.applyScale(2.0, s);
   card = store.cardPicture(*game::CardCode::fromUtf8("Кч"));
   EXPECT_EQ(card.size(), QSize(146, 198));
   const QImage source = QImage(art::CardFace(game::DeckNumber(*game::CardCode::fromUtf8("Кч")), true))
@@ -410,14 +410,14 @@ TEST(CardImageStore, CardsTabSampleShowsFourCardsOfTheDesign) {
   folder.addDesign(5);
   folder.write();
   CardImageStore store(folder.locator());
-  QImage sample = store.CardsTabSample(5);
+  QImage sample = store.cardsTabSample(5);
   EXPECT_EQ(sample.size(), QSize(260, 96));
   for (int x : {1 + 30, 63 + 30, 126 + 30, 189 + 30})
     EXPECT_TRUE(near(sample.pixel(x, 50), kSmallFace)) << x;
   EXPECT_EQ(sample.pixel(189 + 2, 0), qRgb(0, 0, 0));
   EXPECT_EQ(qAlpha(sample.pixel(259, 95)), 0);
   // A design whose pack is missing shows the classic cards.
-  sample = store.CardsTabSample(40);
+  sample = store.cardsTabSample(40);
   EXPECT_FALSE(near(sample.pixel(31, 50), kSmallFace));
 }
 
