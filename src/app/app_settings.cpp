@@ -5,7 +5,7 @@
 namespace app {
 
 std::filesystem::path SettingsPath(const QString& dataFolder) {
-  return std::filesystem::path(QDir(dataFolder).filePath(QString::fromUtf8(records::SettingsFileName)).toStdU16String());
+  return std::filesystem::path(QDir(dataFolder).filePath(QString::fromUtf8(records::kSettingsFileName)).toStdU16String());
 }
 
 presentation::TableOptions TableOptionsFrom(const records::ProgramSettings& s) {

@@ -129,7 +129,7 @@ ClubSession::ClubSession(MainWindow& window, presentation::ClubMenu& menu, bool 
 
   // The club's preferences as the settings file holds them.
   records::ProgramSettings settings;
-  records::LoadSettings(m_folder / std::string(records::SettingsFileName), settings);
+  records::LoadSettings(m_folder / std::string(records::kSettingsFileName), settings);
   m_options.NetworkClub = settings.NetworkClub;
   m_options.ClubTableMode = settings.ClubTableMode == 2 ? 2 : 1;
   m_options.SaveGif = settings.SaveGif;
@@ -165,7 +165,7 @@ std::filesystem::path ClubSession::clubPath() const { return records::ClubFilePa
 std::vector<std::string> ClubSession::readLines() const {
   const std::optional<records::ClubLines> lines = records::ReadClub(clubPath());
   if (!lines) return {};
-  return std::vector<std::string>(lines->begin(), lines->begin() + records::MemberCount + records::TopTenCount);
+  return std::vector<std::string>(lines->begin(), lines->begin() + records::kMemberCount + records::kTopTenCount);
 }
 
 void ClubSession::showClubTable() { m_menu.showClub(readLines(), m_options.ClubTableMode); }
@@ -196,7 +196,7 @@ void ClubSession::openDialog(int index, const std::string& line) {
   if (m_options.NetworkClub)
     m_dialog->networkFields()->setStored(m_window.duo().storedAddress(), m_window.duo().storedPort());
   if (index == 6) {
-    const QString name = m_typedName.isEmpty() || m_typedName.size() > presentation::PlayerDialog::NameLength
+    const QString name = m_typedName.isEmpty() || m_typedName.size() > presentation::PlayerDialog::kNameLength
                              ? words::Text(words::DefaultPlayerName)
                              : m_typedName;
     m_dialog->openForNewPlayer(name);
@@ -369,7 +369,7 @@ void ClubSession::startGifRecording() {
 }
 
 void ClubSession::addGifFrame() {
-  if (!m_recording || !m_options.SaveGif || m_frames >= records::GifRecorder::MaxFrames) return;
+  if (!m_recording || !m_options.SaveGif || m_frames >= records::GifRecorder::kMaxFrames) return;
   QImage frame = capture().convertToFormat(QImage::Format_RGB32);
   if (frame.isNull()) return;
   // Unchanged pictures add no frame; the comparison is a plain memory compare.

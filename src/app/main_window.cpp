@@ -97,7 +97,7 @@ MainWindow::MainWindow(const QString& dataFolder, const presentation::TableOptio
   m_scoreAction = m_popup->addAction(QString(), m_controller.get(), &MatchController::openScoreSheet);
   m_speedAction = m_popup->addAction(QString(), m_controller.get(), &MatchController::openSpeedWindow);
   m_sizeMenu = m_popup->addMenu(QString());
-  for (int size = 1; size <= presentation::WindowSizeCount; ++size) {
+  for (int size = 1; size <= presentation::kWindowSizeCount; ++size) {
     QAction* a = m_sizeMenu->addAction(QString(), this, [this, size] { applyWindowSize(size); });
     a->setCheckable(true);
     a->setData(size);
@@ -143,7 +143,7 @@ void MainWindow::retranslate() {
     const int size = a->data().toInt();
     const QSize client = presentation::ClientSizeFor(size);
     a->setText(words::Text(sizeRows[size - 1]) +
-               (size == presentation::FullScreenSize
+               (size == presentation::kFullScreenSize
                     ? QString()
                     : QStringLiteral("  (%1 x %2)").arg(client.width()).arg(client.height())));
   }
@@ -228,7 +228,7 @@ void MainWindow::reloadPictures(const presentation::PackLoadResult& loaded) {
     for (int n = 1; n <= game::DeckSize; ++n)
       cards.setFace(n, QPixmap::fromImage(m_store.cardPicture(game::CardOfNumber(n))));
     const int index = m_store.backIndex();
-    for (int b = 1; b <= std::min(m_store.backCount(), presentation::MaxBacks); ++b) {
+    for (int b = 1; b <= std::min(m_store.backCount(), presentation::kMaxBacks); ++b) {
       m_store.setBackIndex(b);
       cards.setBack(b, QPixmap::fromImage(m_store.backPicture()));
     }
@@ -319,7 +319,7 @@ void MainWindow::applyWindowSize(int size) {
   m_windowSize = presentation::FittingWindowSize(size, available);
   m_options.WindowSize = m_windowSize;
   QSize full = available;
-  if (m_windowSize == presentation::FullScreenSize) {
+  if (m_windowSize == presentation::kFullScreenSize) {
     // The client area of a maximised window: the screen less the frame.
     const QMargins frame = frameGeometry().size() == geometry().size()
                                ? QMargins()
@@ -343,7 +343,7 @@ void MainWindow::applyWindowSize(int size) {
   }
   m_stack->setFixedSize(m_scale.client());
   setFixedSize(m_scale.client());
-  if (m_windowSize == presentation::FullScreenSize) {
+  if (m_windowSize == presentation::kFullScreenSize) {
     showMaximized();
   } else if (screen) {
     if (isMaximized()) showNormal();

@@ -140,9 +140,9 @@ QPixmap LanguageFlag(int language, QSize size) {
 }
 
 QString LanguageName(int language) {
-  static const char* const names[words::LanguageCount] = {
+  static const char* const names[words::kLanguageCount] = {
       "English", "Русский", "Deutsche", "Français", "Español", "中文", "Italiano", "Čeština", "日本", "한국인"};
-  return language >= 0 && language < words::LanguageCount ? QString::fromUtf8(names[language]) : QString();
+  return language >= 0 && language < words::kLanguageCount ? QString::fromUtf8(names[language]) : QString();
 }
 
 QString FaceDesignName(int design) {
@@ -232,7 +232,7 @@ QWidget* OptionsWindow::buildGeneral() {
   m_language = new QComboBox;
   m_language->setObjectName(QStringLiteral("ComboBoxLan"));
   m_language->setIconSize(QSize(24, 16));
-  for (int i = 0; i < words::LanguageCount; ++i)
+  for (int i = 0; i < words::kLanguageCount; ++i)
     m_language->addItem(QIcon(LanguageFlag(i, QSize(24, 16))), LanguageName(i));
   connect(m_language, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (m_updating || index < 0) return;
@@ -634,7 +634,7 @@ void OptionsWindow::fillWindowSizes() {
   for (int size = 1; size <= 5; ++size) {
     if (m_screen.width() < needs[size - 1].width() || m_screen.height() < needs[size - 1].height()) continue;
     m_windowSize->addItem(words::Text(rows[size - 1]), size);
-    if (size != presentation::FullScreenSize) {
+    if (size != presentation::kFullScreenSize) {
       const QSize client = presentation::ClientSizeFor(size);
       m_windowSize->setItemData(m_windowSize->count() - 1,
                                 QStringLiteral("%1 x %2").arg(client.width()).arg(client.height()), Qt::ToolTipRole);
@@ -714,7 +714,7 @@ void OptionsWindow::report(const presentation::PackLoadResult& result) {
 
 void OptionsWindow::refresh() {
   m_updating = true;
-  m_language->setCurrentIndex(std::clamp(m_s.Language, 0, words::LanguageCount - 1));
+  m_language->setCurrentIndex(std::clamp(m_s.Language, 0, words::kLanguageCount - 1));
   fillWindowSizes();
   m_sound->setChecked(m_s.SoundOn);
   m_music->setChecked(m_s.MusicOn);

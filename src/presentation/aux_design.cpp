@@ -40,7 +40,7 @@ QColor DarkGold() { return QColor(0xC8, 0xAF, 0x32); }
 QColor DarkPanel() { return QColor(0x88, 0x00, 0xE2); }
 
 GraphicsPictures::GraphicsPictures(const PackLocator& packs) {
-  const QString path = packs.find(QLatin1String(PackGraphics));
+  const QString path = packs.find(QLatin1String(kPackGraphics));
   m_open = !path.isEmpty() && m_pack.open(path);
 }
 

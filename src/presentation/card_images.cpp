@@ -15,13 +15,13 @@ QString NumberName(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Cha
 CardImages::CardImages() { setScale(1.0); }
 
 int CardImages::chooseBackForDeal(const QDate& today, bool backFixed) {
-  if (backFixed) return BackCount;
+  if (backFixed) return kBackCount;
   const int weekday = today.isValid() ? today.dayOfWeek() : 1;  // Monday 1 .. Sunday 7
   return weekday;
 }
 
 void CardImages::setBackIndex(int index) {
-  m_backIndex = (index >= 1 && index <= MaxBacks && !m_backs[index].isNull()) ? index : 1;
+  m_backIndex = (index >= 1 && index <= kMaxBacks && !m_backs[index].isNull()) ? index : 1;
 }
 
 void CardImages::setFace(int deckNumber, const QPixmap& picture) {
@@ -29,7 +29,7 @@ void CardImages::setFace(int deckNumber, const QPixmap& picture) {
 }
 
 void CardImages::setBack(int index, const QPixmap& picture) {
-  if (index >= 1 && index <= MaxBacks && !picture.isNull()) m_backs[index] = picture;
+  if (index >= 1 && index <= kMaxBacks && !picture.isNull()) m_backs[index] = picture;
 }
 
 void CardImages::setScale(double k) {
@@ -38,9 +38,9 @@ void CardImages::setScale(double k) {
   const QString form = m_metrics.large ? QStringLiteral("large") : QStringLiteral("small");
   for (int n = 1; n <= game::DeckSize; ++n)
     m_faces[n] = framed(QImage(QStringLiteral(":/art/cards/%1/%2.png").arg(form, NumberName(n))));
-  for (int b = 1; b <= BackCount; ++b)
+  for (int b = 1; b <= kBackCount; ++b)
     m_backs[b] = framed(QImage(QStringLiteral(":/art/backs/%1/%2.png").arg(form).arg(b)));
-  for (int b = BackCount + 1; b <= MaxBacks; ++b) m_backs[b] = QPixmap();
+  for (int b = kBackCount + 1; b <= kMaxBacks; ++b) m_backs[b] = QPixmap();
   if (m_backs[m_backIndex].isNull()) m_backIndex = 1;
 }
 

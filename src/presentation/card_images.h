@@ -18,8 +18,8 @@
 
 namespace presentation {
 
-inline constexpr int BackCount = 7;   // the program's own backs
-inline constexpr int MaxBacks = 10;   // a random back family's
+inline constexpr int kBackCount = 7;   // the program's own backs
+inline constexpr int kMaxBacks = 10;   // a random back family's
 
 class CardImages {
  public:
@@ -52,7 +52,7 @@ class CardImages {
   double m_k = 1.0;
   CardMetrics m_metrics;
   std::array<QPixmap, game::DeckSize + 1> m_faces;  // by deck number
-  std::array<QPixmap, MaxBacks + 1> m_backs;        // 1..10
+  std::array<QPixmap, kMaxBacks + 1> m_backs;        // 1..10
   int m_backIndex = 1;
   QPixmap m_none;
 };

@@ -135,12 +135,12 @@ void ClubMenu::showClub(const std::vector<std::string>& lines, int mode) {
   m_header->setText(words::Text(m_tableMode == 2 ? words::ClubHeaderRatings : words::ClubHeaderScores));
   for (int i = 0; i < 5; ++i) {
     const std::string line = i < int(lines.size()) ? lines[i] : records::EmptyMemberLine();
-    m_rows[i]->setText(fitted(records::ClubRowText(line, m_tableMode), RowLimit));
+    m_rows[i]->setText(fitted(records::ClubRowText(line, m_tableMode), kRowLimit));
     m_rows[i]->setToolTip(QString());
   }
   for (int i = 0; i < 3; ++i) {
-    const std::size_t n = records::MemberCount + i;
-    m_panels[i]->setText(n < lines.size() ? fitted(records::TopTenPanelText(lines[n]), PanelLimit) : QString());
+    const std::size_t n = records::kMemberCount + i;
+    m_panels[i]->setText(n < lines.size() ? fitted(records::TopTenPanelText(lines[n]), kPanelLimit) : QString());
   }
 }
 

@@ -14,10 +14,10 @@ const QPixmap& Firework::strip() {
 Firework::Firework(QWidget* window) : QWidget(window) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setAttribute(Qt::WA_NoSystemBackground);
-  setFixedSize(FrameSize, FrameSize);
-  m_timer.setInterval(FrameMs);
+  setFixedSize(kFrameSize, kFrameSize);
+  m_timer.setInterval(kFrameMs);
   connect(&m_timer, &QTimer::timeout, this, [this] {
-    if (++m_frame >= FrameCount) {
+    if (++m_frame >= kFrameCount) {
       m_timer.stop();
       deleteLater();
       hide();
@@ -29,7 +29,7 @@ Firework::Firework(QWidget* window) : QWidget(window) {
 
 Firework* Firework::burst(QWidget* window, QPoint pos) {
   auto* burst = new Firework(window);
-  burst->move(pos - QPoint(FrameSize / 2, FrameSize / 2));
+  burst->move(pos - QPoint(kFrameSize / 2, kFrameSize / 2));
   burst->show();
   burst->raise();
   burst->m_timer.start();
@@ -38,7 +38,7 @@ Firework* Firework::burst(QWidget* window, QPoint pos) {
 
 void Firework::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.drawPixmap(QPoint(-m_frame * FrameSize, 0), strip());
+  p.drawPixmap(QPoint(-m_frame * kFrameSize, 0), strip());
 }
 
 }  // namespace presentation

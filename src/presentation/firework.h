@@ -12,9 +12,9 @@ namespace presentation {
 class Firework : public QWidget {
   Q_OBJECT
  public:
-  static constexpr int FrameCount = 30;
-  static constexpr int FrameSize = 100;
-  static constexpr int FrameMs = 12;
+  static constexpr int kFrameCount = 30;
+  static constexpr int kFrameSize = 100;
+  static constexpr int kFrameMs = 12;
 
   // Starts a burst over `window` centred on `pos` (window coordinates). The
   // widget deletes itself when it ends.

@@ -26,8 +26,8 @@ class FlightPath {
   QPoint m_to;
 };
 
-inline constexpr int SlowestSpeed = 1;
-inline constexpr int FastestSpeed = 6;
+inline constexpr int kSlowestSpeed = 1;
+inline constexpr int kFastestSpeed = 6;
 
 // Sums the pauses of flights at a speed: 2 ms after every step at speed 1,
 // 1 ms after every step at 2, after every second step at 3 and every third at

@@ -32,22 +32,22 @@ QSize ClientSizeFor(int windowSize) {
     case 3: return {990, 650};
     case 4: return {1290, 850};
     case 5: return {1520, 1000};
-    default: return {DesignFrameWidth, DesignFrameHeight};
+    default: return {kDesignFrameWidth, kDesignFrameHeight};
   }
 }
 
 ScaleModel ScaleForWindowSize(int windowSize, QSize fullScreenClient) {
   ScaleModel m;
-  if (windowSize == FullScreenSize && fullScreenClient.width() > 0 && fullScreenClient.height() > 0) {
+  if (windowSize == kFullScreenSize && fullScreenClient.width() > 0 && fullScreenClient.height() > 0) {
     m.designWidth = fullScreenClient.width();
     m.designHeight = fullScreenClient.height();
-    m.kx = double(m.designWidth) / DesignFrameWidth;
-    m.ky = double(m.designHeight) / DesignFrameHeight;
+    m.kx = double(m.designWidth) / kDesignFrameWidth;
+    m.ky = double(m.designHeight) / kDesignFrameHeight;
     m.k = std::min(m.kx, m.ky);
     return m;
   }
   static constexpr double factor[] = {1.0, 1.0, 1.0, 1.3, 1.7, 2.0};
-  const int size = (windowSize >= 1 && windowSize <= WindowSizeCount && windowSize != FullScreenSize)
+  const int size = (windowSize >= 1 && windowSize <= kWindowSizeCount && windowSize != kFullScreenSize)
                        ? windowSize
                        : 1;
   const QSize client = ClientSizeFor(size);
@@ -69,8 +69,8 @@ bool WindowSizeFits(int windowSize, QSize screen) {
 }
 
 int FittingWindowSize(int requested, QSize screen) {
-  if (requested < 1 || requested > WindowSizeCount) requested = 1;
-  if (requested == FullScreenSize) return requested;
+  if (requested < 1 || requested > kWindowSizeCount) requested = 1;
+  if (requested == kFullScreenSize) return requested;
   for (int size = requested; size >= 3; --size)
     if (WindowSizeFits(size, screen)) return size;
   return 1;

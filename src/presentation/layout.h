@@ -16,16 +16,16 @@
 
 namespace presentation {
 
-inline constexpr int DesignFrameWidth = 760;
-inline constexpr int DesignFrameHeight = 500;
-inline constexpr int WindowSizeCount = 5;
-inline constexpr int FullScreenSize = 2;
+inline constexpr int kDesignFrameWidth = 760;
+inline constexpr int kDesignFrameHeight = 500;
+inline constexpr int kWindowSizeCount = 5;
+inline constexpr int kFullScreenSize = 2;
 
 using game::RoundEven;
 
 struct ScaleModel {
-  int designWidth = DesignFrameWidth;
-  int designHeight = DesignFrameHeight;
+  int designWidth = kDesignFrameWidth;
+  int designHeight = kDesignFrameHeight;
   double kx = 1.0;
   double ky = 1.0;
   double k = 1.0;
@@ -82,7 +82,7 @@ enum class TableElement {
   Action,  // the action button
   Exit,    // the exit button
 };
-inline constexpr TableElement AllTableElements[] = {
+inline constexpr TableElement kAllTableElements[] = {
     TableElement::Cards1, TableElement::Cards2, TableElement::Tab1, TableElement::Tab2,
     TableElement::Say1,   TableElement::Say2,   TableElement::Stol, TableElement::Kon,
     TableElement::Help,   TableElement::Memo,   TableElement::Action, TableElement::Exit};

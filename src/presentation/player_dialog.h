@@ -37,8 +37,8 @@ struct PlayerChoice {
 class PlayerDialog : public AuxDialog {
   Q_OBJECT
  public:
-  static constexpr int NameLength = 20;
-  static constexpr int PasswordLength = 5;
+  static constexpr int kNameLength = 20;
+  static constexpr int kPasswordLength = 5;
 
   explicit PlayerDialog(QWidget* parent, bool dark = false);
 

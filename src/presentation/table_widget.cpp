@@ -64,7 +64,7 @@ void TableWidget::setScale(const ScaleModel& scale) {
   finishFlight();
   m_scale = scale;
   setFixedSize(scale.client());
-  for (TableElement e : AllTableElements) m_rects[Index(e)] = scale.place(DesignRect(e));
+  for (TableElement e : kAllTableElements) m_rects[Index(e)] = scale.place(DesignRect(e));
   m_cards.setScale(scale.k);
   m_pictures.clear();
   rebuildBackground();
@@ -112,7 +112,7 @@ QFont TableWidget::uiFont(int pixelHeight, bool bold) const {
 // The background picture of the window size.
 void TableWidget::rebuildBackground() {
   const QSize size = m_scale.client();
-  const bool small = m_scale.k <= 1.0 && size == QSize(DesignFrameWidth, DesignFrameHeight);
+  const bool small = m_scale.k <= 1.0 && size == QSize(kDesignFrameWidth, kDesignFrameHeight);
   const QPixmap picture(small ? QStringLiteral(":/art/FonG_small.png") : QStringLiteral(":/art/FonG_large.png"));
   m_background = QPixmap(size);
   QPainter p(&m_background);
@@ -127,7 +127,7 @@ void TableWidget::setBackgroundImage(const QImage& picture, const QColor& colour
 
 void TableWidget::setFlights(bool on, int speed) {
   m_flightsOn = on;
-  m_speed = std::clamp(speed, SlowestSpeed, FastestSpeed);
+  m_speed = std::clamp(speed, kSlowestSpeed, kFastestSpeed);
 }
 
 void TableWidget::layoutTable() {

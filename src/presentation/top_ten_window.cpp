@@ -27,8 +27,8 @@ TopTenWindow::TopTenWindow(QWidget* parent, const std::vector<std::string>& line
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(words::Text(words::TopTenCaption));
   setFixedSize(460, 700);
-  for (int place = 1; place <= records::TopTenCount; ++place) {
-    const std::size_t n = records::MemberCount + place - 1;
+  for (int place = 1; place <= records::kTopTenCount; ++place) {
+    const std::size_t n = records::kMemberCount + place - 1;
     const std::string line = n < lines.size() ? lines[n] : std::string();
     m_names << QString::fromStdString(game::FromCp1251(line.substr(0, std::min<std::size_t>(20, line.size())))).trimmed();
     m_scores << (line.size() > 20 ? QString::fromStdString(game::FromCp1251(line.substr(20, 6))).trimmed() : QString());
@@ -98,7 +98,7 @@ void TopTenWindow::paintEvent(QPaintEvent*) {
   const int headY = sheet.top() + 120 - nm.ascent();
   p.drawText(QRect(sheet.left() + 70, headY, 160, nm.height()), Qt::AlignHCenter, words::Text(words::TopTenCaption));
   p.drawText(QRect(sheet.left() + 250, headY, 150, nm.height()), Qt::AlignHCenter, words::Text(words::TopTenScore));
-  for (int place = 1; place <= records::TopTenCount; ++place) {
+  for (int place = 1; place <= records::kTopTenCount; ++place) {
     const int y = sheet.top() + 150 + (place - 1) * 33;
     p.setPen(place <= 3 ? QColor(0xFF, 0, 0) : QColor(0, 0, 0x80));
     p.drawText(sheet.left() + 70 - nm.horizontalAdvance(QString::number(place)) + nm.horizontalAdvance(QStringLiteral("1")),

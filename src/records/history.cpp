@@ -80,7 +80,7 @@ std::string HistoryRecordLine(const HistoryEntry& entry, const DateTime& when) {
 }
 
 std::string HistoryTrailerLine() {
-  std::string line = std::string{'$', ClubCheckChar, '}'};
+  std::string line = std::string{'$', kClubCheckChar, '}'};
   line.append(kSummed - line.size(), '#');
   return line + LineChecksum(line);
 }
@@ -97,12 +97,12 @@ std::string HistoryTotalsLine(const std::vector<std::string>& lines) {
 }
 
 std::string HistoryFileName(int number) {
-  std::string base(ClubFileName.substr(0, ClubFileName.size() - 4));
+  std::string base(kClubFileName.substr(0, kClubFileName.size() - 4));
   return base + "_I" + ZeroPadded(number, 4) + ".hst";
 }
 
 std::filesystem::path HistoryFilePath(const std::filesystem::path& folder, int number) {
-  return folder / std::string(HistoryFolderName) / HistoryFileName(number);
+  return folder / std::string(kHistoryFolderName) / HistoryFileName(number);
 }
 
 HistoryCheck CheckHistoryBytes(std::string_view bytes) {
@@ -114,7 +114,7 @@ HistoryCheck CheckHistoryBytes(std::string_view bytes) {
   bool trailer = false;
   for (; i < lines.size() && !trailer; ++i) {
     const std::string& line = lines[i];
-    if (line.size() < static_cast<std::size_t>(HistoryLineLength)) return check;
+    if (line.size() < static_cast<std::size_t>(kHistoryLineLength)) return check;
     const ByteSums s = freshSums(line);
     total.s1 += s.s1;
     total.s2 += s.s2;
@@ -153,13 +153,13 @@ HistorySaveResult SaveHistory(const std::filesystem::path& folder, const std::ve
   // 1. The first file that is missing or damaged, or valid and not yet full.
   int number = 0;
   std::vector<std::string> lines;
-  for (int n = 1; n <= HistoryMaxFiles && number == 0; ++n) {
+  for (int n = 1; n <= kHistoryMaxFiles && number == 0; ++n) {
     const ReadOutcome read = ReadWholeFile(HistoryFilePath(folder, n), kMaxHistoryBytes);
     const HistoryCheck check =
         read.status == ReadStatus::Ok ? CheckHistoryBytes(read.bytes) : HistoryCheck{};
     if (!check.valid) {
       number = n;
-    } else if (check.records < HistoryRecordsPerFile) {
+    } else if (check.records < kHistoryRecordsPerFile) {
       number = n;
       lines = recordLines(read.bytes);
     }
@@ -178,7 +178,7 @@ HistorySaveResult SaveHistory(const std::filesystem::path& folder, const std::ve
 
   // 3. The folder, then the file in one atomic replacement.
   std::error_code ec;
-  std::filesystem::create_directories(folder / std::string(HistoryFolderName), ec);
+  std::filesystem::create_directories(folder / std::string(kHistoryFolderName), ec);
   if (ec || !WriteFileAtomically(HistoryFilePath(folder, number), JoinLines(lines)).ok) {
     result.status = HistorySave::Failed;
     result.message = Message::CantSaveHistory;
@@ -216,7 +216,7 @@ std::optional<std::vector<HistoryRow>> ReadHistoryFile(const std::filesystem::pa
 
 std::vector<HistoryFileInfo> ListHistoryFiles(const std::filesystem::path& folder) {
   std::vector<HistoryFileInfo> files;
-  for (int n = 1; n <= HistoryMaxFiles; ++n) {
+  for (int n = 1; n <= kHistoryMaxFiles; ++n) {
     const HistoryCheck check = CheckHistoryFile(folder, n);
     if (!check.valid) break;
     HistoryFileInfo info;

@@ -20,10 +20,10 @@
 
 namespace records {
 
-inline constexpr int HistoryRecordsPerFile = 840;
-inline constexpr int HistoryMaxFiles = 9999;
-inline constexpr int HistoryLineLength = 114;
-inline constexpr std::string_view HistoryFolderName = "History";
+inline constexpr int kHistoryRecordsPerFile = 840;
+inline constexpr int kHistoryMaxFiles = 9999;
+inline constexpr int kHistoryLineLength = 114;
+inline constexpr std::string_view kHistoryFolderName = "History";
 
 // One history entry.
 struct HistoryEntry {

@@ -108,15 +108,15 @@ void SetDefaults(ProgramSettings& s) {
 }
 
 void SetTopTenDefaults(ProgramSettings& s) {
-  s.TopTenAddressPlain = std::string(DefaultTopTenPlain);
-  s.TopTenAddress = EncipherAddress(DefaultTopTenPlain);
+  s.TopTenAddressPlain = std::string(kDefaultTopTenPlain);
+  s.TopTenAddress = EncipherAddress(kDefaultTopTenPlain);
   // Move-assigned: GCC 12 warns falsely (-Wrestrict) on assigning literals.
   s.TopTenNick = std::string("Incognito");
   s.TopTenCountry = std::string("1-001");
   s.TopTenCity = std::string("Moscow");
   s.TopTenSex = std::string("M");
-  s.StatsAddressPlain = std::string(DefaultStatsPlain);
-  s.StatsAddress = EncipherAddress(DefaultStatsPlain);
+  s.StatsAddressPlain = std::string(kDefaultStatsPlain);
+  s.StatsAddress = EncipherAddress(kDefaultStatsPlain);
 }
 
 bool ValidCountryCode(std::string_view code) {
@@ -129,7 +129,7 @@ bool ValidCountryCode(std::string_view code) {
 SettingsLoadResult ApplySettingsLines(const std::vector<std::string>& lines, ProgramSettings& s) {
   SetDefaults(s);
   SettingsLoadResult result;
-  if (lines.size() < static_cast<std::size_t>(SettingsLineCount)) {
+  if (lines.size() < static_cast<std::size_t>(kSettingsLineCount)) {
     result.status = SettingsLoad::TooShort;
     return result;
   }

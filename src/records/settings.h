@@ -18,13 +18,13 @@
 
 namespace records {
 
-inline constexpr std::string_view SettingsFileName = "Rivlet2.ini";
-inline constexpr int SettingsLineCount = 35;
+inline constexpr std::string_view kSettingsFileName = "Rivlet2.ini";
+inline constexpr int kSettingsLineCount = 35;
 
 // The plain service addresses in force until the service directory or the
 // settings file gives others.
-inline constexpr std::string_view DefaultTopTenPlain = "http://127.0.0.1:8064/rivlet/records.php";
-inline constexpr std::string_view DefaultStatsPlain = "http://127.0.0.1:8064/rivlet/statistics.php";
+inline constexpr std::string_view kDefaultTopTenPlain = "http://127.0.0.1:8064/rivlet/records.php";
+inline constexpr std::string_view kDefaultStatsPlain = "http://127.0.0.1:8064/rivlet/statistics.php";
 
 struct ProgramSettings {
   int Language = 0;  // 0..9

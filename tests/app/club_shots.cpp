@@ -44,7 +44,7 @@ void WriteClub(const std::filesystem::path& path) {
     std::string name = top[i];
     name.resize(20, ' ');
     const std::string score = std::to_string(topScores[i]);
-    lines[records::MemberCount + i] = name + std::string(6 - score.size(), ' ') + score;
+    lines[records::kMemberCount + i] = name + std::string(6 - score.size(), ' ') + score;
   }
   records::UpdateClubChecksum(lines);
   QFile file(QString::fromStdString(path.string()));

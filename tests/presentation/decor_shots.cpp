@@ -38,7 +38,7 @@ void WriteHistory(const std::filesystem::path& folder, int count) {
 }
 
 std::vector<std::string> ClubLines() {
-  std::vector<std::string> lines(records::MemberCount);
+  std::vector<std::string> lines(records::kMemberCount);
   const char* top[] = {"Anna", "Gleb", "Maximilian-Alexander", "Dina", "Boris", "Vera", "Oleg", "Ira", "Pavel", "Zoya"};
   for (int i = 0; i < 10; ++i) {
     std::string name = top[i];

@@ -73,8 +73,8 @@ AuxLook Look(int design, bool dark, const PackLocator& packs) {
 }
 
 std::vector<std::string> TopTenLines() {
-  std::vector<std::string> lines(records::MemberCount, std::string(20, ' '));
-  for (int i = 0; i < records::TopTenCount; ++i) lines.push_back("Player              " + std::string(3, ' ') + "100");
+  std::vector<std::string> lines(records::kMemberCount, std::string(20, ' '));
+  for (int i = 0; i < records::kTopTenCount; ++i) lines.push_back("Player              " + std::string(3, ' ') + "100");
   return lines;
 }
 

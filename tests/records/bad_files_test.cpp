@@ -52,7 +52,7 @@ ClubStatus clubStatusOf(const std::string& bytes) {
 void useClub(const std::string& bytes) {
   auto club = ToClubLines(SplitLines(bytes));
   ASSERT_TRUE(club);
-  for (int i = 0; i < MemberCount; ++i) {
+  for (int i = 0; i < kMemberCount; ++i) {
     ClubRowText((*club)[i], 1);
     ClubRowText((*club)[i], 2);
     ParseMemberLine((*club)[i]);

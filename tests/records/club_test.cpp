@@ -37,11 +37,11 @@ std::string nameAt(const ClubLines& lines, int row) {
 TEST(ClubLines, TheInitialClubIsValidAndEmpty) {
   const ClubLines lines = InitialClubLines();
   EXPECT_EQ(ValidateClubLines({lines.begin(), lines.end()}), ClubShape::Ok);
-  for (int i = 0; i < MemberCount; ++i) {
+  for (int i = 0; i < kMemberCount; ++i) {
     EXPECT_EQ(lines[i], std::string(37, '#') + " " + std::string(21, '#'));
     EXPECT_TRUE(IsEmptyMember(lines[i]));
   }
-  for (int i = MemberCount; i < MemberCount + TopTenCount; ++i) {
+  for (int i = kMemberCount; i < kMemberCount + kTopTenCount; ++i) {
     ASSERT_EQ(lines[i].size(), 26u);
     EXPECT_EQ(ParseField(Columns(lines[i], 21, 6)), 0);
   }
@@ -144,16 +144,16 @@ TEST(ClubLines, AClosedCycleEntersTheTopTenAndStartsAgain) {
   };
   for (const auto& c : cases) {
     ClubLines lines = InitialClubLines();
-    for (int i = 0; i < TopTenCount; ++i)
-      lines[MemberCount + i] = FixedWidth("Old" + std::to_string(i + 1), 20) + RightAligned(std::to_string(c.topTen[i]), 6);
+    for (int i = 0; i < kTopTenCount; ++i)
+      lines[kMemberCount + i] = FixedWidth("Old" + std::to_string(i + 1), 20) + RightAligned(std::to_string(c.topTen[i]), 6);
     const std::string line = BuildMemberLine("Cyclist", 1.5, 30, c.general, EncodePassword("pw"));
     const StoreResult r = StoreMemberLine(lines, line, true);
     EXPECT_EQ(r.cyclePlace, c.place) << c.general;
     EXPECT_EQ(r.cycleScore, c.general);
-    for (int i = 0; i < TopTenCount; ++i)
-      EXPECT_EQ(ParseField(Columns(lines[MemberCount + i], 21, 6)), c.after[i]) << c.general << " place " << i + 1;
+    for (int i = 0; i < kTopTenCount; ++i)
+      EXPECT_EQ(ParseField(Columns(lines[kMemberCount + i], 21, 6)), c.after[i]) << c.general << " place " << i + 1;
     if (c.place > 0) {
-      EXPECT_EQ(lines[MemberCount + c.place - 1].substr(0, 20), FixedWidth("Cyclist", 20));
+      EXPECT_EQ(lines[kMemberCount + c.place - 1].substr(0, 20), FixedWidth("Cyclist", 20));
     }
     // The member's general score starts again from 0; in mode 1 the cycle
     // matches column reads "  0".

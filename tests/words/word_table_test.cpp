@@ -57,7 +57,7 @@ TEST(WordTable, TextFollowsTheLanguageAndFallsBackToEnglish) {
 TEST(WordTable, EveryNamedRowIsTranslated) {
   const WordTable& table = WordTable::builtIn();
   for (Row row : NamedRows) {
-    for (int lang = 0; lang < LanguageCount; ++lang)
+    for (int lang = 0; lang < kLanguageCount; ++lang)
       EXPECT_FALSE(table.cell(row, lang).isEmpty()) << "row " << row << " language " << lang;
   }
 }
@@ -68,7 +68,7 @@ TEST(WordTable, TellingRows) {
   // The Latin and Cyrillic headers line up with the fixed-pitch club rows.
   for (int lang : {English, Russian, German, French, Spanish, Italian, Czech})
     for (int row : {ClubHeaderScores, ClubHeaderRatings}) EXPECT_EQ(TextIn(row, lang).size(), 39) << lang << " " << row;
-  for (int lang = 0; lang < LanguageCount; ++lang) EXPECT_EQ(TextIn(DefaultPlayerName, lang), "Mr.X");
+  for (int lang = 0; lang < kLanguageCount; ++lang) EXPECT_EQ(TextIn(DefaultPlayerName, lang), "Mr.X");
   EXPECT_EQ(LanguageCodeOf(Japanese), "Eng");
   EXPECT_EQ(LanguageCodeOf(Korean), "Eng");
   EXPECT_EQ(LanguageCodeOf(Czech), "Cze");

@@ -25,7 +25,7 @@ enum class ButtonScheme { Red, Green, Blue, Navy, Yellow, Violet, Orange, Cards 
 // The three standard heights of the skinned button, in pixels.
 enum class SkinHeight { Px30, Px45, Px60 };
 
-inline constexpr int ColourSchemeCount = 8;
+inline constexpr int kColourSchemeCount = 8;
 
 // The classic middle of a standard-height button, drawn line by line: line y
 // (0 .. height - 2) takes entry y. Heights other than 30, 45 and 60 have no

@@ -26,7 +26,7 @@ bool webAddress(const QString& text) {
 }  // namespace
 
 int AttentionBox::widthFor(int widestLine) {
-  const int wide = widestLine + LeftMargin + 50;
+  const int wide = widestLine + kLeftMargin + 50;
   return wide >= 350 ? wide : 400;
 }
 
@@ -42,7 +42,7 @@ AttentionBox::AttentionBox(const QString& line1, const QString& line2, const QSt
   font.setPixelSize(20);
 
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(LeftMargin, 16, LeftMargin, 12);
+  layout->setContentsMargins(kLeftMargin, 16, kLeftMargin, 12);
   layout->setSpacing(6);
   const QString texts[3] = {line1, line2, linkLine};
   int widest = 0;

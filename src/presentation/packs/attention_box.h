@@ -25,7 +25,7 @@ class AttentionBox : public QDialog {
   Q_OBJECT
 
  public:
-  static constexpr int LeftMargin = 20;
+  static constexpr int kLeftMargin = 20;
 
   AttentionBox(const QString& line1, const QString& line2, const QString& linkLine,
             QWidget* parent = nullptr);

@@ -112,18 +112,18 @@ void PackLoadResult::merge(const PackLoadResult& other) {
 
 QColor BackgroundWindowColour(int backgroundColour, bool secondDesign) {
   if (secondDesign) return QColor(0x78, 0x00, 0xC8);
-  static const QRgb colours[BackgroundColourCount] = {0x008000, 0x800000, 0x804000, 0x808000,
+  static const QRgb colours[kBackgroundColourCount] = {0x008000, 0x800000, 0x804000, 0x808000,
                                                       0x008080, 0x000080, 0x800080};
-  if (backgroundColour < 0 || backgroundColour >= BackgroundColourCount) backgroundColour = 0;
+  if (backgroundColour < 0 || backgroundColour >= kBackgroundColourCount) backgroundColour = 0;
   return QColor(colours[backgroundColour]);
 }
 
 QVector<int> OfferedFaceDesigns(const PackLocator& locator) {
   QVector<int> out{0};
-  for (const char* packName : {PackCardsA, PackCardsB, PackCardsC}) {
+  for (const char* packName : {kPackCardsA, kPackCardsB, kPackCardsC}) {
     ResourcePack pack;
     if (!openPack(locator, QLatin1String(packName), pack)) continue;
-    for (int d = 1; d < FaceDesignCount; ++d)
+    for (int d = 1; d < kFaceDesignCount; ++d)
       if (FacePackOf(d) == QLatin1String(packName) && packHoldsAll(pack, FaceDesignNames(d)))
         out << d;
   }
@@ -134,8 +134,8 @@ QVector<int> OfferedFaceDesigns(const PackLocator& locator) {
 QVector<int> OfferedBackFamilies(const PackLocator& locator) {
   QVector<int> out{0};
   ResourcePack pack;
-  if (!openPack(locator, QLatin1String(PackCardsB), pack)) return out;
-  for (int f = 1; f < BackFamilyCount; ++f) {
+  if (!openPack(locator, QLatin1String(kPackCardsB), pack)) return out;
+  for (int f = 1; f < kBackFamilyCount; ++f) {
     bool all = true;
     for (ImageSize size : {ImageSize::Small, ImageSize::Large, ImageSize::Narrow})
       all = all && packHoldsAll(pack, BackFamilyNames(f, size));
@@ -149,7 +149,7 @@ bool BackgroundAvailable(const PackLocator& locator, int pattern, int colour) {
   const QString small = BackgroundResourceName(pattern, colour, false);
   if (small.isEmpty()) return false;
   ResourcePack pack;
-  if (!openPack(locator, QLatin1String(PackBackgrounds), pack)) return false;
+  if (!openPack(locator, QLatin1String(kPackBackgrounds), pack)) return false;
   return pack.contains(small) && pack.contains(BackgroundResourceName(pattern, colour, true));
 }
 
@@ -260,7 +260,7 @@ bool CardImageStore::loadFaces(int design, QString* failedPack) {
 
 PackLoadResult CardImageStore::loadFaceDesign(records::ProgramSettings& s) {
   PackLoadResult r;
-  if (s.FaceDesign < 0 || s.FaceDesign >= FaceDesignCount) s.FaceDesign = 0;
+  if (s.FaceDesign < 0 || s.FaceDesign >= kFaceDesignCount) s.FaceDesign = 0;
   // The mode comes from the scale; the width also depends on the design.
   m_geometry = CardGeometryFor(m_k, false);
   QString failed;
@@ -279,7 +279,7 @@ PackLoadResult CardImageStore::loadFaceDesign(records::ProgramSettings& s) {
 }
 
 bool CardImageStore::loadBacks(int family, QString* failedPack) {
-  const QString packName = QLatin1String(PackCardsB);
+  const QString packName = QLatin1String(kPackCardsB);
   ResourcePack pack;
   if (!openPack(m_locator, packName, pack)) {
     *failedPack = packName;
@@ -306,7 +306,7 @@ bool CardImageStore::loadBacks(int family, QString* failedPack) {
 
 PackLoadResult CardImageStore::loadBackFamily(records::ProgramSettings& s) {
   PackLoadResult r;
-  if (s.BackFamily < 0 || s.BackFamily >= BackFamilyCount) s.BackFamily = 0;
+  if (s.BackFamily < 0 || s.BackFamily >= kBackFamilyCount) s.BackFamily = 0;
   m_backCache = {};
   const bool ownResources =
       s.BackFamily == 0 && (m_geometry.mode == CardImageMode::Small || !m_narrow);
@@ -341,11 +341,11 @@ PackLoadResult CardImageStore::loadBackground(records::ProgramSettings& s, bool 
   // 1. The second design's picture from the graphics pack.
   if (secondDesign) {
     ResourcePack pack;
-    if (openPack(m_locator, QLatin1String(PackGraphics), pack))
-      picture = readPicture(pack, QLatin1String(SecondDesignBackground));
+    if (openPack(m_locator, QLatin1String(kPackGraphics), pack))
+      picture = readPicture(pack, QLatin1String(kSecondDesignBackground));
     if (picture.isNull()) {
       r.ok = false;
-      r.missingPacks << QLatin1String(PackGraphics);
+      r.missingPacks << QLatin1String(kPackGraphics);
       s.AuxDesignDark = false;
       s.MenuDesign = 0;
       s.TableDesign = 0;
@@ -357,8 +357,8 @@ PackLoadResult CardImageStore::loadBackground(records::ProgramSettings& s, bool 
   if (!done) {
     // A pair the lists never offer (from a hand-edited file) counts as the
     // program's own background.
-    if (s.BackgroundPattern < 0 || s.BackgroundPattern > BackgroundPatternCount ||
-        s.BackgroundColour < 0 || s.BackgroundColour >= BackgroundColourCount) {
+    if (s.BackgroundPattern < 0 || s.BackgroundPattern > kBackgroundPatternCount ||
+        s.BackgroundColour < 0 || s.BackgroundColour >= kBackgroundColourCount) {
       s.BackgroundPattern = 2;
       s.BackgroundColour = 0;
     }
@@ -371,12 +371,12 @@ PackLoadResult CardImageStore::loadBackground(records::ProgramSettings& s, bool 
     // 3.-4. The program's own, or the backgrounds pack.
     if (!BuiltInBackground(s.BackgroundPattern, s.BackgroundColour)) {
       ResourcePack pack;
-      if (openPack(m_locator, QLatin1String(PackBackgrounds), pack))
+      if (openPack(m_locator, QLatin1String(kPackBackgrounds), pack))
         picture = readPicture(
             pack, BackgroundResourceName(s.BackgroundPattern, s.BackgroundColour, !small));
       if (picture.isNull()) {
         r.ok = false;
-        r.missingPacks << QLatin1String(PackBackgrounds);
+        r.missingPacks << QLatin1String(kPackBackgrounds);
         s.BackgroundPattern = 2;
         s.BackgroundColour = 0;
       }
@@ -512,7 +512,7 @@ QImage CardImageStore::cardsTabSample(int design) const {
   static const char* const cards[4] = {"Вч", "Дб", "Кк", "Тп"};
   std::array<QImage, 4> faces;
   bool fromPack = false;
-  if (design > 0 && design < FaceDesignCount) {
+  if (design > 0 && design < kFaceDesignCount) {
     ResourcePack pack;
     if (openPack(m_locator, FacePackOf(design), pack)) {
       fromPack = true;

@@ -91,7 +91,7 @@ void PackDownloader::abort() {
 void PackDownloader::onReadyRead() {
   if (!m_reply || m_tooLarge) return;
   const QByteArray chunk = m_reply->readAll();
-  if (m_data.size() + chunk.size() > MaxDownloadBytes) {
+  if (m_data.size() + chunk.size() > kMaxDownloadBytes) {
     m_tooLarge = true;
     m_data.clear();
     m_reply->abort();

@@ -7,7 +7,7 @@
 // One download at a time per object.
 //
 // Nothing is written unless the whole file arrived with HTTP status 200, is
-// no larger than MaxDownloadBytes, and, for a pack (a ".dll" name), opens as
+// no larger than kMaxDownloadBytes, and, for a pack (a ".dll" name), opens as
 // a pack whose every entry is intact; then it replaces the target atomically.
 // A failed download leaves the folder as it was. Slow servers are cut off
 // after the transfer time-out.
@@ -24,7 +24,7 @@ class QNetworkAccessManager;
 
 namespace presentation {
 
-inline constexpr qint64 MaxDownloadBytes = 512ll * 1024 * 1024;
+inline constexpr qint64 kMaxDownloadBytes = 512ll * 1024 * 1024;
 
 enum class DownloadError {
   None,
@@ -32,7 +32,7 @@ enum class DownloadError {
   BadRequest,       // no server address, or a file name with a folder in it
   Network,          // connection refused, host not found, time-out, ...
   HttpStatus,       // the server answered with something other than 200
-  TooLarge,         // more than MaxDownloadBytes
+  TooLarge,         // more than kMaxDownloadBytes
   NotAPack,         // the bytes are not an intact pack
   Write,            // the file could not be written
 };

@@ -52,8 +52,8 @@ TEST(BuiltPacks, EveryOfferedBackFamilyLoads) {
 
 TEST(BuiltPacks, EveryBackgroundAndTheSecondDesignLoad) {
   CardImageStore store(builtPacks());
-  for (int pattern = 1; pattern <= BackgroundPatternCount; ++pattern)
-    for (int colour = 0; colour < BackgroundColourCount; ++colour)
+  for (int pattern = 1; pattern <= kBackgroundPatternCount; ++pattern)
+    for (int colour = 0; colour < kBackgroundColourCount; ++colour)
       for (int windowSize : {1, 5}) {
         records::ProgramSettings s;
         s.BackgroundPattern = pattern;
@@ -72,7 +72,7 @@ TEST(BuiltPacks, EveryBackgroundAndTheSecondDesignLoad) {
 
 TEST(BuiltPacks, GraphicsPackHoldsTheSecondDesignsPictures) {
   ResourcePack pack;
-  ASSERT_TRUE(pack.open(QDir(QStringLiteral(RIVLET_TEST_PACKS_DIR)).filePath(PackGraphics)));
+  ASSERT_TRUE(pack.open(QDir(QStringLiteral(RIVLET_TEST_PACKS_DIR)).filePath(kPackGraphics)));
   for (const char* name : {"BGLilu", "GTouch", "GLenta280x090", "GLenta590x116", "GFormOpt",
                            "GFormHistory", "GIcon48Opt", "GIcon48History", "GFormOptEng",
                            "GFormOptRus", "GFormOptChi", "GFormHistoryCze"})

@@ -61,7 +61,7 @@ class PackFolder {
     }
   }
   void addFamily(int family) {
-    PackWriter& w = writer(QLatin1String(PackCardsB));
+    PackWriter& w = writer(QLatin1String(kPackCardsB));
     for (ImageSize size : {ImageSize::Small, ImageSize::Large, ImageSize::Narrow}) {
       const QImage img = size == ImageSize::Small   ? solid(69, 94, kBack)
                          : size == ImageSize::Large ? solid(146, 198, kBack)
@@ -71,15 +71,15 @@ class PackFolder {
     }
   }
   void addBackground(int pattern, int colour) {
-    PackWriter& w = writer(QLatin1String(PackBackgrounds));
+    PackWriter& w = writer(QLatin1String(kPackBackgrounds));
     w.add(BackgroundResourceName(pattern, colour, false), PackEntryKind::Jpeg,
           encoded(solid(760, 500, kBackground), "JPG"));
     w.add(BackgroundResourceName(pattern, colour, true), PackEntryKind::Jpeg,
           encoded(solid(1920, 922, kBackground), "JPG"));
   }
   void addGraphics() {
-    writer(QLatin1String(PackGraphics))
-        .add(SecondDesignBackground, PackEntryKind::Jpeg, encoded(solid(1520, 1000, Qt::magenta), "JPG"));
+    writer(QLatin1String(kPackGraphics))
+        .add(kSecondDesignBackground, PackEntryKind::Jpeg, encoded(solid(1520, 1000, Qt::magenta), "JPG"));
   }
   void write() {
     for (auto& [name, w] : m_writers) ASSERT_TRUE(w.write(QDir(m_folder).filePath(name)));
