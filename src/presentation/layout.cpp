@@ -101,13 +101,13 @@ QRect DesignRect(TableElement element) {
   switch (element) {
     case TableElement::Cards1: return r(100, 15, 660, 111);
     case TableElement::Cards2: return r(100, 385, 660, 481);
-    case TableElement::Tab1: return r(40, 118, 170, 208);
-    case TableElement::Tab2: return r(40, 288, 170, 378);
-    case TableElement::Say1: return r(300, 120, 460, 140);
-    case TableElement::Say2: return r(300, 355, 460, 375);
-    case TableElement::Stol: return r(264, 140, 496, 330);
-    case TableElement::Kon: return r(40, 213, 170, 283);
-    case TableElement::Help: return r(520, 130, 590, 150);
+    case TableElement::Panel1: return r(40, 118, 170, 208);
+    case TableElement::Panel2: return r(40, 288, 170, 378);
+    case TableElement::Speech1: return r(300, 120, 460, 140);
+    case TableElement::Speech2: return r(300, 355, 460, 375);
+    case TableElement::Middle: return r(264, 140, 496, 330);
+    case TableElement::DealBadge: return r(40, 213, 170, 283);
+    case TableElement::Progress: return r(520, 130, 590, 150);
     case TableElement::Memo: return r(565, 130, 695, 220);
     // The two buttons sit on the right of the table, level with the panels.
     case TableElement::Action: return r(555, 300, 735, 330);

@@ -69,23 +69,23 @@ std::vector<int> RowPositions(int a, int b, int n, int cardWidth);
 
 // The elements of the game table.
 enum class TableElement {
-  Cards1,  // the opponent's hand
-  Cards2,  // the user's hand
-  Tab1,    // the opponent's panel
-  Tab2,    // the user's panel
-  Say1,    // the opponent's speech strip
-  Say2,    // the user's speech strip
-  Stol,    // the middle of the table
-  Kon,     // the deal badge
-  Help,    // the help strip (the computer's progress)
-  Memo,    // the message box of the network game
-  Action,  // the action button
-  Exit,    // the exit button
+  Cards1,     // the opponent's hand
+  Cards2,     // the user's hand
+  Panel1,     // the opponent's panel
+  Panel2,     // the user's panel
+  Speech1,    // the opponent's speech strip
+  Speech2,    // the user's speech strip
+  Middle,     // the middle of the table, where the trick lies
+  DealBadge,  // the deal badge
+  Progress,   // the help strip (the computer's progress)
+  Memo,       // the message box of the network game
+  Action,     // the action button
+  Exit,       // the exit button
 };
 inline constexpr TableElement kAllTableElements[] = {
-    TableElement::Cards1, TableElement::Cards2, TableElement::Tab1, TableElement::Tab2,
-    TableElement::Say1,   TableElement::Say2,   TableElement::Stol, TableElement::Kon,
-    TableElement::Help,   TableElement::Memo,   TableElement::Action, TableElement::Exit};
+    TableElement::Cards1,   TableElement::Cards2,  TableElement::Panel1, TableElement::Panel2,
+    TableElement::Speech1,  TableElement::Speech2, TableElement::Middle, TableElement::DealBadge,
+    TableElement::Progress, TableElement::Memo,    TableElement::Action, TableElement::Exit};
 
 // The element's design rectangle (left, top, right, bottom) in the 760×500
 // frame, as a QRect whose right() + 1 and bottom() + 1 are right and bottom.

@@ -10,9 +10,8 @@ struct TableOptions {
   int FlySpeed = 4;           // 1..6
   bool SoundOn = true;        // sound cues
   bool OwnCursor = true;      // the program's own cursors
-  // The firework bursts need a picture strip that only comes with the
-  // graphics pack in the classic game; here they stay off until the Options
-  // window lets the player choose.
+  // Firework bursts over the clicked button and over the played card; off
+  // until the settings say otherwise.
   bool SaluteButtons = false;
   bool SaluteCards = false;
   bool AuxDesignDark = false;  // dialogs on a black window with card-style buttons

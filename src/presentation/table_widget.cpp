@@ -173,19 +173,19 @@ void TableWidget::setSpeechStrip(int player, const QString& text, QChar colour) 
   QString trimmed = text;
   while (trimmed.endsWith(QLatin1Char(' '))) trimmed.chop(1);
   m_strips[player] = {trimmed, colour};
-  update(elementRect(player == 1 ? TableElement::Say1 : TableElement::Say2));
+  update(elementRect(player == 1 ? TableElement::Speech1 : TableElement::Speech2));
 }
 
 void TableWidget::setPanel(int player, int bid, int tricks, int score) {
   m_panels[player] = {bid, tricks, score};
-  update(elementRect(player == 1 ? TableElement::Tab1 : TableElement::Tab2));
+  update(elementRect(player == 1 ? TableElement::Panel1 : TableElement::Panel2));
 }
 
 void TableWidget::setDealBadge(int deal, int cards, const QString& hint) {
   m_deal = deal;
   m_dealCards = cards;
   m_badgeHint = hint;
-  update(elementRect(TableElement::Kon));
+  update(elementRect(TableElement::DealBadge));
 }
 
 void TableWidget::setTableCard(int player, game::CardCode card) {
@@ -195,7 +195,7 @@ void TableWidget::setTableCard(int player, game::CardCode card) {
 
 void TableWidget::clearTableCards() {
   m_table = {};
-  update(elementRect(TableElement::Stol).adjusted(0, 0, m_cards.metrics().width, m_cards.metrics().height));
+  update(elementRect(TableElement::Middle).adjusted(0, 0, m_cards.metrics().width, m_cards.metrics().height));
 }
 
 void TableWidget::setNames(const QString& one, const QString& two) {
@@ -218,7 +218,7 @@ void TableWidget::clearResult() {
 void TableWidget::setProgress(int percent, int seconds) {
   m_progress = percent;
   m_progressSeconds = seconds;
-  update(elementRect(TableElement::Help));
+  update(elementRect(TableElement::Progress));
 }
 
 void TableWidget::addMemoLine(int kind, const QString& text) {
@@ -248,7 +248,7 @@ QRect TableWidget::cardRect(int player, int slot) const {
 }
 
 QPoint TableWidget::tableSpot(int player) const {
-  const QRect r = elementRect(TableElement::Stol);
+  const QRect r = elementRect(TableElement::Middle);
   const int w = m_cards.metrics().width;
   const int h = m_cards.metrics().height;
   // The two cards of a trick sit diagonally, each whole in view: the
@@ -297,7 +297,7 @@ void TableWidget::collectTrick(int winner, Done done) {
     if (done) QTimer::singleShot(0, this, std::move(done));
     return;
   }
-  const QRect side = elementRect(winner == 1 ? TableElement::Tab1 : TableElement::Tab2);
+  const QRect side = elementRect(winner == 1 ? TableElement::Panel1 : TableElement::Panel2);
   const QSize card(m_cards.metrics().width, m_cards.metrics().height);
   const QPoint to(side.left() + (side.width() - card.width()) / 2, side.top() + (side.height() - card.height()) / 2);
   std::vector<FlyingCard> flights;
@@ -367,8 +367,8 @@ void TableWidget::paintEvent(QPaintEvent* event) {
   drawPanel(p, 1);
   drawPanel(p, 2);
   drawBadge(p);
-  const QRect stol = elementRect(TableElement::Stol);
-  p.drawPixmap(stol.topLeft(), tablePicture(QStringLiteral("StolMat"), stol.size()));
+  const QRect middle = elementRect(TableElement::Middle);
+  p.drawPixmap(middle.topLeft(), tablePicture(QStringLiteral("StolMat"), middle.size()));
   drawHand(p, 1);
   drawHand(p, 2);
   for (int player = 1; player <= 2; ++player)
@@ -401,7 +401,7 @@ void TableWidget::drawHand(QPainter& p, int player) {
 }
 
 void TableWidget::drawPanel(QPainter& p, int player) {
-  const QRect r = elementRect(player == 1 ? TableElement::Tab1 : TableElement::Tab2);
+  const QRect r = elementRect(player == 1 ? TableElement::Panel1 : TableElement::Panel2);
   p.drawPixmap(r.topLeft(), tablePicture(QStringLiteral("TabPanel"), r.size()));
 
   const Panel& panel = m_panels[player];
@@ -432,7 +432,7 @@ void TableWidget::drawPanel(QPainter& p, int player) {
 
 void TableWidget::drawBadge(QPainter& p) {
   if (m_deal <= 0) return;
-  const QRect r = elementRect(TableElement::Kon);
+  const QRect r = elementRect(TableElement::DealBadge);
   p.drawPixmap(r.topLeft(), tablePicture(QStringLiteral("KonBadge"), r.size()));
 
   const bool rising = m_deal <= 8;
@@ -482,7 +482,7 @@ QPixmap TableWidget::stripBar(QChar colour, QSize size) const {
 void TableWidget::drawStrip(QPainter& p, int player) {
   const Strip& strip = m_strips[player];
   if (strip.text.isEmpty()) return;
-  const QRect r = elementRect(player == 1 ? TableElement::Say1 : TableElement::Say2);
+  const QRect r = elementRect(player == 1 ? TableElement::Speech1 : TableElement::Speech2);
   p.drawPixmap(r.topLeft(), stripBar(strip.colour, r.size()));
   const int height = SpeechFontHeight(m_scale.k, [&](int h) {
     return QFontMetrics(uiFont(h, true)).horizontalAdvance(strip.text);
@@ -494,9 +494,9 @@ void TableWidget::drawStrip(QPainter& p, int player) {
 }
 
 void TableWidget::drawResult(QPainter& p) {
-  const QRect stol = elementRect(TableElement::Stol);
+  const QRect middle = elementRect(TableElement::Middle);
   const QSize size(m_scale.scaled(170), m_scale.scaled(84));
-  const QRect box(stol.center() - QPoint(size.width() / 2, size.height() / 2), size);
+  const QRect box(middle.center() - QPoint(size.width() / 2, size.height() / 2), size);
   p.drawPixmap(box.topLeft(), tablePicture(QStringLiteral("RamkaItog"), size));
 
   const int line = size.height() / 3;
@@ -514,7 +514,7 @@ void TableWidget::drawResult(QPainter& p) {
 }
 
 void TableWidget::drawProgress(QPainter& p) {
-  const QRect r = elementRect(TableElement::Help);
+  const QRect r = elementRect(TableElement::Progress);
   p.setPen(QPen(QColor(0xC8, 0xAF, 0x32), 1));
   p.setBrush(QColor(0, 0, 0, 140));
   p.drawRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5));
@@ -633,7 +633,7 @@ void TableWidget::contextMenuEvent(QContextMenuEvent* event) {
         return;
       }
     }
-    if (elementRect(TableElement::Stol).contains(pos)) return;
+    if (elementRect(TableElement::Middle).contains(pos)) return;
   }
   const QPoint global = event->reason() == QContextMenuEvent::Mouse ? event->globalPos()
                                                                     : mapToGlobal(rect().center());
@@ -643,7 +643,7 @@ void TableWidget::contextMenuEvent(QContextMenuEvent* event) {
 bool TableWidget::event(QEvent* e) {
   if (e->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(e);
-    if (m_shown && m_deal > 0 && elementRect(TableElement::Kon).contains(help->pos()))
+    if (m_shown && m_deal > 0 && elementRect(TableElement::DealBadge).contains(help->pos()))
       QToolTip::showText(help->globalPos(), m_badgeHint, this);
     else
       QToolTip::hideText();

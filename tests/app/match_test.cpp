@@ -176,7 +176,7 @@ void MatchTest::refusedClicksChangeNothing() {
     // Off the cards nothing happens at all.
     const std::size_t cues = c.cueLog().size();
     QTest::mouseClick(&w->table(), Qt::LeftButton, {}, QPoint(20, 20));
-    QTest::mouseClick(&w->table(), Qt::LeftButton, {}, w->table().elementRect(presentation::TableElement::Stol).center());
+    QTest::mouseClick(&w->table(), Qt::LeftButton, {}, w->table().elementRect(presentation::TableElement::Middle).center());
     QCOMPARE(c.cueLog().size(), cues);
     // A legal card is still taken afterwards.
     QTest::mouseClick(&w->table(), Qt::LeftButton, {}, AutoPlayer(*w).cardPoint(AutoPlayer(*w).firstLegalSlot()));

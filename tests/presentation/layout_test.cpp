@@ -107,11 +107,11 @@ void LayoutTest::placesElements_data() {
   QTest::addColumn<QSize>("fullScreen");
   QTest::addColumn<int>("element");
   QTest::addColumn<QRect>("placed");
-  const int stol = int(TableElement::Stol);
+  const int middle = int(TableElement::Middle);
   const int cards2 = int(TableElement::Cards2);
-  QTest::newRow("stol small") << 1 << QSize() << stol << QRect(264, 140, 232, 190);
-  QTest::newRow("stol medium 1") << 3 << QSize() << stol << QRect(343, 182, 302, 247);
-  QTest::newRow("stol large") << 5 << QSize() << stol << QRect(528, 280, 464, 380);
+  QTest::newRow("middle small") << 1 << QSize() << middle << QRect(264, 140, 232, 190);
+  QTest::newRow("middle medium 1") << 3 << QSize() << middle << QRect(343, 182, 302, 247);
+  QTest::newRow("middle large") << 5 << QSize() << middle << QRect(528, 280, 464, 380);
   // The stretched design puts the hand at x 253; a uniform k keeps its
   // proportions and centres it there: 119 + 253.
   // y = round(2.1 * 385) = round(808.5): the tie goes to the even 808.
