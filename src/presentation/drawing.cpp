@@ -29,30 +29,6 @@ int CentredText(int x1, int x2, int textWidth) { return x1 + RoundEven((x2 - x1 
 
 int RightText(int x, int textWidth) { return x - textWidth; }
 
-void BevelFrame(QPainter& p, const QRect& r) {
-  p.save();
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(0xC0, 0xC0, 0xC0));
-  p.drawRect(r);
-  const int l = r.left(), t = r.top(), rr = r.right(), b = r.bottom();
-  p.setPen(Qt::white);
-  p.drawLine(l, t, rr, t);
-  p.drawLine(l, t, l, b);
-  p.setPen(Qt::black);
-  p.drawLine(l, b, rr, b);
-  p.drawLine(rr, t, rr, b);
-  p.drawLine(l + 1, b - 1, rr - 1, b - 1);
-  p.drawLine(rr - 1, t + 1, rr - 1, b - 1);
-  const QRect in = r.adjusted(5, 5, -5, -5);
-  p.setPen(Qt::black);
-  p.drawLine(in.left(), in.top(), in.right(), in.top());
-  p.drawLine(in.left(), in.top(), in.left(), in.bottom());
-  p.setPen(Qt::white);
-  p.drawLine(in.left(), in.bottom(), in.right(), in.bottom());
-  p.drawLine(in.right(), in.top(), in.right(), in.bottom());
-  p.restore();
-}
-
 std::optional<QImage> ResizePng(const QImage& picture, int w, int h, QString* error) {
   if (picture.width() < 2 || picture.height() < 2 || w < 2 || h < 2) return picture;
   const bool rgb = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_RGB888;
@@ -136,17 +112,6 @@ QPolygonF StarPolygon(QPointF centre, double outer, double innerRatio) {
     star << QPointF(centre.x() + r * std::cos(a), centre.y() + r * std::sin(a));
   }
   return star;
-}
-
-void GradientBand(QPainter& p, const QRect& r, const QColor& left, const QColor& right) {
-  const int w = std::max(1, r.width() - 1);
-  for (int i = 0; i < r.width(); ++i) {
-    const double t = double(i) / w;
-    p.setPen(QColor::fromRgbF(left.redF() + (right.redF() - left.redF()) * t,
-                              left.greenF() + (right.greenF() - left.greenF()) * t,
-                              left.blueF() + (right.blueF() - left.blueF()) * t));
-    p.drawLine(r.left() + i, r.top(), r.left() + i, r.bottom());
-  }
 }
 
 QPixmap BackgroundPixmap(QSize size, const QImage& picture, const QColor& colour) {

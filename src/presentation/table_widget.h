@@ -52,8 +52,6 @@ class TableWidget : public QWidget {
   // Flights on or off and their speed (1..6). `timeFactor` stretches every
   // flight and pause (tests run with a small one).
   void setFlights(bool on, int speed);
-  bool flightsOn() const { return m_flightsOn; }
-  int flightSpeed() const { return m_speed; }
   void setTimeFactor(double factor) { m_timeFactor = factor; }
 
   // Places and shows every element for a deal; clears strips, table cards
@@ -87,11 +85,9 @@ class TableWidget : public QWidget {
   // The framed "Total of Round" box with both deal scores.
   void showResult(int p1, int p2);
   void clearResult();
-  bool resultShown() const { return m_resultShown; }
 
   // The computer's progress in the help strip; percent < 0 erases it.
   void setProgress(int percent, int seconds);
-  int progressPercent() const { return m_progress; }
 
   // The four-line message box of the network game.
   void addMemoLine(int kind, const QString& text);

@@ -94,11 +94,6 @@ void SkinnedButton::setFocusMark(bool on) {
   update();
 }
 
-void SkinnedButton::setSmooth(bool on) {
-  m_smooth = on;
-  update();
-}
-
 void SkinnedButton::setNewSkin(bool on) {
   m_newSkin = on;
   update();
@@ -109,42 +104,16 @@ void SkinnedButton::setPlainTextColour(const QColor& colour) {
   update();
 }
 
-void SkinnedButton::setGlyph(const QPixmap& glyph) {
-  m_glyph = glyph;
-  updateGeometry();
-  update();
-}
-
-void SkinnedButton::setGlyphLayout(GlyphLayout layout) {
-  m_glyphLayout = layout;
-  update();
-}
-
-void SkinnedButton::setMargin(int margin) {
-  m_margin = margin;
-  update();
-}
-
 QSize SkinnedButton::sizeHint() const {
   const int h = m_skinHeight == SkinHeight::Px30 ? 30 : m_skinHeight == SkinHeight::Px45 ? 45 : 60;
   const QFontMetrics fm(font());
-  int w = fm.horizontalAdvance(text()) + 2 * SkinCapWidth(h) + 16;
-  if (!m_glyph.isNull()) w += m_glyph.width() + 12;
+  const int w = fm.horizontalAdvance(text()) + 2 * SkinCapWidth(h) + 16;
   return QSize(qMax(100, w), h);
 }
 
 QSize SkinnedButton::minimumSizeHint() const {
   const QSize s = sizeHint();
   return QSize(qMin(s.width(), 2 * SkinCapWidth(s.height()) + 4), s.height());
-}
-
-int SkinnedButton::standardGap(int h30, int h45, int h60) const {
-  switch (height()) {
-    case 30: return h30;
-    case 45: return h45;
-    case 60: return h60;
-    default: return -1;
-  }
 }
 
 void SkinnedButton::paintSkin(QPainter& p) const {
@@ -158,14 +127,11 @@ void SkinnedButton::paintSkin(QPainter& p) const {
   auto drawCap = [&](char part, const QRect& target) {
     const QImage img = RecolouredSkin(SkinResource(h, m_newSkin, part), m_scheme, m_lightening, m_newSkin);
     if (img.isNull() || target.width() <= 0) return;
-    if (standard) {
+    if (standard)
       p.drawImage(target, img);
-    } else if (m_smooth) {
+    else
       p.drawImage(target.topLeft(),
                   img.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    } else {
-      p.drawImage(target, img);
-    }
   };
   drawCap('L', QRect(0, 0, capW, skinH));
   drawCap('R', QRect(w - capW - 1, 0, capW, skinH));
@@ -177,7 +143,7 @@ void SkinnedButton::paintSkin(QPainter& p) const {
       p.save();
       // Only a change of height needs filtering; a sideways stretch of the
       // identical columns is exact without it.
-      p.setRenderHint(QPainter::SmoothPixmapTransform, m_smooth && mid.height() != skinH);
+      p.setRenderHint(QPainter::SmoothPixmapTransform, mid.height() != skinH);
       p.drawImage(target, mid);
       p.restore();
     }
@@ -193,33 +159,8 @@ void SkinnedButton::paintSkin(QPainter& p) const {
   }
 }
 
-void SkinnedButton::paintGlyph(QPainter& p) const {
-  if (m_glyph.isNull()) return;
-  const int w = width(), h = height();
-  const qreal dpr = m_glyph.devicePixelRatio();
-  const int gw = qRound(m_glyph.width() / dpr), gh = qRound(m_glyph.height() / dpr);
-  const int gap = IsStandardHeight(h) ? standardGap(15, 18, 20)
-                                      : RoundRatio(16LL * SkinCapWidth(h), 10);
-  const int y = RoundRatio(static_cast<long long>(h - gh - 1), 2);
-  switch (m_glyphLayout) {
-    case GlyphLayout::Left: p.drawPixmap(gap, y, m_glyph); break;
-    case GlyphLayout::Right: p.drawPixmap(w - gw - gap, y, m_glyph); break;
-    case GlyphLayout::Bottom:
-      p.drawPixmap(RoundRatio(static_cast<long long>(w - gw), 2), qMax(0, h - 1 - gh - 2), m_glyph);
-      break;
-  }
-}
-
 QRect SkinnedButton::textRect(bool pressed) const {
   QRect r(0, 0, width(), height() + (m_newSkin ? 1 : 0));
-  if (m_margin != -1) {
-    const int gw = m_glyph.isNull() ? 0 : qRound(m_glyph.width() / m_glyph.devicePixelRatio());
-    const int gap = IsStandardHeight(height()) ? standardGap(25, 28, 30) : SkinCapWidth(height()) + 10;
-    if (m_glyphLayout == GlyphLayout::Right)
-      r.setRight(r.right() - gw - gap);
-    else
-      r.setLeft(r.left() + gw + gap);
-  }
   if (pressed) r.translate(1, 1);
   return r;
 }
@@ -237,22 +178,19 @@ void SkinnedButton::paintEvent(QPaintEvent*) {
   if (!isEnabled()) state |= DrawFlag::Disabled;
   if (hasFocus()) state |= DrawFlag::Focused;
 
-  // Skin and glyph go to one off-screen picture, copied in one step so that a
+  // The skin goes to an off-screen picture, copied in one step so that a
   // pressed button moves as a whole.
   QImage face(size(), QImage::Format_ARGB32_Premultiplied);
   face.fill(Qt::transparent);
   {
     QPainter fp(&face);
     paintSkin(fp);
-    paintGlyph(fp);
   }
 
   QPainter p(this);
   p.drawImage(pressed ? QPoint(1, 1) : QPoint(0, 0), face);
 
-  int align = Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic;
-  if (m_margin == -1) align |= Qt::AlignHCenter;
-  else align |= (m_glyphLayout == GlyphLayout::Right ? Qt::AlignRight : Qt::AlignLeft);
+  const int align = Qt::AlignVCenter | Qt::AlignHCenter | Qt::TextSingleLine | Qt::TextShowMnemonic;
   p.setFont(font());
   p.setPen(textColour());
   p.drawText(textRect(pressed), align, text());

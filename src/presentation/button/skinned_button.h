@@ -5,8 +5,8 @@
 // eight colour schemes and optionally lightened towards white. The skin set
 // follows the height (29, 44 or 59 pixel pictures); at the three standard
 // heights 30, 45 and 60 the classic middle is drawn line by line from fixed
-// gradient tables instead of being stretched. `newSkin` switches to the second skin
-// family. The text may change colour under the mouse, a disabled button may
+// gradient tables instead of being stretched. `newSkin` switches to the
+// second skin family. The text may change colour under the mouse, a disabled button may
 // grey its text, the focused button shows a focus mark, and the whole face
 // moves one pixel right and down while pressed.
 //
@@ -24,7 +24,6 @@
 #include <QFlags>
 #include <QImage>
 #include <QPainter>
-#include <QPixmap>
 
 
 namespace presentation {
@@ -33,7 +32,6 @@ class SkinnedButton : public QAbstractButton {
   Q_OBJECT
 
  public:
-  enum class GlyphLayout { Left, Right, Bottom };
   enum class DrawFlag { Pressed = 1, Disabled = 2, Focused = 4 };
   Q_DECLARE_FLAGS(DrawState, DrawFlag)
 
@@ -60,24 +58,12 @@ class SkinnedButton : public QAbstractButton {
   // Whether the focus mark is drawn.
   bool focusMark() const { return m_focusMark; }
   void setFocusMark(bool on);
-  // Smooth (bilinear) resampling of the caps at non-standard heights.
-  bool smooth() const { return m_smooth; }
-  void setSmooth(bool on);
   // The new skin family.
   bool newSkin() const { return m_newSkin; }
   void setNewSkin(bool on);
   // Text colour (white by default, to read well on the skins).
   QColor plainTextColour() const { return m_plainTextColour; }
   void setPlainTextColour(const QColor& colour);
-
-  // Optional picture beside or below the text, drawn with its transparency.
-  QPixmap glyph() const { return m_glyph; }
-  void setGlyph(const QPixmap& glyph);
-  GlyphLayout glyphLayout() const { return m_glyphLayout; }
-  void setGlyphLayout(GlyphLayout layout);
-  // -1 (default) centres the text; any other value puts it after the glyph.
-  int margin() const { return m_margin; }
-  void setMargin(int margin);
 
   bool isMouseInside() const { return m_mouseInside; }
 
@@ -101,10 +87,8 @@ class SkinnedButton : public QAbstractButton {
  private:
   void init();
   void paintSkin(QPainter& p) const;
-  void paintGlyph(QPainter& p) const;
   QRect textRect(bool pressed) const;
   QColor textColour() const;
-  int standardGap(int h30, int h45, int h60) const;
 
   ButtonScheme m_scheme = ButtonScheme::Red;
   QColor m_hoverColour = QColor(0xFF, 0xFF, 0x00);
@@ -113,12 +97,8 @@ class SkinnedButton : public QAbstractButton {
   SkinHeight m_skinHeight = SkinHeight::Px30;
   int m_lightening = 0;
   bool m_focusMark = true;
-  bool m_smooth = true;
   bool m_newSkin = false;
   QColor m_plainTextColour = QColor(0xFF, 0xFF, 0xFF);
-  QPixmap m_glyph;
-  GlyphLayout m_glyphLayout = GlyphLayout::Left;
-  int m_margin = -1;
   bool m_mouseInside = false;
 };
 

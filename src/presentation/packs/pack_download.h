@@ -49,7 +49,6 @@ class PackDownloader : public QObject {
   // The address the server's paths are added to, e.g. "http://host:8080".
   void setServer(const QUrl& server) { m_server = server; }
   const QUrl& server() const { return m_server; }
-  void setTransferTimeoutMs(int ms) { m_timeoutMs = ms; }
 
   // The address a file is fetched from.
   QUrl urlFor(const QString& fileName) const;
@@ -75,7 +74,6 @@ class PackDownloader : public QObject {
 
   QNetworkAccessManager* m_network = nullptr;
   QUrl m_server;
-  int m_timeoutMs = 60000;
   QPointer<QNetworkReply> m_reply;
   QString m_fileName;
   QString m_folder;

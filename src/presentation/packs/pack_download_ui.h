@@ -31,7 +31,6 @@ class PackDownloadUi : public QObject {
                  QObject* parent = nullptr);
   ~PackDownloadUi() override;
 
-  PackDownloader& downloader() { return *m_downloader; }
   void setServer(const QUrl& server) { m_downloader->setServer(server); }
   // The first line of the failure notice ("Can`t download the file").
   void setFailureText(const QString& text) { m_failureText = text; }

@@ -36,7 +36,6 @@ TEST_F(ButtonTest, StartsAsAHundredByThirtyRedButton) {
   EXPECT_EQ(m_button->scheme(), ButtonScheme::Red);
   EXPECT_EQ(m_button->lightening(), 0);
   EXPECT_TRUE(m_button->focusMark());
-  EXPECT_TRUE(m_button->smooth());
   EXPECT_FALSE(m_button->newSkin());
 }
 
