@@ -37,7 +37,7 @@ void MenuDecor::setScale(const presentation::ScaleModel& scale, int windowSize) 
   m_scale = scale;
   setGeometry(QRect(QPoint(0, 0), scale.client()));
   m_clocks = windowSize == 4 || windowSize == 5 ||
-             (windowSize == presentation::kFullScreenSize && scale.designWidth > 1290 && scale.designHeight > 850);
+             (windowSize == presentation::kFullScreenSize && scale.clientWidth > 1290 && scale.clientHeight > 850);
   update();
 }
 

@@ -39,10 +39,10 @@ QSize ClientSizeFor(int windowSize) {
 ScaleModel ScaleForWindowSize(int windowSize, QSize fullScreenClient) {
   ScaleModel m;
   if (windowSize == kFullScreenSize && fullScreenClient.width() > 0 && fullScreenClient.height() > 0) {
-    m.designWidth = fullScreenClient.width();
-    m.designHeight = fullScreenClient.height();
-    m.kx = double(m.designWidth) / kDesignFrameWidth;
-    m.ky = double(m.designHeight) / kDesignFrameHeight;
+    m.clientWidth = fullScreenClient.width();
+    m.clientHeight = fullScreenClient.height();
+    m.kx = double(m.clientWidth) / kDesignFrameWidth;
+    m.ky = double(m.clientHeight) / kDesignFrameHeight;
     m.k = std::min(m.kx, m.ky);
     return m;
   }
@@ -51,8 +51,8 @@ ScaleModel ScaleForWindowSize(int windowSize, QSize fullScreenClient) {
                        ? windowSize
                        : 1;
   const QSize client = ClientSizeFor(size);
-  m.designWidth = client.width();
-  m.designHeight = client.height();
+  m.clientWidth = client.width();
+  m.clientHeight = client.height();
   m.kx = m.ky = m.k = factor[size];
   return m;
 }

@@ -23,9 +23,11 @@ inline constexpr int kFullScreenSize = 2;
 
 using game::RoundEven;
 
+// The window's client size, the stretch of the design frame over it (kx, ky)
+// and the uniform factor k = min(kx, ky) that sizes are scaled with.
 struct ScaleModel {
-  int designWidth = kDesignFrameWidth;
-  int designHeight = kDesignFrameHeight;
+  int clientWidth = kDesignFrameWidth;
+  int clientHeight = kDesignFrameHeight;
   double kx = 1.0;
   double ky = 1.0;
   double k = 1.0;
@@ -38,7 +40,7 @@ struct ScaleModel {
   // A design rectangle given as left, top, right, bottom.
   QRect place(int x1, int y1, int x2, int y2) const;
   QRect place(const QRect& design) const;
-  QSize client() const { return {designWidth, designHeight}; }
+  QSize client() const { return {clientWidth, clientHeight}; }
 };
 
 // The client size of window sizes 1, 3, 4 and 5 (size 2 is the maximised

@@ -321,7 +321,7 @@ int FontHeight(const ProgramSettings& s, int base, std::string_view role) {
   if (role == "decor") return FontHeight(s, base, FontRole::Decor);
   if (role == "serif") return FontHeight(s, base, FontRole::Serif);
   if (role == "fixed") return FontHeight(s, base, FontRole::Fixed);
-  if (role == "conew") return FontHeight(s, base, FontRole::Conew);
+  if (role == "conew") return FontHeight(s, base, FontRole::Courier);
   return base;
 }
 

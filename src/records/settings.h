@@ -132,7 +132,9 @@ struct SettingsSaveResult {
 SettingsSaveResult SaveSettings(const std::filesystem::path& path, const ProgramSettings& s,
                                 bool clubFilesDamagedAtStart);
 
-enum class FontRole { Decor, Serif, Fixed, Conew };
+// The four font roles: decorative (FontLarge), serif (FontSmall), fixed
+// (FontSpecial1) and the typewriter face (FontSpecial2).
+enum class FontRole { Decor, Serif, Fixed, Courier };
 
 // base x the role's percent / 100, rounded (ties to even). The role words are
 // "decor", "serif", "fixed" and "conew"; an unknown word gives the base.

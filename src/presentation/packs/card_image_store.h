@@ -107,7 +107,7 @@ class CardImageStore {
   PackLoadResult loadBackground(records::ProgramSettings& s, bool secondDesign,
                                 const QSize& clientSize);
 
-  // Sets `BackIndex` for a new deal (see the free function).
+  // Chooses the back of a new deal (see the free function).
   void chooseBackForDeal(const records::ProgramSettings& s, const QDate& today,
                          game::RandomSource& random);
   int backIndex() const { return m_backIndex; }
