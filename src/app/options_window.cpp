@@ -146,12 +146,12 @@ QString LanguageName(int language) {
 }
 
 QString FaceDesignName(int design) {
-  const QString text = words::Text(words::FaceDesignNameRow + design);
+  const QString text = words::Text(words::kFaceDesignNameRow + design);
   return text.isEmpty() ? QString::fromUtf8(presentation::FaceDesign(design).caption) : text;
 }
 
 QString BackFamilyName(int family) {
-  const QString text = words::Text(words::BackFamilyNameRow + family);
+  const QString text = words::Text(words::kBackFamilyNameRow + family);
   return text.isEmpty() ? QString::fromUtf8(presentation::BackFamily(family).caption) : text;
 }
 

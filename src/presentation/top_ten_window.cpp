@@ -15,10 +15,10 @@
 namespace presentation {
 
 namespace {
-constexpr int PictureLeft = 5;
-constexpr int PictureTop = 5;
-constexpr int PictureWidth = 450;
-constexpr int PictureHeight = 570;
+constexpr int kPictureLeft = 5;
+constexpr int kPictureTop = 5;
+constexpr int kPictureWidth = 450;
+constexpr int kPictureHeight = 570;
 }  // namespace
 
 TopTenWindow::TopTenWindow(QWidget* parent, const std::vector<std::string>& lines, bool networkClub, bool animated)
@@ -68,7 +68,7 @@ void TopTenWindow::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::TextAntialiasing);
   p.fillRect(rect(), QColor(0xF0, 0xE6, 0xC8));
   // The scroll: a parchment sheet with rolled ends.
-  const QRect sheet(PictureLeft, PictureTop, PictureWidth, PictureHeight);
+  const QRect sheet(kPictureLeft, kPictureTop, kPictureWidth, kPictureHeight);
   QLinearGradient paper(sheet.topLeft(), sheet.topRight());
   paper.setColorAt(0, QColor(0xE8, 0xD0, 0x98));
   paper.setColorAt(0.5, QColor(0xFF, 0xF4, 0xD6));

@@ -5,7 +5,7 @@
 
 namespace words {
 
-extern const std::string_view WordTableData;
+extern const std::string_view kWordTableData;
 
 namespace {
 
@@ -82,7 +82,7 @@ std::optional<WordTable> WordTable::parse(std::string_view data, std::string* er
 const WordTable& WordTable::builtIn() {
   static const WordTable table = [] {
     std::string error;
-    auto parsed = parse(WordTableData, &error);
+    auto parsed = parse(kWordTableData, &error);
     // The data file is checked by the tests; a broken one must not reach a
     // user, but if it does the program runs on with empty texts.
     if (!parsed) {

@@ -397,17 +397,17 @@ void ClubWindowTest::startRefusesABrokenClub() {
 void ClubWindowTest::messageRowsAreTheFileCodesTexts() {
   namespace text = records::text;
   const std::pair<int, std::string_view> english[] = {
-      {words::ClubCantFindFile, text::CantFindFile},
-      {words::ClubIncorrectFile, text::IncorrectFile},
-      {words::ClubAttributesFile, text::AttributesFile},
-      {words::ClubAttributesIncorrect, text::AttributesIncorrect},
-      {words::ClubAttributesWarning, text::AttributesWarning},
-      {words::ClubDiskWriteError, text::DiskWriteError},
-      {words::HistoryCantSave, text::CantSaveHistory},
+      {words::ClubCantFindFile, text::kCantFindFile},
+      {words::ClubIncorrectFile, text::kIncorrectFile},
+      {words::ClubAttributesFile, text::kAttributesFile},
+      {words::ClubAttributesIncorrect, text::kAttributesIncorrect},
+      {words::ClubAttributesWarning, text::kAttributesWarning},
+      {words::ClubDiskWriteError, text::kDiskWriteError},
+      {words::HistoryCantSave, text::kCantSaveHistory},
   };
   for (const auto& [row, expected] : english)
     QCOMPARE(words::TextIn(row, words::English).toStdString(), std::string(expected));
-  QCOMPARE(words::TextIn(words::ClubDiskWriteError, words::Russian).toStdString(), std::string(text::DiskWriteErrorRu));
+  QCOMPARE(words::TextIn(words::ClubDiskWriteError, words::Russian).toStdString(), std::string(text::kDiskWriteErrorRu));
 }
 
 QTEST_MAIN(ClubWindowTest)

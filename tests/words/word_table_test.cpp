@@ -19,7 +19,7 @@ struct LanguageGuard {
 TEST(WordTable, EveryNamedRowHasEnglishAndRussian) {
   const WordTable& table = WordTable::builtIn();
   std::set<int> numbers;
-  for (Row row : NamedRows) {
+  for (Row row : kNamedRows) {
     EXPECT_TRUE(numbers.insert(row).second) << "row " << row << " named twice";
     ASSERT_TRUE(table.has(row)) << "row " << row << " missing from the data file";
     EXPECT_FALSE(table.cell(row, English).isEmpty()) << "row " << row;
@@ -56,7 +56,7 @@ TEST(WordTable, TextFollowsTheLanguageAndFallsBackToEnglish) {
 // English fallback is for the family's other rows only).
 TEST(WordTable, EveryNamedRowIsTranslated) {
   const WordTable& table = WordTable::builtIn();
-  for (Row row : NamedRows) {
+  for (Row row : kNamedRows) {
     for (int lang = 0; lang < kLanguageCount; ++lang)
       EXPECT_FALSE(table.cell(row, lang).isEmpty()) << "row " << row << " language " << lang;
   }

@@ -17,11 +17,11 @@ namespace presentation {
 
 namespace {
 
-constexpr int SmallFaceW = 69, SmallFaceH = 94;
-constexpr int SuitSmall = 20, SuitLarge = 40;
+constexpr int kSmallFaceW = 69, kSmallFaceH = 94;
+constexpr int kSuitSmall = 20, kSuitLarge = 40;
 // Larger pictures than this are not cards or backgrounds of ours; refusing
 // them keeps a hostile pack from making us decode a huge image.
-constexpr int MaxPictureSide = 4096;
+constexpr int kMaxPictureSide = 4096;
 
 // The classic suit symbols live in this library's own resources.
 QString classicSuitPath(int suit, bool large) {
@@ -36,7 +36,7 @@ QImage decode(const QByteArray& bytes) {
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer);
   const QSize size = reader.size();
-  if (!size.isValid() || size.width() > MaxPictureSide || size.height() > MaxPictureSide)
+  if (!size.isValid() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
     return {};
   return reader.read();
 }
@@ -51,11 +51,11 @@ QImage readPicture(ResourcePack& pack, const QString& name) {
 // A small face or back: opaque 69x94, resampled if the pack's picture has
 // another size.
 QImage toSmallCard(const QImage& picture) {
-  QImage out(SmallFaceW, SmallFaceH, QImage::Format_RGB32);
+  QImage out(kSmallFaceW, kSmallFaceH, QImage::Format_RGB32);
   out.fill(Qt::white);
   QPainter p(&out);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
-  p.drawImage(QRect(0, 0, SmallFaceW, SmallFaceH), picture);
+  p.drawImage(QRect(0, 0, kSmallFaceW, kSmallFaceH), picture);
   return out;
 }
 
@@ -202,8 +202,8 @@ void CardImageStore::loadClassicFaces() {
     m_faces[std::size_t(n)] = large ? toArgb(picture) : toSmallCard(picture);
   }
   for (int s = 0; s < 4; ++s) {
-    m_suitsSmall[std::size_t(s)] = toSuitPicture(QImage(classicSuitPath(s, false)), SuitSmall);
-    m_suitsLarge[std::size_t(s)] = toSuitPicture(QImage(classicSuitPath(s, true)), SuitLarge);
+    m_suitsSmall[std::size_t(s)] = toSuitPicture(QImage(classicSuitPath(s, false)), kSuitSmall);
+    m_suitsLarge[std::size_t(s)] = toSuitPicture(QImage(classicSuitPath(s, true)), kSuitLarge);
   }
   m_design = 0;
   m_narrow = false;
@@ -247,8 +247,8 @@ bool CardImageStore::loadFaces(int design, QString* failedPack) {
       *failedPack = packName;
       return false;
     }
-    small[std::size_t(s)] = toSuitPicture(a, SuitSmall);
-    big[std::size_t(s)] = toSuitPicture(b, SuitLarge);
+    small[std::size_t(s)] = toSuitPicture(a, kSuitSmall);
+    big[std::size_t(s)] = toSuitPicture(b, kSuitLarge);
   }
   m_faces = std::move(faces);
   m_suitsSmall = std::move(small);

@@ -13,7 +13,7 @@ namespace {
 using namespace pack_format;
 
 // Size of one table entry besides its name.
-constexpr int EntryFixedSize = 1 + 1 + 8 + 8 + 4;
+constexpr int kEntryFixedSize = 1 + 1 + 8 + 8 + 4;
 
 std::uint16_t getU16(const unsigned char* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
 
@@ -138,7 +138,7 @@ bool ResourcePack::readTable() {
   if (tableSize > kMaxTableSize || qint64(tableSize) > fileSize - kHeaderSize)
     return bad(QStringLiteral("the entry table runs past the end of the file"));
   // Every entry needs at least its fixed part and one name byte.
-  if (std::uint64_t(count) * (EntryFixedSize + 1) > tableSize)
+  if (std::uint64_t(count) * (kEntryFixedSize + 1) > tableSize)
     return bad(QStringLiteral("the entry table is too short for its entries"));
 
   const QByteArray table = m_device->read(tableSize);
@@ -155,7 +155,7 @@ bool ResourcePack::readTable() {
     const int nameLength = t[pos];
     if (nameLength < 1 || nameLength > kMaxNameLength)
       return bad(QStringLiteral("entry %1 has a bad name length").arg(i));
-    if (std::uint64_t(tableSize - pos) < std::uint64_t(1 + nameLength + EntryFixedSize - 1))
+    if (std::uint64_t(tableSize - pos) < std::uint64_t(1 + nameLength + kEntryFixedSize - 1))
       return bad(QStringLiteral("the entry table is truncated"));
     PackEntry e;
     e.name = QString::fromLatin1(reinterpret_cast<const char*>(t + pos + 1), nameLength);
@@ -166,7 +166,7 @@ bool ResourcePack::readTable() {
     e.offset = getU64(f + 1);
     e.length = getU64(f + 9);
     e.crc = getU32(f + 17);
-    pos += std::uint32_t(1 + nameLength + EntryFixedSize - 1);
+    pos += std::uint32_t(1 + nameLength + kEntryFixedSize - 1);
     if (e.length > kMaxEntryLength) return bad(QStringLiteral("entry %1 is too large").arg(e.name));
     if (e.offset < dataStart || e.offset > size || e.length > size - e.offset)
       return bad(QStringLiteral("entry %1 lies outside the file").arg(e.name));
@@ -237,7 +237,7 @@ bool PackWriter::contains(const QString& name) const { return m_index.contains(n
 
 QByteArray PackWriter::build() const {
   qsizetype tableSize = 0;
-  for (const Item& item : m_entries) tableSize += 1 + item.name.size() + EntryFixedSize - 1;
+  for (const Item& item : m_entries) tableSize += 1 + item.name.size() + kEntryFixedSize - 1;
   std::uint64_t offset = std::uint64_t(kHeaderSize) + std::uint64_t(tableSize);
 
   QByteArray table;
