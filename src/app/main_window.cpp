@@ -26,7 +26,7 @@
 #include "presentation/cursors.h"
 #include "presentation/speed_dialog.h"
 #include "presentation/packs/attention_box.h"
-#include "presentation/sound_cues.h"
+#include "presentation/cue_player.h"
 #include "presentation/table_widget.h"
 #include "words/word_table.h"
 

@@ -14,7 +14,7 @@
 #include "presentation/layout.h"
 #include "presentation/packs/card_image_store.h"
 #include "records/settings.h"
-#include "presentation/sound_cues.h"
+#include "presentation/cue_player.h"
 #include "presentation/table_options.h"
 
 class QMenu;
