@@ -107,7 +107,7 @@ TEST_F(ButtonTest, PressedButtonMovesOnePixelRightAndDown) {
     for (int x = 1; x < 99; ++x) ASSERT_EQ(down.pixel(x, y), up.pixel(x - 1, y - 1)) << x << "," << y;
 }
 
-TEST_F(ButtonTest, FocusMarkAppearsOnlyWithFocusAndKontur) {
+TEST_F(ButtonTest, FocusMarkAppearsOnlyWithFocusAndWhenSwitchedOn) {
   const QRgb frame = 0xFFFFC8C8u;
   EXPECT_NE(face().pixel(50, 4), frame);
   m_window->show();
