@@ -27,6 +27,7 @@ class LayoutTest : public QObject {
   void flightPaths();
   void flightDurations();
   void recolourAndResize();
+  void starPolygon();
 };
 
 void LayoutTest::roundsHalfToEven_data() {
@@ -257,4 +258,19 @@ void LayoutTest::recolourAndResize() {
 }
 
 QTEST_GUILESS_MAIN(LayoutTest)
+// Ten corners, the first point straight up, points and inner corners
+// alternating at their two radii, symmetric about the vertical axis.
+void LayoutTest::starPolygon() {
+  const QPointF centre(50, 40);
+  const QPolygonF star = StarPolygon(centre, 20, 0.4);
+  QCOMPARE(star.size(), 10);
+  QVERIFY(std::abs(star[0].x() - 50) < 1e-9 && std::abs(star[0].y() - 20) < 1e-9);
+  for (int i = 0; i < 10; ++i) {
+    const QPointF d = star[i] - centre;
+    QVERIFY(std::abs(std::hypot(d.x(), d.y()) - (i % 2 ? 8.0 : 20.0)) < 1e-9);
+    const QPointF mirror = star[(10 - i) % 10] - centre;
+    QVERIFY(std::abs(d.x() + mirror.x()) < 1e-9 && std::abs(d.y() - mirror.y()) < 1e-9);
+  }
+}
+
 #include "layout_test.moc"
