@@ -13,7 +13,7 @@
 #include "presentation/layout.h"
 #include "presentation/table_widget.h"
 #include "records/atomic_file.h"
-#include "records/cp1251.h"
+#include "game/cp1251.h"
 #include "records/formats.h"
 #include "records/history.h"
 #include "records/messages.h"
@@ -98,7 +98,7 @@ std::filesystem::path ClubSession::clubPath() const { return records::ClubFilePa
 std::vector<std::string> ClubSession::readLines() const {
   const std::optional<records::ClubLines> lines = records::ReadClub(clubPath());
   if (!lines) return {};
-  return std::vector<std::string>(lines->begin(), lines->begin() + records::MemberCount + records::TopTenCount);
+  return std::vector<std::string>(lines->begin(), lines->begin() + records::kMemberCount + records::kTopTenCount);
 }
 
 void ClubSession::showClubTable() { m_menu.showClub(readLines(), tableMode()); }
@@ -127,7 +127,7 @@ void ClubSession::openDialog(int index, const std::string& line) {
   if (network)
     m_dialog->networkFields()->setStored(m_duo.storedAddress(), m_duo.storedPort());
   if (index == 6) {
-    const QString name = m_typedName.isEmpty() || m_typedName.size() > presentation::PlayerDialog::NameLength
+    const QString name = m_typedName.isEmpty() || m_typedName.size() > presentation::PlayerDialog::kNameLength
                              ? words::Text(words::DefaultPlayerName)
                              : m_typedName;
     m_dialog->openForNewPlayer(name);
@@ -197,14 +197,14 @@ int ClubSession::recordMatch(const game::MatchState& state) {
     return name;
   };
   // A duo match is written under both names, the local player's first.
-  his.HName = (duoMatch ? withoutTrailingBlanks(controller.playerName()) + QLatin1Char('/') +
+  his.player = (duoMatch ? withoutTrailingBlanks(controller.playerName()) + QLatin1Char('/') +
                               withoutTrailingBlanks(controller.peerName())
                         : controller.playerName())
                   .toStdString();
-  his.HKon = 1;
-  his.HRes = score;
-  his.HRei = records::StoredRating(state.MatchNumber, state.Rating, score);
-  his.Ac = duoMatch ? 3 : 0;
+  his.matches = 1;
+  his.result = score;
+  his.rating = records::StoredRating(state.MatchNumber, state.Rating, score);
+  his.gameKind = duoMatch ? 3 : 0;
   const records::HistorySaveResult saved = records::SaveHistory(m_folder, {his}, records::LocalNow());
   if (saved.status != records::HistorySave::Ok) showMessage(words::Text(words::HistoryCantSave), true);
   // The result sound once more, unless the end-of-cycle window plays its own.
@@ -218,7 +218,7 @@ int ClubSession::recordMatch(const game::MatchState& state) {
   if (update.message != records::Message::None) showMessage(messageText(update.message), true);
   m_entry = records::MatchEntry{};
   showClubTable();
-  return update.store.cycleClosed ? update.store.CyclePlace : 0;
+  return update.store.cycleClosed ? update.store.cyclePlace : 0;
 }
 
 void ClubSession::matchAbandoned() {

@@ -15,7 +15,7 @@
 #include "app/options_window.h"
 #include "app/settings_store.h"
 #include "presentation/packs/pack_locator.h"
-#include "presentation/sound_cues.h"
+#include "presentation/cue_player.h"
 #include "presentation/speed_dialog.h"
 
 namespace app {

@@ -17,7 +17,7 @@
 
 #include "game/cards.h"
 #include "presentation/packs/card_image_store.h"
-#include "presentation/sound_cues.h"
+#include "presentation/cue_player.h"
 
 namespace app {
 

@@ -105,7 +105,7 @@ void DealRecorder::startDeal() {
 }
 
 void DealRecorder::addFrame() {
-  if (!m_recording || !m_settings.recordingOn() || m_frames >= records::GifRecorder::MaxFrames) return;
+  if (!m_recording || !m_settings.recordingOn() || m_frames >= records::GifRecorder::kMaxFrames) return;
   QImage frame = capture().convertToFormat(QImage::Format_RGB32);
   if (frame.isNull()) return;
   // Unchanged pictures add no frame; the comparison is a plain memory compare.

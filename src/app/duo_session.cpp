@@ -49,7 +49,7 @@ DuoSession::DuoSession(QWidget& window, MatchController& controller, presentatio
     m_waitLabel->setText(words::Text(words::WaitForServer));
     QFont font = m_waitLabel->font();
     font.setBold(true);
-    font.setPixelSize(m_table.scale().Scaled(24));
+    font.setPixelSize(m_table.scale().scaled(24));
     m_waitLabel->setFont(font);
     m_waitLabel->setStyleSheet(QStringLiteral("color: #FFFF80; background: transparent;"));
     m_waitLabel->setGeometry(m_table.elementRect(presentation::TableElement::Cards1));
@@ -242,12 +242,12 @@ void DuoSession::onInterrupted(duo::MatchLink::Ending why, const QString& detail
 void DuoSession::onChatSent(const QString& line) {
   if (!m_link || !m_link->sendChat(line)) return;
   // The panel drops the first character (the sender's mark).
-  m_table.AddMemoLine(memoKind(), QStringLiteral("s") + line);
+  m_table.addMemoLine(memoKind(), QStringLiteral("s") + line);
 }
 
 void DuoSession::onChatReceived(const QString& line) {
   m_controller.playCue("WToMenK", false, {});
-  m_table.AddMemoLine(memoKind(), QStringLiteral("s") + line);
+  m_table.addMemoLine(memoKind(), QStringLiteral("s") + line);
 }
 
 }  // namespace app

@@ -89,7 +89,7 @@ void MainWindow::buildPopup() {
   m_actions.score = m_popup->addAction(QString());
   m_actions.speed = m_popup->addAction(QString());
   m_sizeMenu = m_popup->addMenu(QString());
-  for (int size = 1; size <= presentation::WindowSizeCount; ++size) {
+  for (int size = 1; size <= presentation::kWindowSizeCount; ++size) {
     QAction* a = m_sizeMenu->addAction(QString(), this, [this, size] { applyWindowSize(size); });
     a->setCheckable(true);
     a->setData(size);
@@ -127,7 +127,7 @@ void MainWindow::retranslate() {
     const int size = a->data().toInt();
     const QSize client = presentation::ClientSizeFor(size);
     a->setText(words::Text(sizeRows[size - 1]) +
-               (size == presentation::FullScreenSize
+               (size == presentation::kFullScreenSize
                     ? QString()
                     : QStringLiteral("  (%1 x %2)").arg(client.width()).arg(client.height())));
   }
@@ -159,7 +159,7 @@ void MainWindow::applyCursor() {
 
 void MainWindow::applyLook() {
   const records::ProgramSettings& s = m_settings.values();
-  presentation::SetNataOfButtons(this, s.NewButtons);
+  presentation::SetNewSkinOfButtons(this, s.NewButtons);
   m_decor->setAnimated(s.GifAnimationOn);
   m_menu->setCaptionColour(s.CaptionColour);
 }
@@ -186,7 +186,7 @@ void MainWindow::reloadPictures(const presentation::PackLoadResult& loaded) {
     for (int n = 1; n <= game::DeckSize; ++n)
       cards.setFace(n, QPixmap::fromImage(m_pictures.cardPicture(game::CardOfNumber(n))));
     const int index = m_pictures.backIndex();
-    for (int b = 1; b <= std::min(m_pictures.backCount(), presentation::MaxBacks); ++b) {
+    for (int b = 1; b <= std::min(m_pictures.backCount(), presentation::kMaxBacks); ++b) {
       m_pictures.setBackIndex(b);
       cards.setBack(b, QPixmap::fromImage(m_pictures.backPicture()));
     }
@@ -206,7 +206,7 @@ void MainWindow::loadBackground() {
   presentation::PackLoadResult loaded;
   auto loadFor = [&](bool secondDesign) {
     m_settings.update([&](records::ProgramSettings& s) {
-      loaded.merge(m_pictures.LoadBackground(s, secondDesign, m_scale.client()));
+      loaded.merge(m_pictures.loadBackground(s, secondDesign, m_scale.client()));
     });
   };
   const records::ProgramSettings& s = m_settings.values();
@@ -231,7 +231,7 @@ void MainWindow::applyWindowSize(int size) {
   const QSize available = screen ? screen->availableSize() : QSize(1920, 1080);
   m_windowSize = presentation::FittingWindowSize(size, available);
   QSize full = available;
-  if (m_windowSize == presentation::FullScreenSize) {
+  if (m_windowSize == presentation::kFullScreenSize) {
     // The client area of a maximised window: the screen less the frame.
     const QMargins frame = frameGeometry().size() == geometry().size()
                                ? QMargins()
@@ -253,14 +253,14 @@ void MainWindow::applyWindowSize(int size) {
   if (m_settings.persistent()) {
     m_loadingPictures = true;
     presentation::PackLoadResult loaded;
-    m_settings.update([&](records::ProgramSettings& s) { loaded = m_pictures.ApplyScale(m_scale.k, s); });
+    m_settings.update([&](records::ProgramSettings& s) { loaded = m_pictures.applyScale(m_scale.k, s); });
     m_loadingPictures = false;
     reloadPictures(loaded);
     loadBackground();
   }
   m_stack->setFixedSize(m_scale.client());
   setFixedSize(m_scale.client());
-  if (m_windowSize == presentation::FullScreenSize) {
+  if (m_windowSize == presentation::kFullScreenSize) {
     showMaximized();
   } else if (screen) {
     if (isMaximized()) showNormal();

@@ -132,7 +132,7 @@ void MatchController::startMatch(const QString& playerName, const game::PlayerRe
 void MatchController::setPlayerName(const QString& name) {
   m_playerName = name.trimmed();
   m_table.setNames(this->name(1), m_playerName);
-  m_table.DrawSpeechStrip(2, m_playerName, 'y');
+  m_table.setSpeechStrip(2, m_playerName, 'y');
 }
 
 void MatchController::prepareDuoMatch(const QString& playerName, const QString& peerName) {
@@ -178,10 +178,10 @@ void MatchController::abandonMatch() {
 void MatchController::showTable() {
   m_table.cards().setBackIndex(
       m_backChooser ? m_backChooser()
-                    : presentation::CardImages::ChooseBackForDeal(QDate::currentDate(),
+                    : presentation::CardImages::chooseBackForDeal(QDate::currentDate(),
                                                                    m_settings.values().BackFixed));
   m_table.setNames(name(1), name(2));
-  m_table.LayoutTable();
+  m_table.layoutTable();
   m_table.setFocus();
   emit tableShown();
 }
@@ -205,17 +205,17 @@ void MatchController::drawPanels() {
 
 void MatchController::speech(int player, game::Speech what, int value) {
   switch (what) {
-    case game::Speech::Clear: m_table.DrawSpeechStrip(player, {}, 'b'); break;
-    case game::Speech::Name: m_table.DrawSpeechStrip(player, name(player), 'y'); break;
+    case game::Speech::Clear: m_table.setSpeechStrip(player, {}, 'b'); break;
+    case game::Speech::Name: m_table.setSpeechStrip(player, name(player), 'y'); break;
     case game::Speech::Bid:
-      m_table.DrawSpeechStrip(player, words::Text(words::SpeechITake) + QString::number(value), 'b');
+      m_table.setSpeechStrip(player, words::Text(words::SpeechITake) + QString::number(value), 'b');
       break;
-    case game::Speech::Thinking: m_table.DrawSpeechStrip(player, words::Text(words::SpeechThinking), 'b'); break;
+    case game::Speech::Thinking: m_table.setSpeechStrip(player, words::Text(words::SpeechThinking), 'b'); break;
     case game::Speech::GreatestTrump:
-      m_table.DrawSpeechStrip(player, words::Text(words::SpeechGreatestTrump), 'b');
+      m_table.setSpeechStrip(player, words::Text(words::SpeechGreatestTrump), 'b');
       break;
     case game::Speech::SixOfClubs:
-      m_table.DrawSpeechStrip(player, words::Text(words::SpeechSixOfClubs), 'b');
+      m_table.setSpeechStrip(player, words::Text(words::SpeechSixOfClubs), 'b');
       break;
   }
 }
@@ -271,7 +271,7 @@ void MatchController::leaveTable() {
   m_computer.cancel();
   m_thinking = false;
   m_table.setBusy(false);
-  m_table.HideTable();
+  m_table.hideTable();
   emit tableLeft();
 }
 
@@ -300,7 +300,7 @@ void MatchController::askUserSixMode() { m_sixDialog->ask(); }
 void MatchController::askOpponentCard(const game::MatchState& state) {
   m_computerGeneration = m_driver.generation();
   m_thinking = true;
-  m_table.DrawSpeechStrip(1, words::Text(words::SpeechSearching), 'b');
+  m_table.setSpeechStrip(1, words::Text(words::SpeechSearching), 'b');
   m_table.setProgress(0, 0);
   m_table.setBusy(true);
   m_computer.requestCard(state);
@@ -317,7 +317,7 @@ void MatchController::matchFinished(const game::MatchState& state) {
   const int place = m_recordsHook ? m_recordsHook(state) : 0;
   if (state.closesCycle()) {
     if (!m_endGame) m_endGame = new presentation::CycleResultDialog(&m_window, m_settings.values().AuxDesignDark, m_dialogScale);
-    playCue(presentation::CycleResultDialog::Cue(place), false, {});
+    playCue(presentation::CycleResultDialog::cue(place), false, {});
     m_endGame->showResult(place, state.InitialScore + state.Score[2], presentation::EndTitle::Master);
   }
 }
@@ -326,12 +326,12 @@ void MatchController::matchFinished(const game::MatchState& state) {
 
 void MatchController::salute() {
   if (!m_settings.values().SaluteButtons) return;
-  presentation::Firework::Burst(&m_window, m_window.mapFromGlobal(QCursor::pos()));
+  presentation::Firework::burst(&m_window, m_window.mapFromGlobal(QCursor::pos()));
 }
 
 void MatchController::onCardClicked(int slot) {
   if (m_settings.values().SaluteCards)
-    presentation::Firework::Burst(&m_window, m_window.mapFromGlobal(QCursor::pos()));
+    presentation::Firework::burst(&m_window, m_window.mapFromGlobal(QCursor::pos()));
   m_driver.clickCard(slot);
 }
 
@@ -360,7 +360,7 @@ void MatchController::onComputerCard(game::CardCode card, int sixMode) {
   m_thinking = false;
   m_table.setProgress(-1, 0);
   m_table.setBusy(false);
-  m_table.DrawSpeechStrip(1, name(1), 'y');
+  m_table.setSpeechStrip(1, name(1), 'y');
   const Verdict verdict = m_driver.playCard(1, card, sixMode);
   if (verdict == Verdict::Accepted || verdict == Verdict::Queued) return;
   // A card the table refuses would leave the match waiting for ever: play

@@ -21,7 +21,7 @@
 #include "presentation/speed_dialog.h"
 #include "presentation/bid_dialog.h"
 #include "presentation/joker_dialog.h"
-#include "presentation/sound_cues.h"
+#include "presentation/cue_player.h"
 
 namespace presentation {
 class TableWidget;

@@ -37,7 +37,7 @@ void MenuDecor::setScale(const presentation::ScaleModel& scale, int windowSize) 
   m_scale = scale;
   setGeometry(QRect(QPoint(0, 0), scale.client()));
   m_clocks = windowSize == 4 || windowSize == 5 ||
-             (windowSize == presentation::FullScreenSize && scale.DesignWidth > 1290 && scale.DesignHeight > 850);
+             (windowSize == presentation::kFullScreenSize && scale.clientWidth > 1290 && scale.clientHeight > 850);
   update();
 }
 
@@ -92,16 +92,16 @@ void MenuDecor::paintPlaque(QPainter& p, const QRect& r, bool left) const {
   gold.setColorAt(0, QColor(0xF0, 0xD0, 0x60));
   gold.setColorAt(0.5, QColor(0xA0, 0x78, 0x20));
   gold.setColorAt(1, QColor(0xE8, 0xC0, 0x50));
-  const QRect body = r.adjusted(0, m_scale.Scaled(30), 0, 0);
+  const QRect body = r.adjusted(0, m_scale.scaled(30), 0, 0);
   p.setPen(QPen(QColor(0x50, 0x38, 0x00), 2));
   p.setBrush(gold);
-  p.drawRoundedRect(body, m_scale.Scaled(12), m_scale.Scaled(12));
-  const QRect inner = body.adjusted(m_scale.Scaled(8), m_scale.Scaled(8), -m_scale.Scaled(8), -m_scale.Scaled(8));
+  p.drawRoundedRect(body, m_scale.scaled(12), m_scale.scaled(12));
+  const QRect inner = body.adjusted(m_scale.scaled(8), m_scale.scaled(8), -m_scale.scaled(8), -m_scale.scaled(8));
   p.setBrush(QColor(0x10, 0x40, 0x20));
-  p.drawRoundedRect(inner, m_scale.Scaled(8), m_scale.Scaled(8));
+  p.drawRoundedRect(inner, m_scale.scaled(8), m_scale.scaled(8));
   // The suit in the middle: hearts on the left, spades on the right.
   QFont f;
-  f.setPixelSize(m_scale.Scaled(70));
+  f.setPixelSize(m_scale.scaled(70));
   p.setFont(f);
   p.setPen(left ? QColor(0xE0, 0x20, 0x20) : QColor(0xF0, 0xF0, 0xF0));
   p.drawText(inner, Qt::AlignCenter, left ? QStringLiteral("\u2665") : QStringLiteral("\u2660"));
@@ -167,7 +167,7 @@ void MenuDecor::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::SmoothPixmapTransform);
   const presentation::ScaleModel& s = m_scale;
   auto place = [&s](double x, double y, double w, double h) {
-    return QRect(s.Left(x, w), s.Top(y, h), s.Scaled(w), s.Scaled(h));
+    return QRect(s.left(x, w), s.top(y, h), s.scaled(w), s.scaled(h));
   };
   paintAnimation(p, place(7, 290, 160, 200), 0, m_frame);
   paintAnimation(p, place(592, 290, 160, 200), 1, (m_frame + AnimationFrames / 2) % AnimationFrames);

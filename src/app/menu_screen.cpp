@@ -67,7 +67,7 @@ void MenuScreen::setCaptionColour(int variant) {
 }
 
 QRect MenuScreen::titleRect() const {
-  return QRect(0, m_scale.Top(90, 80), width(), m_scale.Scaled(80));
+  return QRect(0, m_scale.top(90, 80), width(), m_scale.scaled(80));
 }
 
 void MenuScreen::mousePressEvent(QMouseEvent* event) {
@@ -87,11 +87,11 @@ void MenuScreen::setScale(const ScaleModel& scale) {
   font.setPixelSize(presentation::RoundEven(m_fontHeight * scale.k * (scale.k > 1.0 ? 0.9 : 1.0)));
   // Without the club table "New Player" takes the middle of the menu and
   // "Exit" its usual place at the bottom.
-  m_newPlayer->setGeometry(scale.Left(260, 240), scale.Top(300, 30), presentation::RoundEven(240 * scale.k), rh);
-  m_exit->setGeometry(scale.Left(330, 100), scale.Top(465, 30), presentation::RoundEven(100 * scale.k), rh);
-  m_options->setGeometry(scale.Left(620, 100), scale.Top(225, 30), presentation::RoundEven(100 * scale.k), rh);
+  m_newPlayer->setGeometry(scale.left(260, 240), scale.top(300, 30), presentation::RoundEven(240 * scale.k), rh);
+  m_exit->setGeometry(scale.left(330, 100), scale.top(465, 30), presentation::RoundEven(100 * scale.k), rh);
+  m_options->setGeometry(scale.left(620, 100), scale.top(225, 30), presentation::RoundEven(100 * scale.k), rh);
   // "Network game" stands to the right of "New Player", clear of the club rows.
-  m_network->setGeometry(scale.Left(530, 200), scale.Top(425, 30), presentation::RoundEven(200 * scale.k), rh);
+  m_network->setGeometry(scale.left(530, 200), scale.top(425, 30), presentation::RoundEven(200 * scale.k), rh);
   for (QAbstractButton* b : {m_newPlayer, m_exit, m_options, m_network}) {
     b->setFont(font);
     presentation::StyleButton(b, presentation::TableButtonLook(rh));
@@ -136,11 +136,11 @@ void MenuScreen::paintEvent(QPaintEvent*) {
   QFont font;
   font.setFamilies({QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
   font.setBold(true);
-  font.setPixelSize(m_scale.Scaled(64));
+  font.setPixelSize(m_scale.scaled(64));
   p.setFont(font);
   const QFontMetrics fm(font);
   int x = (width() - fm.horizontalAdvance(title)) / 2;
-  const int y = m_scale.Top(90, 80);
+  const int y = m_scale.top(90, 80);
   for (int i = 0; i < title.size(); ++i) {
     const QString letter = title.mid(i, 1);
     presentation::ShadowText(p, letter, x, x, presentation::Align::Left,
@@ -150,19 +150,19 @@ void MenuScreen::paintEvent(QPaintEvent*) {
   // The program's logo on both sides of the title.
   static const QPixmap logo(QStringLiteral(":/art/table/Logo.png"));
   if (!logo.isNull()) {
-    const int size = m_scale.Scaled(64);
+    const int size = m_scale.scaled(64);
     const int titleWidth = fm.horizontalAdvance(title);
     const int top = y + (fm.height() - size) / 2;
-    const int gap = m_scale.Scaled(24);
+    const int gap = m_scale.scaled(24);
     const QPixmap scaled = logo.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     p.drawPixmap((width() - titleWidth) / 2 - gap - size, top, scaled);
     p.drawPixmap((width() + titleWidth) / 2 + gap, top, scaled);
   }
   QFont sub = font;
-  sub.setPixelSize(m_scale.Scaled(28));
+  sub.setPixelSize(m_scale.scaled(28));
   p.setFont(sub);
   presentation::ShadowText(p, words::Text(words::ProgramTitle), 0, width(), presentation::Align::Centre,
-                           QColor(0xC8, 0xAF, 0x32), y + fm.height() + m_scale.Scaled(6));
+                           QColor(0xC8, 0xAF, 0x32), y + fm.height() + m_scale.scaled(6));
 }
 
 }  // namespace app

@@ -52,15 +52,6 @@ void stripes(QPainter& p, const QRect& r, std::initializer_list<QColor> colours,
   }
 }
 
-QPolygonF star(QPointF centre, double outer) {
-  QPolygonF poly;
-  for (int i = 0; i < 10; ++i) {
-    const double r = i % 2 ? outer * 0.4 : outer;
-    const double a = -M_PI / 2 + i * M_PI / 5;
-    poly << centre + QPointF(r * std::cos(a), r * std::sin(a));
-  }
-  return poly;
-}
 
 }  // namespace
 
@@ -104,9 +95,9 @@ QPixmap LanguageFlag(int language, QSize size) {
       p.fillRect(r, QColor(0xEE, 0x1C, 0x25));
       p.setPen(Qt::NoPen);
       p.setBrush(QColor(0xFF, 0xFF, 0x00));
-      p.drawPolygon(star(QPointF(w * 0.17, h * 0.27), h * 0.16));
+      p.drawPolygon(presentation::StarPolygon(QPointF(w * 0.17, h * 0.27), h * 0.16, 0.4));
       const QPointF small[] = {{w * 0.33, h * 0.1}, {w * 0.4, h * 0.2}, {w * 0.4, h * 0.35}, {w * 0.33, h * 0.45}};
-      for (const QPointF& c : small) p.drawPolygon(star(c, h * 0.055));
+      for (const QPointF& c : small) p.drawPolygon(presentation::StarPolygon(c, h * 0.055, 0.4));
       break;
     }
     case words::Italian:
@@ -151,18 +142,18 @@ QPixmap LanguageFlag(int language, QSize size) {
 }
 
 QString LanguageName(int language) {
-  static const char* const names[words::LanguageCount] = {
+  static const char* const names[words::kLanguageCount] = {
       "English", "Русский", "Deutsche", "Français", "Español", "中文", "Italiano", "Čeština", "日本", "한국인"};
-  return language >= 0 && language < words::LanguageCount ? QString::fromUtf8(names[language]) : QString();
+  return language >= 0 && language < words::kLanguageCount ? QString::fromUtf8(names[language]) : QString();
 }
 
 QString FaceDesignName(int design) {
-  const QString text = words::Text(words::FaceDesignNameRow + design);
+  const QString text = words::Text(words::kFaceDesignNameRow + design);
   return text.isEmpty() ? QString::fromUtf8(presentation::FaceDesign(design).caption) : text;
 }
 
 QString BackFamilyName(int family) {
-  const QString text = words::Text(words::BackFamilyNameRow + family);
+  const QString text = words::Text(words::kBackFamilyNameRow + family);
   return text.isEmpty() ? QString::fromUtf8(presentation::BackFamily(family).caption) : text;
 }
 
@@ -253,7 +244,7 @@ QWidget* OptionsWindow::buildGeneral() {
   m_language = new QComboBox;
   m_language->setObjectName(QStringLiteral("language"));
   m_language->setIconSize(QSize(24, 16));
-  for (int i = 0; i < words::LanguageCount; ++i)
+  for (int i = 0; i < words::kLanguageCount; ++i)
     m_language->addItem(QIcon(LanguageFlag(i, QSize(24, 16))), LanguageName(i));
   connect(m_language, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (m_updating || index < 0) return;
@@ -326,7 +317,7 @@ QWidget* OptionsWindow::buildCards() {
     presentation::PackLoadResult loaded;
     m_settings.update([&](records::ProgramSettings& s) {
       s.FaceDesign = m_faceDesign->itemData(index).toInt();
-      loaded = m_store.LoadFaceDesign(s);
+      loaded = m_store.loadFaceDesign(s);
     });
     report(loaded);
     if (m_s.FaceDesign != m_faceDesign->itemData(index).toInt()) fillFaceDesigns();
@@ -359,7 +350,7 @@ QWidget* OptionsWindow::buildDecks() {
     presentation::PackLoadResult loaded;
     m_settings.update([&](records::ProgramSettings& s) {
       s.BackFamily = m_backFamily->itemData(index).toInt();
-      loaded = m_store.LoadBackFamily(s);
+      loaded = m_store.loadBackFamily(s);
     });
     report(loaded);
     if (m_s.BackFamily != m_backFamily->itemData(index).toInt()) fillBackFamilies();
@@ -535,7 +526,7 @@ QWidget* OptionsWindow::buildDll() {
     grid->addWidget(button, i / 3, i % 3);
     connect(button, &QPushButton::clicked, this, [this, file = files[i]] {
       m_download->setFailureText(words::Text(words::CantDownloadFile));
-      if (m_download->DownloadPack(file, m_store.locator().downloadFolder()))
+      if (m_download->downloadPack(file, m_store.locator().downloadFolder()))
         for (QPushButton* b : m_packButtons) b->setEnabled(false);
     });
   }
@@ -642,7 +633,7 @@ void OptionsWindow::fillWindowSizes() {
   for (int size = 1; size <= 5; ++size) {
     if (!presentation::WindowSizeFits(size, m_screen)) continue;
     m_windowSize->addItem(words::Text(rows[size - 1]), size);
-    if (size != presentation::FullScreenSize) {
+    if (size != presentation::kFullScreenSize) {
       const QSize client = presentation::ClientSizeFor(size);
       m_windowSize->setItemData(m_windowSize->count() - 1,
                                 QStringLiteral("%1 x %2").arg(client.width()).arg(client.height()), Qt::ToolTipRole);
@@ -688,7 +679,7 @@ void OptionsWindow::updateBackChange() {
 }
 
 void OptionsWindow::updateSample() {
-  m_sample->setPixmap(QPixmap::fromImage(m_store.CardsTabSample(m_s.FaceDesign)));
+  m_sample->setPixmap(QPixmap::fromImage(m_store.cardsTabSample(m_s.FaceDesign)));
 }
 
 void OptionsWindow::updateFontControls() {
@@ -722,7 +713,7 @@ void OptionsWindow::report(const presentation::PackLoadResult& result) {
 
 void OptionsWindow::refresh() {
   m_updating = true;
-  m_language->setCurrentIndex(std::clamp(m_s.Language, 0, words::LanguageCount - 1));
+  m_language->setCurrentIndex(std::clamp(m_s.Language, 0, words::kLanguageCount - 1));
   fillWindowSizes();
   m_sound->setChecked(m_s.SoundOn);
   m_music->setChecked(m_s.MusicOn);

@@ -80,7 +80,7 @@ constexpr FieldConcern kFields[] = {
 }  // namespace
 
 std::filesystem::path SettingsPath(const QString& dataFolder) {
-  return std::filesystem::path(QDir(dataFolder).filePath(QString::fromUtf8(records::SettingsFileName)).toStdU16String());
+  return std::filesystem::path(QDir(dataFolder).filePath(QString::fromUtf8(records::kSettingsFileName)).toStdU16String());
 }
 
 SettingsStore::SettingsStore(const QString& dataFolder, QObject* parent) : QObject(parent), m_dataFolder(dataFolder) {}

@@ -1,9 +1,8 @@
 #include "duo/codec.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <array>
 
+#include "game/cp1251.h"
 #include "game/rules.h"
 
 namespace duo {
@@ -323,18 +322,13 @@ bool MayStartDeal(QByteArrayView bytes) {
 
 // ---------------------------------------------------------------- text
 
-// Opening a converter is not free; a single-byte code page keeps no state
-// between calls, but reset it anyway.
 QByteArray ToWire(const QString& text) {
-  thread_local QStringEncoder encoder("windows-1251");
-  encoder.resetState();
-  return encoder.encode(text);
+  return QByteArray::fromStdString(game::ToCp1251(text.toStdString()));
 }
 
 QString FromWire(QByteArrayView bytes) {
-  thread_local QStringDecoder decoder("windows-1251");
-  decoder.resetState();
-  return decoder.decode(bytes);
+  return QString::fromStdString(
+      game::FromCp1251(std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size()))));
 }
 
 QString Printable(QByteArrayView bytes) {

@@ -1,6 +1,6 @@
 // The sound cues of a match, named for what happened at the table. The game
 // says which event a sound belongs to; which sound plays for it is the
-// presentation's choice (see presentation/sound_cues.h).
+// presentation's choice (see presentation/cue_player.h).
 #pragma once
 
 namespace game {

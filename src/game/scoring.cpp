@@ -1,6 +1,6 @@
 #include "game/scoring.h"
 
-#include <cmath>
+#include "game/rounding.h"
 
 #include "game/rules.h"
 
@@ -36,12 +36,10 @@ DealResult ScoreDeal(MatchState& s, bool doubleInDark) {
   return r;
 }
 
-double RoundEven(double x) { return std::nearbyint(x); }
-
 double NewRating(int matchNumber, double rating, int score) {
   if (matchNumber < 1) return rating;
   const double k = matchNumber;
-  return RoundEven((((k - 1) * rating + score / 20.0) * 100.0) / k) / 100.0;
+  return RoundHalfEven((((k - 1) * rating + score / 20.0) * 100.0) / k) / 100.0;
 }
 
 }  // namespace game

@@ -20,9 +20,6 @@ struct DealResult {
 // the dark deal's scores count twice.
 DealResult ScoreDeal(MatchState& s, bool doubleInDark);
 
-// Round to nearest, ties to the even integer.
-double RoundEven(double x);
-
 // Running mean of score/20 over the player's matches, two decimals.
 double NewRating(int matchNumber, double rating, int score);
 

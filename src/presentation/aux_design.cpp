@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/rounding.h"
 #include "presentation/drawing.h"
 #include "presentation/packs/pack_names.h"
 #include "records/settings.h"
@@ -17,7 +18,7 @@ AuxLook AuxLookFrom(const records::ProgramSettings& settings, const PackLocator&
   AuxLook look;
   look.design = std::clamp(settings.AuxDesign, 1, 3);
   look.dark = settings.AuxDesignDark;
-  look.nata = settings.NewButtons;
+  look.newSkin = settings.NewButtons;
   look.packs = packs;
   look.large = {QString::fromStdString(settings.FontLarge), settings.ScaleLarge};
   look.small = {QString::fromStdString(settings.FontSmall), settings.ScaleSmall};
@@ -30,7 +31,7 @@ QFont AuxFontOf(const AuxFont& role, const QStringList& fallbacks, int pixels, b
   QStringList families = fallbacks;
   if (!role.family.trimmed().isEmpty()) families.prepend(role.family.trimmed());
   font.setFamilies(families);
-  font.setPixelSize(std::max(6, static_cast<int>(std::nearbyint(pixels * role.percent / 100.0))));
+  font.setPixelSize(std::max(6, game::RoundEven(pixels * role.percent / 100.0)));
   font.setBold(bold);
   return font;
 }
@@ -39,7 +40,7 @@ QColor DarkGold() { return QColor(0xC8, 0xAF, 0x32); }
 QColor DarkPanel() { return QColor(0x88, 0x00, 0xE2); }
 
 GraphicsPictures::GraphicsPictures(const PackLocator& packs) {
-  const QString path = packs.find(QLatin1String(PackGraphics));
+  const QString path = packs.find(QLatin1String(kPackGraphics));
   m_open = !path.isEmpty() && m_pack.open(path);
 }
 

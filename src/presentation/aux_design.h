@@ -34,7 +34,7 @@ struct AuxFont {
 struct AuxLook {
   int design = 2;     // 1..3; kept while dark is on
   bool dark = false;  // the dark design
-  bool nata = false;  // the new skin of the card-style buttons
+  bool newSkin = false;  // the new skin of the card-style buttons
   PackLocator packs;  // where the graphics pack is looked for
   AuxFont large, small, fixed;  // the roles FontLarge, FontSmall, FontSpecial1
 };

@@ -20,9 +20,9 @@ void StyleButton(QAbstractButton* button, const ButtonLook& look) {
   auto* skinned = qobject_cast<SkinnedButton*>(button);
   if (!skinned) return;
   skinned->setScheme(look.scheme);
-  skinned->setFontColor(look.text);
-  skinned->setColorMouse(look.hover);
-  skinned->setLightFont(true);
+  skinned->setPlainTextColour(look.text);
+  skinned->setHoverColour(look.hover);
+  skinned->setHoverHighlight(true);
   if (look.height == 30 || look.height == 45 || look.height == 60)
     skinned->setSkinHeight(look.height == 30 ? SkinHeight::Px30 : look.height == 45 ? SkinHeight::Px45 : SkinHeight::Px60);
   skinned->setMinimumHeight(look.height);

@@ -1,7 +1,7 @@
 // The card faces and backs at the current card size, ready to draw. Faces
 // and backs come from the program's resources (":/art/cards/{small,large}/NN.png"
-// by deck number, ":/art/backs/{small,large}/N.png" by weekday); a picture
-// that is missing is drawn here instead, so the table always has cards.
+// by deck number, ":/art/backs/{small,large}/N.png" by weekday), which the
+// build always compiles in.
 //
 // Small mode (scale below 1.3): the 69×94 picture inside a 71×96 frame with a
 // black outline. Large modes: the large picture resampled to the card size
@@ -18,8 +18,8 @@
 
 namespace presentation {
 
-inline constexpr int BackCount = 7;   // the program's own backs
-inline constexpr int MaxBacks = 10;   // a random back family's
+inline constexpr int kBackCount = 7;   // the program's own backs
+inline constexpr int kMaxBacks = 10;   // a random back family's
 
 class CardImages {
  public:
@@ -31,7 +31,7 @@ class CardImages {
 
   // The back of the deal: today's weekday (Monday 1 .. Sunday 7), or 7 when
   // one back is always used.
-  static int ChooseBackForDeal(const QDate& today, bool backFixed);
+  static int chooseBackForDeal(const QDate& today, bool backFixed);
   // A back that is not held (8..10 without a random family) gives back 1.
   void setBackIndex(int index);
   int backIndex() const { return m_backIndex; }
@@ -46,20 +46,14 @@ class CardImages {
   void setFace(int deckNumber, const QPixmap& picture);
   void setBack(int index, const QPixmap& picture);
 
-  // Whether the resources held the pictures (false: drawn stand-ins).
-  bool facesFromResources() const { return m_facesFromResources; }
-
  private:
   QPixmap framed(const QImage& picture) const;
-  QPixmap drawnFace(game::CardCode card) const;
-  QPixmap drawnBack(int index) const;
 
   double m_k = 1.0;
   CardMetrics m_metrics;
   std::array<QPixmap, game::DeckSize + 1> m_faces;  // by deck number
-  std::array<QPixmap, MaxBacks + 1> m_backs;        // 1..10
+  std::array<QPixmap, kMaxBacks + 1> m_backs;        // 1..10
   int m_backIndex = 1;
-  bool m_facesFromResources = false;
   QPixmap m_none;
 };
 

@@ -8,7 +8,7 @@
 #include "presentation/buttons.h"
 #include "presentation/cursors.h"
 #include "records/club.h"
-#include "records/cp1251.h"
+#include "game/cp1251.h"
 #include "words/word_table.h"
 
 namespace presentation {
@@ -44,18 +44,18 @@ void FitCaption(QAbstractButton* button, QFont font) {
 
 ClubMenu::ClubMenu(QWidget* menu, QAbstractButton* newPlayer) : QObject(menu), m_menu(menu), m_newPlayer(newPlayer) {
   m_header = new QLabel(menu);
-  m_header->setObjectName(QStringLiteral("Panel4"));
+  m_header->setObjectName(QStringLiteral("clubHeader"));
   m_header->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
   m_header->setStyleSheet(QStringLiteral("QLabel { background: #1838B0; color: white; border: 2px outset #6080FF; }"));
   for (int i = 0; i < 5; ++i) {
     m_rows[i] = MakeButton(QString(), NavyLook(30), menu);
-    m_rows[i]->setObjectName(QStringLiteral("Button%1").arg(i + 1));
+    m_rows[i]->setObjectName(QStringLiteral("memberRow%1").arg(i + 1));
     m_rows[i]->setCursor(Cursors::get(CursorKind::Hand));
     connect(m_rows[i], &QAbstractButton::clicked, this, [this, i] { emit memberChosen(i + 1); });
   }
   for (int i = 0; i < 3; ++i) {
     m_panels[i] = new QLabel(menu);
-    m_panels[i]->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
+    m_panels[i]->setObjectName(QStringLiteral("topThreePanel%1").arg(i + 1));
     m_panels[i]->setStyleSheet(
         QStringLiteral("QLabel { background: rgba(0,0,60,150); color: %1; border: 1px solid #C8AF32; padding-left: 3px; }")
             .arg(i == 0 ? QStringLiteral("#FFFF00") : QStringLiteral("#00FFFF")));
@@ -63,9 +63,9 @@ ClubMenu::ClubMenu(QWidget* menu, QAbstractButton* newPlayer) : QObject(menu), m
   m_topTen = MakeButton(QString(), TableButtonLook(30), menu);
   m_history = MakeButton(QString(), TableButtonLook(30), menu);
   m_mode = MakeButton(QString(), TableButtonLook(30), menu);
-  m_topTen->setObjectName(QStringLiteral("Button9"));
-  m_history->setObjectName(QStringLiteral("BHistory"));
-  m_mode->setObjectName(QStringLiteral("BMode"));
+  m_topTen->setObjectName(QStringLiteral("topTen"));
+  m_history->setObjectName(QStringLiteral("history"));
+  m_mode->setObjectName(QStringLiteral("mode"));
   for (QAbstractButton* b : {m_topTen, m_history, m_mode}) b->setCursor(Cursors::get(CursorKind::Hand));
   connect(m_topTen, &QAbstractButton::clicked, this, &ClubMenu::topTenClicked);
   connect(m_history, &QAbstractButton::clicked, this, &ClubMenu::historyClicked);
@@ -124,9 +124,9 @@ QString ClubMenu::fitted(const std::string& row, int limit) const {
   // The limits are the small window's; larger windows widen them with k.
   const int scaled = RoundEven(limit * m_scale.k);
   auto width = [&fm](std::string_view s) {
-    return fm.horizontalAdvance(QString::fromStdString(records::FromCp1251(s)));
+    return fm.horizontalAdvance(QString::fromStdString(game::FromCp1251(s)));
   };
-  return QString::fromStdString(records::FromCp1251(records::ShortenClubRow(row, scaled, width)));
+  return QString::fromStdString(game::FromCp1251(records::ShortenClubRow(row, scaled, width)));
 }
 
 void ClubMenu::showClub(const std::vector<std::string>& lines, int mode) {
@@ -135,12 +135,12 @@ void ClubMenu::showClub(const std::vector<std::string>& lines, int mode) {
   m_header->setText(words::Text(m_tableMode == 2 ? words::ClubHeaderRatings : words::ClubHeaderScores));
   for (int i = 0; i < 5; ++i) {
     const std::string line = i < int(lines.size()) ? lines[i] : records::EmptyMemberLine();
-    m_rows[i]->setText(fitted(records::ClubRowText(line, m_tableMode), RowLimit));
+    m_rows[i]->setText(fitted(records::ClubRowText(line, m_tableMode), kRowLimit));
     m_rows[i]->setToolTip(QString());
   }
   for (int i = 0; i < 3; ++i) {
-    const std::size_t n = records::MemberCount + i;
-    m_panels[i]->setText(n < lines.size() ? fitted(records::TopTenPanelText(lines[n]), PanelLimit) : QString());
+    const std::size_t n = records::kMemberCount + i;
+    m_panels[i]->setText(n < lines.size() ? fitted(records::TopTenPanelText(lines[n]), kPanelLimit) : QString());
   }
 }
 

@@ -24,8 +24,8 @@ namespace presentation {
 class ClubMenu : public QObject {
   Q_OBJECT
  public:
-  static constexpr int RowLimit = 361;    // pixels of the small window's row
-  static constexpr int PanelLimit = 251;  // pixels of a top-three panel
+  static constexpr int kRowLimit = 361;    // pixels of the small window's row
+  static constexpr int kPanelLimit = 251;  // pixels of a top-three panel
 
   // `menu` is the menu screen; `newPlayer` its "New Player" button, which is
   // placed under the rows.

@@ -1,10 +1,10 @@
 #include "presentation/cursors.h"
 
-#include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
 
 #include <array>
+
+#include "art/art_paths.h"
 
 namespace presentation {
 
@@ -12,47 +12,10 @@ namespace {
 
 bool g_own = true;
 
-QPixmap DrawnArrow() {
-  QPixmap pix(24, 24);
-  pix.fill(Qt::transparent);
-  QPainter p(&pix);
-  p.setRenderHint(QPainter::Antialiasing);
-  QPainterPath path;
-  path.moveTo(1, 1);
-  path.lineTo(1, 19);
-  path.lineTo(6, 14.5);
-  path.lineTo(9.5, 22);
-  path.lineTo(12.5, 20.5);
-  path.lineTo(9, 13.5);
-  path.lineTo(15.5, 13.5);
-  path.closeSubpath();
-  p.setPen(QPen(Qt::black, 1.2));
-  p.setBrush(QColor(220, 0, 0));
-  p.drawPath(path);
-  return pix;
-}
-
-QPixmap DrawnHand() {
-  QPixmap pix(24, 24);
-  pix.fill(Qt::transparent);
-  QPainter p(&pix);
-  p.setRenderHint(QPainter::Antialiasing);
-  QPainterPath path;
-  // A pointing finger over a fist.
-  path.addRoundedRect(QRectF(7, 1, 4, 12), 2, 2);
-  path.addRoundedRect(QRectF(4, 10, 15, 11), 4, 4);
-  path.addRoundedRect(QRectF(2, 11, 4, 7), 2, 2);
-  p.setPen(QPen(Qt::black, 1.2));
-  p.setBrush(QColor(220, 0, 0));
-  p.drawPath(path.simplified());
-  return pix;
-}
-
-QCursor Load(const char* name, QPixmap (*drawn)(), QPoint hotSpot, Qt::CursorShape standard) {
-  QPixmap pix(QStringLiteral(":/art/cursors/%1.png").arg(QLatin1String(name)));
-  if (pix.isNull() && drawn) pix = drawn();
-  if (pix.isNull()) return QCursor(standard);
-  return QCursor(pix, hotSpot.x(), hotSpot.y());
+QCursor Load(const char* name) {
+  const QString cursor = QLatin1String(name);
+  const QPoint hotSpot = art::CursorHotspot(cursor);
+  return QCursor(QPixmap(art::CursorPicture(cursor)), hotSpot.x(), hotSpot.y());
 }
 
 }  // namespace
@@ -70,10 +33,10 @@ QCursor Cursors::get(CursorKind kind) {
     }
   }
   static const std::array<QCursor, 4> own = {
-      Load("CURARROW", DrawnArrow, {1, 1}, Qt::ArrowCursor),
-      Load("CURHAND", DrawnHand, {9, 1}, Qt::PointingHandCursor),
-      Load("CURWAIT", nullptr, {16, 16}, Qt::WaitCursor),
-      Load("CUREDIT", nullptr, {16, 16}, Qt::IBeamCursor),
+      Load("CURARROW"),
+      Load("CURHAND"),
+      Load("CURWAIT"),
+      Load("CUREDIT"),
   };
   return own[static_cast<int>(kind)];
 }

@@ -2,8 +2,8 @@
 // sets: the program's own red cursors and the standard ones. Windows take
 // their cursors from here when they open and when the option changes:
 // clickable controls the hand, input fields the text cursor, the rest the
-// arrow. The own set is read from ":/art/cursors/<Name>.png"; a missing
-// picture is drawn here.
+// arrow. The own set is the program's cursor pictures (art_paths.h), which
+// the build always compiles in.
 #pragma once
 
 #include <QCursor>

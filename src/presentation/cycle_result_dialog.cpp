@@ -42,7 +42,7 @@ CycleResultDialog::CycleResultDialog(QWidget* parent, bool dark, double scale) :
   setMinimumSize(px(560), px(300));
 }
 
-QStringList CycleResultDialog::Lines(int place, int score, EndTitle title) {
+QStringList CycleResultDialog::lines(int place, int score, EndTitle title) {
   using namespace words;
   const QString result = Text(EndResult) + QString::number(score);
   if (place == 1) {
@@ -62,7 +62,7 @@ QStringList CycleResultDialog::Lines(int place, int score, EndTitle title) {
   return {Text(EndRegrets), Text(EndWishBest), line, Text(EndNotInTopTen)};
 }
 
-const char* CycleResultDialog::Cue(int place) {
+const char* CycleResultDialog::cue(int place) {
   if (place == 1) return "WFiBest";
   if (place >= 2 && place <= 10) return "WFiGood";
   return "WFiBads";
@@ -71,10 +71,10 @@ const char* CycleResultDialog::Cue(int place) {
 void CycleResultDialog::showResult(int place, int score, EndTitle title) {
   m_place = place;
   setHeader(words::Text(words::EndCaption));
-  const QStringList lines = Lines(place, score, title);
+  const QStringList text = lines(place, score, title);
   for (int i = 0; i < 4; ++i) {
-    m_lines[i]->setText(lines.value(i));
-    m_lines[i]->setVisible(!lines.value(i).isEmpty());
+    m_lines[i]->setText(text.value(i));
+    m_lines[i]->setVisible(!text.value(i).isEmpty());
   }
   m_ok->setText(words::Text(words::ButtonOk));
   setWindowModality(Qt::WindowModal);

@@ -26,9 +26,9 @@ class CycleResultDialog : public AuxDialog {
   // place: 1..10 in the top ten, above 10 in the world list, 0 for none.
   void showResult(int place, int score, EndTitle title);
   // The text lines, top to bottom, for a result.
-  static QStringList Lines(int place, int score, EndTitle title);
+  static QStringList lines(int place, int score, EndTitle title);
   // "WFiBest", "WFiGood" or "WFiBads".
-  static const char* Cue(int place);
+  static const char* cue(int place);
   QStringList shownLines() const;
 
  protected:

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 
 #include "presentation/layout.h"
 
@@ -27,30 +28,6 @@ void ShadowText(QPainter& p, const QString& text, int x1, int x2, Align align,
 int CentredText(int x1, int x2, int textWidth) { return x1 + RoundEven((x2 - x1 - textWidth) / 2.0); }
 
 int RightText(int x, int textWidth) { return x - textWidth; }
-
-void BevelFrame(QPainter& p, const QRect& r) {
-  p.save();
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(0xC0, 0xC0, 0xC0));
-  p.drawRect(r);
-  const int l = r.left(), t = r.top(), rr = r.right(), b = r.bottom();
-  p.setPen(Qt::white);
-  p.drawLine(l, t, rr, t);
-  p.drawLine(l, t, l, b);
-  p.setPen(Qt::black);
-  p.drawLine(l, b, rr, b);
-  p.drawLine(rr, t, rr, b);
-  p.drawLine(l + 1, b - 1, rr - 1, b - 1);
-  p.drawLine(rr - 1, t + 1, rr - 1, b - 1);
-  const QRect in = r.adjusted(5, 5, -5, -5);
-  p.setPen(Qt::black);
-  p.drawLine(in.left(), in.top(), in.right(), in.top());
-  p.drawLine(in.left(), in.top(), in.left(), in.bottom());
-  p.setPen(Qt::white);
-  p.drawLine(in.left(), in.bottom(), in.right(), in.bottom());
-  p.drawLine(in.right(), in.top(), in.right(), in.bottom());
-  p.restore();
-}
 
 std::optional<QImage> ResizePng(const QImage& picture, int w, int h, QString* error) {
   if (picture.width() < 2 || picture.height() < 2 || w < 2 || h < 2) return picture;
@@ -126,15 +103,15 @@ QImage Recolour(const QImage& picture, int variant) {
   return out;
 }
 
-void GradientBand(QPainter& p, const QRect& r, const QColor& left, const QColor& right) {
-  const int w = std::max(1, r.width() - 1);
-  for (int i = 0; i < r.width(); ++i) {
-    const double t = double(i) / w;
-    p.setPen(QColor::fromRgbF(left.redF() + (right.redF() - left.redF()) * t,
-                              left.greenF() + (right.greenF() - left.greenF()) * t,
-                              left.blueF() + (right.blueF() - left.blueF()) * t));
-    p.drawLine(r.left() + i, r.top(), r.left() + i, r.bottom());
+QPolygonF StarPolygon(QPointF centre, double outer, double innerRatio) {
+  constexpr double kPi = std::numbers::pi;
+  QPolygonF star;
+  for (int i = 0; i < 10; ++i) {
+    const double r = i % 2 ? outer * innerRatio : outer;
+    const double a = -kPi / 2 + i * kPi / 5;
+    star << QPointF(centre.x() + r * std::cos(a), centre.y() + r * std::sin(a));
   }
+  return star;
 }
 
 QPixmap BackgroundPixmap(QSize size, const QImage& picture, const QColor& colour) {

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPixmap>
+#include <QPolygonF>
 #include <QSize>
 #include <QString>
 
@@ -27,11 +28,6 @@ int CentredText(int x1, int x2, int textWidth);
 // Left edge of a text that ends at x.
 int RightText(int x, int textWidth);
 
-// A silver panel with a white outer outline and a black lower-right double
-// edge, and an inner outline 5 pixels in with the light and dark sides
-// swapped, so that the inner panel looks sunk.
-void BevelFrame(QPainter& p, const QRect& r);
-
 // Bilinear resampling of an RGB or RGBA picture (alpha resampled too).
 // Pictures or targets smaller than 2 pixels are returned unchanged; other
 // pixel formats give no picture and the error text
@@ -46,7 +42,8 @@ QImage Recolour(const QImage& picture, int variant);
 // it (the colour alone when there is no picture).
 QPixmap BackgroundPixmap(QSize size, const QImage& picture, const QColor& colour);
 
-// A vertical band between two colours, one column at a time.
-void GradientBand(QPainter& p, const QRect& r, const QColor& left, const QColor& right);
+// The ten corners of a five-pointed star with one point straight up: the
+// points at `outer` from the centre, the inner corners at innerRatio * outer.
+QPolygonF StarPolygon(QPointF centre, double outer, double innerRatio);
 
 }  // namespace presentation

@@ -1,7 +1,6 @@
-// The "Салют" burst: 30 frames of 100×100 from a picture strip, shown
-// centred on a point of a window, one frame every 12 ms, then gone. The
-// burst floats over the window's children and takes no input. Without the
-// strip the frames are drawn as rings of sparks.
+// The firework burst: 30 frames of 100×100 from the program's picture strip,
+// shown centred on a point of a window, one frame every 12 ms, then gone. The
+// burst floats over the window's children and takes no input.
 #pragma once
 
 #include <QPixmap>
@@ -13,13 +12,13 @@ namespace presentation {
 class Firework : public QWidget {
   Q_OBJECT
  public:
-  static constexpr int FrameCount = 30;
-  static constexpr int FrameSize = 100;
-  static constexpr int FrameMs = 12;
+  static constexpr int kFrameCount = 30;
+  static constexpr int kFrameSize = 100;
+  static constexpr int kFrameMs = 12;
 
   // Starts a burst over `window` centred on `pos` (window coordinates). The
   // widget deletes itself when it ends.
-  static Firework* Burst(QWidget* window, QPoint pos);
+  static Firework* burst(QWidget* window, QPoint pos);
 
   int frame() const { return m_frame; }
 

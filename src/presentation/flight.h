@@ -26,15 +26,15 @@ class FlightPath {
   QPoint m_to;
 };
 
-inline constexpr int SlowestSpeed = 1;
-inline constexpr int FastestSpeed = 6;
+inline constexpr int kSlowestSpeed = 1;
+inline constexpr int kFastestSpeed = 6;
 
 // Sums the pauses of flights at a speed: 2 ms after every step at speed 1,
 // 1 ms after every step at 2, after every second step at 3 and every third at
 // 4. Speeds 5 and 6 do not pause; their flights last as long as drawing the
 // steps took, which is taken as a quarter and a tenth of a millisecond a
 // step. The step counter of speeds 3 and 4 carries over from one flight to
-// the next, as the pauses did.
+// the next, so short flights in a row pause as one long one would.
 class FlightClock {
  public:
   double durationMs(int speed, int steps);

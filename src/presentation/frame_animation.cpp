@@ -8,6 +8,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "presentation/drawing.h"
+
 namespace presentation {
 
 FrameAnimation::FrameAnimation(QVector<QPixmap> frames, QWidget* parent, int intervalMs)
@@ -56,7 +58,7 @@ void FrameAnimation::hideEvent(QHideEvent* event) {
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
+constexpr double kPi = std::numbers::pi;
 
 QPixmap Blank(int w, int h) {
   QPixmap pixmap(w, h);
@@ -142,15 +144,7 @@ void PaintHourglass(QPainter& p, double run, double angle, bool stream) {
 // A five-pointed star of outer radius r.
 QPainterPath Star(QPointF centre, double r) {
   QPainterPath path;
-  for (int i = 0; i < 10; ++i) {
-    const double a = -Pi / 2 + i * Pi / 5;
-    const double rr = i % 2 ? r * 0.42 : r;
-    const QPointF pt(centre.x() + rr * std::cos(a), centre.y() + rr * std::sin(a));
-    if (i == 0)
-      path.moveTo(pt);
-    else
-      path.lineTo(pt);
-  }
+  path.addPolygon(StarPolygon(centre, r, 0.42));
   path.closeSubpath();
   return path;
 }
@@ -218,16 +212,16 @@ void PaintCard(QPainter& p, const QRectF& r, bool face) {
 
 QVector<QPixmap> HistoryDecorFrames() {
   // Twelve frames of running sand, then four of turning over.
-  constexpr int Running = 12;
+  constexpr int kRunning = 12;
   QVector<QPixmap> frames;
-  for (int f = 0; f < Running + 4; ++f) {
+  for (int f = 0; f < kRunning + 4; ++f) {
     QPixmap pixmap = Blank(70, 70);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    if (f < Running)
-      PaintHourglass(p, double(f) / (Running - 1), 0, true);
+    if (f < kRunning)
+      PaintHourglass(p, double(f) / (kRunning - 1), 0, true);
     else
-      PaintHourglass(p, 1, (f - Running + 1) * 45.0, false);
+      PaintHourglass(p, 1, (f - kRunning + 1) * 45.0, false);
     p.end();
     frames.push_back(pixmap);
   }
@@ -235,7 +229,7 @@ QVector<QPixmap> HistoryDecorFrames() {
 }
 
 QVector<QPixmap> TopTenFrames() {
-  constexpr int Count = 16;
+  constexpr int kCount = 16;
   const QPointF stars[] = {{100, 18}, {226, 24}, {88, 96}, {214, 104}, {160, 10}};
   QVector<QPixmap> frames;
   QFont font(QStringLiteral("DejaVu Serif"));
@@ -250,7 +244,7 @@ QVector<QPixmap> TopTenFrames() {
   place.scale(scale, scale);
   place.translate(-bounds.center().x(), -bounds.center().y());
   words = place.map(words);
-  for (int f = 0; f < Count; ++f) {
+  for (int f = 0; f < kCount; ++f) {
     QPixmap pixmap = Blank(240, 120);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
@@ -261,7 +255,7 @@ QVector<QPixmap> TopTenFrames() {
     p.drawPath(words);
     p.save();
     p.setClipPath(words);
-    const double x = 60 + f * (220.0 / (Count - 1));
+    const double x = 60 + f * (220.0 / (kCount - 1));
     QLinearGradient gleam(x - 18, 0, x + 18, 0);
     gleam.setColorAt(0, QColor(255, 255, 255, 0));
     gleam.setColorAt(0.5, QColor(255, 255, 240, 220));
@@ -271,7 +265,7 @@ QVector<QPixmap> TopTenFrames() {
     p.restore();
     // Stars twinkling one after another.
     for (int i = 0; i < int(std::size(stars)); ++i) {
-      const double glow = 0.5 + 0.5 * std::sin(2 * Pi * (f + i * 3.2) / Count);
+      const double glow = 0.5 + 0.5 * std::sin(2 * kPi * (f + i * 3.2) / kCount);
       p.setPen(Qt::NoPen);
       p.setBrush(QColor(0xFF, 0xE8, 0x60, int(80 + 175 * glow)));
       p.drawPath(Star(stars[i], 3 + 4 * glow));
@@ -283,13 +277,13 @@ QVector<QPixmap> TopTenFrames() {
 }
 
 QVector<QPixmap> ClubFrames(bool networkClub) {
-  constexpr int Count = 12;
+  constexpr int kCount = 12;
   QVector<QPixmap> frames;
-  for (int f = 0; f < Count; ++f) {
+  for (int f = 0; f < kCount; ++f) {
     QPixmap pixmap = Blank(60, 75);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    const double turn = 2 * Pi * f / Count;
+    const double turn = 2 * kPi * f / kCount;
     if (!networkClub) {
       // A screen on its foot, a card turning over on it, a keyboard below.
       QLinearGradient shell(0, 2, 0, 46);
@@ -335,7 +329,7 @@ QVector<QPixmap> ClubFrames(bool networkClub) {
       p.setPen(QPen(QColor(0xB8, 0xF0, 0xC8, 200), 1));
       p.setBrush(Qt::NoBrush);
       for (int m = 0; m < 6; ++m) {
-        const double a = turn / 2 + m * Pi / 6;
+        const double a = turn / 2 + m * kPi / 6;
         const double rx = r * std::cos(a);
         p.drawEllipse(c, std::abs(rx), r);
       }

@@ -22,16 +22,16 @@ namespace presentation {
 
 namespace {
 
-constexpr int ClientWidth = 770;
-constexpr int ListHeight = 265;
-constexpr int GridLeft = 200;
-constexpr int GridWidth = 566;
-constexpr int GridHeight = 391;
-constexpr int DecorationLeft = 65;
-constexpr int DecorationSize = 70;
-constexpr int IconSize = 48;
-constexpr int IconTop = 23;
-constexpr int IconLefts[] = {25, 697};
+constexpr int kClientWidth = 770;
+constexpr int kListHeight = 265;
+constexpr int kGridLeft = 200;
+constexpr int kGridWidth = 566;
+constexpr int kGridHeight = 391;
+constexpr int kDecorationLeft = 65;
+constexpr int kDecorationSize = 70;
+constexpr int kIconSize = 48;
+constexpr int kIconTop = 23;
+constexpr int kIconLefts[] = {25, 697};
 
 // Where the parts sit below the header of each design; the taller the
 // header, the lower everything else.
@@ -54,7 +54,7 @@ Positions PositionsFor(int design, bool dark) {
 }
 
 // Scroll bars in the dark design's colours instead of the light system ones.
-const QString DarkScrollBars = QStringLiteral(
+const QString kDarkScrollBars = QStringLiteral(
     "QScrollBar:vertical { background: #5A0096; width: 16px; margin: 16px 0; border: none; }"
     "QScrollBar::handle:vertical { background: #C8AF32; min-height: 24px; border-radius: 3px; margin: 1px 2px; }"
     "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { background: #3C0064; height: 16px;"
@@ -138,14 +138,14 @@ HistoryWindow::HistoryWindow(QWidget* parent, std::filesystem::path folder, int 
   setWindowTitle(words::Text(words::HistoryCaption));
 
   m_header = new QLabel(this);
-  m_header->setObjectName(QStringLiteral("Image0"));
+  m_header->setObjectName(QStringLiteral("header"));
   m_header->setAlignment(Qt::AlignCenter);
   m_rule = new QFrame(this);
-  m_rule->setObjectName(QStringLiteral("Panel1"));
+  m_rule->setObjectName(QStringLiteral("rule"));
   m_rule->setStyleSheet(QStringLiteral("background: #CC0000;"));
 
   m_list = new QListWidget(this);
-  m_list->setObjectName(QStringLiteral("ListBox1"));
+  m_list->setObjectName(QStringLiteral("fileList"));
   // The user's font roles: the file list in the fixed-pitch one, the grid
   // and the caption in the small one, the button in the large one.
   QFont lf = AuxFontOf(look.fixed, {QStringLiteral("DejaVu Sans Mono")}, 13, false);
@@ -155,7 +155,7 @@ HistoryWindow::HistoryWindow(QWidget* parent, std::filesystem::path folder, int 
   m_list->setCursor(Cursors::get(CursorKind::Hand));
 
   m_grid = new QTableWidget(this);
-  m_grid->setObjectName(QStringLiteral("SG"));
+  m_grid->setObjectName(QStringLiteral("grid"));
   m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -169,7 +169,7 @@ HistoryWindow::HistoryWindow(QWidget* parent, std::filesystem::path folder, int 
   m_grid->verticalHeader()->setDefaultSectionSize(std::max(20, QFontMetrics(m_grid->font()).height() + 4));
 
   m_decoration = new FrameAnimation(HistoryDecorFrames(), this);
-  m_decoration->setObjectName(QStringLiteral("RxGIFAnimator1"));
+  m_decoration->setObjectName(QStringLiteral("hourglass"));
 
   // The dark design and the third one need the graphics pack; the window
   // shows the second design when its picture cannot be had.
@@ -180,7 +180,7 @@ HistoryWindow::HistoryWindow(QWidget* parent, std::filesystem::path folder, int 
   if (m_dark) {
     m_window = QPixmap::fromImage(window);
     m_title = QPixmap::fromImage(pictures.languagePicture(QStringLiteral("GFormHistory")));
-    m_icon = SplitStrip(pictures.picture(QStringLiteral("GIcon48History")), IconSize);
+    m_icon = SplitStrip(pictures.picture(QStringLiteral("GIcon48History")), kIconSize);
   }
 
   ButtonLook buttonLook = DialogButtonLook(m_dark, 30);
@@ -194,7 +194,7 @@ HistoryWindow::HistoryWindow(QWidget* parent, std::filesystem::path folder, int 
   m_ok->setFont(AuxFontOf(look.large, {QStringLiteral("Comic Sans MS"), QStringLiteral("DejaVu Sans")}, 22, true));
   m_ok->setCursor(Cursors::get(CursorKind::Hand));
   connect(m_ok, &QAbstractButton::clicked, this, &QDialog::accept);
-  SetNataOfButtons(this, look.nata);
+  SetNewSkinOfButtons(this, look.newSkin);
 
   applyDesign(pictures);
 
@@ -202,7 +202,7 @@ HistoryWindow::HistoryWindow(QWidget* parent, std::filesystem::path folder, int 
   connect(&m_iconTimer, &QTimer::timeout, this, [this] {
     if (m_icon.isEmpty()) return;
     m_iconFrame = (m_iconFrame + 1) % int(m_icon.size());
-    for (int x : IconLefts) update(x, IconTop, IconSize, IconSize);
+    for (int x : kIconLefts) update(x, kIconTop, kIconSize, kIconSize);
   });
 
   connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -217,13 +217,13 @@ HistoryWindow::HistoryWindow(QWidget* parent, std::filesystem::path folder, int 
 
 void HistoryWindow::applyDesign(GraphicsPictures& pictures) {
   const Positions at = PositionsFor(m_design, m_dark);
-  setFixedSize(ClientWidth, at.clientHeight);
+  setFixedSize(kClientWidth, at.clientHeight);
   m_listTop = at.listTop;
   m_buttonTop = at.buttonTop;
   m_header->setVisible(!m_dark);
   m_rule->setVisible(!m_dark);
-  m_grid->setGeometry(GridLeft, at.listTop, GridWidth, GridHeight);
-  m_decoration->setGeometry(DecorationLeft, at.decorationTop, DecorationSize, DecorationSize);
+  m_grid->setGeometry(kGridLeft, at.listTop, kGridWidth, kGridHeight);
+  m_decoration->setGeometry(kDecorationLeft, at.decorationTop, kDecorationSize, kDecorationSize);
 
   const QString caption = words::Text(words::HistoryCaption);
   const QFont captionFont = AuxFontOf(m_small, SerifFamilies(), 40, true);
@@ -263,13 +263,13 @@ void HistoryWindow::applyDesign(GraphicsPictures& pictures) {
     m_list->setStyleSheet((QStringLiteral("QListWidget { background: %1; color: #FFFF00; border: 1px solid #C8AF32; }"
                                          "QListWidget::item:selected { background: #FFFF00; color: %1; }"
                                          "QListWidget:disabled { color: #E0E000; }") +
-                           DarkScrollBars)
+                           kDarkScrollBars)
                               .arg(panel));
     m_grid->setStyleSheet((QStringLiteral("QTableWidget { background: %1; gridline-color: #5A0096; border: 1px solid #C8AF32; }"
                                          "QHeaderView::section { background: %1; color: #FFFF00; font-weight: bold;"
                                          " border: 1px solid #5A0096; padding: 0px; }"
                                          "QHeaderView, QTableCornerButton::section { background: %1; }") +
-                           DarkScrollBars)
+                           kDarkScrollBars)
                               .arg(panel));
   } else {
     m_list->setStyleSheet(QStringLiteral("QListWidget { background: white; color: black; }"));
@@ -289,7 +289,7 @@ void HistoryWindow::listFiles() {
   m_chosen = records::ChooseHistoryFile(m_chosen, int(files.size()));
   if (m_chosen != before) emit chosenChanged(m_chosen);
   const int width = files.size() <= 16 ? 180 : 193;
-  m_list->setGeometry(5, m_listTop, width, ListHeight);
+  m_list->setGeometry(5, m_listTop, width, kListHeight);
   m_ok->setGeometry(5, m_buttonTop, width, 30);
   if (files.empty()) {
     m_list->addItem(words::Text(words::HistoryNoFiles));
@@ -354,7 +354,7 @@ void HistoryWindow::paintEvent(QPaintEvent* event) {
   p.drawPixmap(rect(), m_window);
   if (!m_title.isNull()) p.drawPixmap(QRect(90, 0, 590, 100), m_title);
   if (!m_icon.isEmpty())
-    for (int x : IconLefts) p.drawPixmap(x, IconTop, m_icon[m_iconFrame]);
+    for (int x : kIconLefts) p.drawPixmap(x, kIconTop, m_icon[m_iconFrame]);
 }
 
 void HistoryWindow::showEvent(QShowEvent* event) {

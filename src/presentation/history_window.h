@@ -53,7 +53,8 @@ class HistoryWindow : public QDialog {
   int iconFrame() const { return m_iconFrame; }
   bool iconTurning() const { return m_iconTimer.isActive(); }
 
-  // ListHistoryFiles and ShowHistoryFile.
+  // Fills the file list and selects the chosen file; shows the records of
+  // the selected file in the grid.
   void listFiles();
   void showFile();
 
@@ -67,7 +68,6 @@ class HistoryWindow : public QDialog {
 
  private:
   void applyDesign(GraphicsPictures& pictures);
-  void paintRows();
 
   std::filesystem::path m_folder;
   int m_chosen = 0;
@@ -86,7 +86,7 @@ class HistoryWindow : public QDialog {
   QPixmap m_window;
   QPixmap m_title;
   QVector<QPixmap> m_icon;
-  QTimer m_iconTimer;  // Timer48
+  QTimer m_iconTimer;
   int m_iconFrame = 0;
 };
 

@@ -7,39 +7,24 @@
 
 namespace presentation {
 
-int RoundEven(double x) {
-  // Written out rather than std::nearbyint, which follows a global rounding
-  // mode that a library could have changed.
-  const double floor = std::floor(x);
-  const double diff = x - floor;
-  double r;
-  if (diff > 0.5)
-    r = floor + 1.0;
-  else if (diff < 0.5)
-    r = floor;
-  else
-    r = std::fmod(floor, 2.0) == 0.0 ? floor : floor + 1.0;
-  return static_cast<int>(r);
-}
-
-int ScaleModel::Left(double x, double w) const {
+int ScaleModel::left(double x, double w) const {
   return RoundEven((kx - k) * w / 2.0) + RoundEven(kx * x);
 }
 
-int ScaleModel::Top(double y, double h) const {
+int ScaleModel::top(double y, double h) const {
   return RoundEven((ky - k) * h / 2.0) + RoundEven(ky * y);
 }
 
-int ScaleModel::Scaled(double v) const { return RoundEven(k * v); }
+int ScaleModel::scaled(double v) const { return RoundEven(k * v); }
 
-QRect ScaleModel::Place(int left, int top, int right, int bottom) const {
-  const int w = right - left;
-  const int h = bottom - top;
-  return {Left(left, w), Top(top, h), Scaled(w), Scaled(h)};
+QRect ScaleModel::place(int x1, int y1, int x2, int y2) const {
+  const int w = x2 - x1;
+  const int h = y2 - y1;
+  return {left(x1, w), top(y1, h), scaled(w), scaled(h)};
 }
 
-QRect ScaleModel::Place(const QRect& design) const {
-  return Place(design.left(), design.top(), design.right() + 1, design.bottom() + 1);
+QRect ScaleModel::place(const QRect& design) const {
+  return place(design.left(), design.top(), design.right() + 1, design.bottom() + 1);
 }
 
 QSize ClientSizeFor(int windowSize) {
@@ -47,27 +32,27 @@ QSize ClientSizeFor(int windowSize) {
     case 3: return {990, 650};
     case 4: return {1290, 850};
     case 5: return {1520, 1000};
-    default: return {DesignFrameWidth, DesignFrameHeight};
+    default: return {kDesignFrameWidth, kDesignFrameHeight};
   }
 }
 
 ScaleModel ScaleForWindowSize(int windowSize, QSize fullScreenClient) {
   ScaleModel m;
-  if (windowSize == FullScreenSize && fullScreenClient.width() > 0 && fullScreenClient.height() > 0) {
-    m.DesignWidth = fullScreenClient.width();
-    m.DesignHeight = fullScreenClient.height();
-    m.kx = double(m.DesignWidth) / DesignFrameWidth;
-    m.ky = double(m.DesignHeight) / DesignFrameHeight;
+  if (windowSize == kFullScreenSize && fullScreenClient.width() > 0 && fullScreenClient.height() > 0) {
+    m.clientWidth = fullScreenClient.width();
+    m.clientHeight = fullScreenClient.height();
+    m.kx = double(m.clientWidth) / kDesignFrameWidth;
+    m.ky = double(m.clientHeight) / kDesignFrameHeight;
     m.k = std::min(m.kx, m.ky);
     return m;
   }
   static constexpr double factor[] = {1.0, 1.0, 1.0, 1.3, 1.7, 2.0};
-  const int size = (windowSize >= 1 && windowSize <= WindowSizeCount && windowSize != FullScreenSize)
+  const int size = (windowSize >= 1 && windowSize <= kWindowSizeCount && windowSize != kFullScreenSize)
                        ? windowSize
                        : 1;
   const QSize client = ClientSizeFor(size);
-  m.DesignWidth = client.width();
-  m.DesignHeight = client.height();
+  m.clientWidth = client.width();
+  m.clientHeight = client.height();
   m.kx = m.ky = m.k = factor[size];
   return m;
 }
@@ -84,8 +69,8 @@ bool WindowSizeFits(int windowSize, QSize screen) {
 }
 
 int FittingWindowSize(int requested, QSize screen) {
-  if (requested < 1 || requested > WindowSizeCount) requested = 1;
-  if (requested == FullScreenSize) return requested;
+  if (requested < 1 || requested > kWindowSizeCount) requested = 1;
+  if (requested == kFullScreenSize) return requested;
   for (int size = requested; size >= 3; --size)
     if (WindowSizeFits(size, screen)) return size;
   return 1;
@@ -116,13 +101,13 @@ QRect DesignRect(TableElement element) {
   switch (element) {
     case TableElement::Cards1: return r(100, 15, 660, 111);
     case TableElement::Cards2: return r(100, 385, 660, 481);
-    case TableElement::Tab1: return r(40, 118, 170, 208);
-    case TableElement::Tab2: return r(40, 288, 170, 378);
-    case TableElement::Say1: return r(300, 120, 460, 140);
-    case TableElement::Say2: return r(300, 355, 460, 375);
-    case TableElement::Stol: return r(264, 140, 496, 330);
-    case TableElement::Kon: return r(40, 213, 170, 283);
-    case TableElement::Help: return r(520, 130, 590, 150);
+    case TableElement::Panel1: return r(40, 118, 170, 208);
+    case TableElement::Panel2: return r(40, 288, 170, 378);
+    case TableElement::Speech1: return r(300, 120, 460, 140);
+    case TableElement::Speech2: return r(300, 355, 460, 375);
+    case TableElement::Middle: return r(264, 140, 496, 330);
+    case TableElement::DealBadge: return r(40, 213, 170, 283);
+    case TableElement::Progress: return r(520, 130, 590, 150);
     case TableElement::Memo: return r(565, 130, 695, 220);
     // The two buttons sit on the right of the table, level with the panels.
     case TableElement::Action: return r(555, 300, 735, 330);

@@ -12,32 +12,35 @@
 #include <functional>
 #include <vector>
 
+#include "game/rounding.h"
+
 namespace presentation {
 
-inline constexpr int DesignFrameWidth = 760;
-inline constexpr int DesignFrameHeight = 500;
-inline constexpr int WindowSizeCount = 5;
-inline constexpr int FullScreenSize = 2;
+inline constexpr int kDesignFrameWidth = 760;
+inline constexpr int kDesignFrameHeight = 500;
+inline constexpr int kWindowSizeCount = 5;
+inline constexpr int kFullScreenSize = 2;
 
-// Round to nearest, ties to even.
-int RoundEven(double x);
+using game::RoundEven;
 
+// The window's client size, the stretch of the design frame over it (kx, ky)
+// and the uniform factor k = min(kx, ky) that sizes are scaled with.
 struct ScaleModel {
-  int DesignWidth = DesignFrameWidth;
-  int DesignHeight = DesignFrameHeight;
+  int clientWidth = kDesignFrameWidth;
+  int clientHeight = kDesignFrameHeight;
   double kx = 1.0;
   double ky = 1.0;
   double k = 1.0;
 
   // The placement formulas for an element designed at x (or y) with width w
   // (or height h).
-  int Left(double x, double w) const;
-  int Top(double y, double h) const;
-  int Scaled(double v) const;
+  int left(double x, double w) const;
+  int top(double y, double h) const;
+  int scaled(double v) const;
   // A design rectangle given as left, top, right, bottom.
-  QRect Place(int left, int top, int right, int bottom) const;
-  QRect Place(const QRect& design) const;
-  QSize client() const { return {DesignWidth, DesignHeight}; }
+  QRect place(int x1, int y1, int x2, int y2) const;
+  QRect place(const QRect& design) const;
+  QSize client() const { return {clientWidth, clientHeight}; }
 };
 
 // The client size of window sizes 1, 3, 4 and 5 (size 2 is the maximised
@@ -68,23 +71,23 @@ std::vector<int> RowPositions(int a, int b, int n, int cardWidth);
 
 // The elements of the game table.
 enum class TableElement {
-  Cards1,  // ImageCards1: the opponent's hand
-  Cards2,  // ImageCards2: the user's hand
-  Tab1,    // ImageTab1: the opponent's panel
-  Tab2,    // ImageTab2: the user's panel
-  Say1,    // ImageSay1: the opponent's speech strip
-  Say2,    // ImageSay2: the user's speech strip
-  Stol,    // ImageStol: the middle of the table
-  Kon,     // ImageKon: the deal badge
-  Help,    // ImageHelp: the help strip (the computer's progress)
-  Memo,    // ImageMemo: the message box of the network game
-  Action,  // Button7
-  Exit,    // Button8
+  Cards1,     // the opponent's hand
+  Cards2,     // the user's hand
+  Panel1,     // the opponent's panel
+  Panel2,     // the user's panel
+  Speech1,    // the opponent's speech strip
+  Speech2,    // the user's speech strip
+  Middle,     // the middle of the table, where the trick lies
+  DealBadge,  // the deal badge
+  Progress,   // the help strip (the computer's progress)
+  Memo,       // the message box of the network game
+  Action,     // the action button
+  Exit,       // the exit button
 };
-inline constexpr TableElement AllTableElements[] = {
-    TableElement::Cards1, TableElement::Cards2, TableElement::Tab1, TableElement::Tab2,
-    TableElement::Say1,   TableElement::Say2,   TableElement::Stol, TableElement::Kon,
-    TableElement::Help,   TableElement::Memo,   TableElement::Action, TableElement::Exit};
+inline constexpr TableElement kAllTableElements[] = {
+    TableElement::Cards1,   TableElement::Cards2,  TableElement::Panel1, TableElement::Panel2,
+    TableElement::Speech1,  TableElement::Speech2, TableElement::Middle, TableElement::DealBadge,
+    TableElement::Progress, TableElement::Memo,    TableElement::Action, TableElement::Exit};
 
 // The element's design rectangle (left, top, right, bottom) in the 760×500
 // frame, as a QRect whose right() + 1 and bottom() + 1 are right and bottom.

@@ -11,14 +11,14 @@
 #include "presentation/cursors.h"
 #include "presentation/duo_fields.h"
 #include "records/club.h"
-#include "records/cp1251.h"
+#include "game/cp1251.h"
 #include "words/word_table.h"
 
 namespace presentation {
 
 namespace {
 
-std::string Bytes(const QString& text) { return records::ToCp1251(text.toStdString()); }
+std::string Bytes(const QString& text) { return game::ToCp1251(text.toStdString()); }
 
 std::string Padded(std::string s, std::size_t n) {
   s.resize(n, ' ');
@@ -39,10 +39,10 @@ PlayerDialog::PlayerDialog(QWidget* parent, bool dark) : AuxDialog(parent, dark)
   m_name = new QLineEdit(this);
   m_password = new QLineEdit(this);
   m_repeat = new QLineEdit(this);
-  m_name->setObjectName(QStringLiteral("Edit1"));
-  m_password->setObjectName(QStringLiteral("Edit2"));
-  m_repeat->setObjectName(QStringLiteral("Edit3"));
-  m_name->setMaxLength(NameLength);
+  m_name->setObjectName(QStringLiteral("playerName"));
+  m_password->setObjectName(QStringLiteral("password"));
+  m_repeat->setObjectName(QStringLiteral("passwordRepeat"));
+  m_name->setMaxLength(kNameLength);
   QFont f = font();
   f.setPixelSize(16);
   f.setBold(true);
@@ -59,7 +59,7 @@ PlayerDialog::PlayerDialog(QWidget* parent, bool dark) : AuxDialog(parent, dark)
     e->setCursor(Cursors::get(CursorKind::Edit));
   }
   for (QLineEdit* e : {m_password, m_repeat}) {
-    e->setMaxLength(PasswordLength);
+    e->setMaxLength(kPasswordLength);
     e->setEchoMode(QLineEdit::Password);
     // "#" for every character typed.
     e->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 35; }"));
@@ -123,7 +123,7 @@ void PlayerDialog::openForMember(int index, const std::string& memberLine) {
   m_index = index;
   m_memberLine = memberLine;
   retranslate();
-  m_name->setText(QString::fromStdString(records::FromCp1251(memberLine.substr(0, NameLength))));
+  m_name->setText(QString::fromStdString(game::FromCp1251(memberLine.substr(0, kNameLength))));
   m_name->setEnabled(false);
   m_nameLabel->setEnabled(false);
   m_repeat->setEnabled(false);
@@ -140,7 +140,7 @@ void PlayerDialog::openForNewPlayer(const QString& name) {
   m_index = 6;
   m_memberLine.clear();
   retranslate();
-  m_name->setText(name.trimmed().left(NameLength));
+  m_name->setText(name.trimmed().left(kNameLength));
   for (QWidget* w : std::initializer_list<QWidget*>{m_name, m_nameLabel, m_repeat, m_repeatLabel}) w->setEnabled(true);
   m_password->clear();
   m_repeat->clear();
@@ -162,7 +162,7 @@ void PlayerDialog::setNetworkGame(bool on) {
   m_network = on && m_duo;
   if (m_duo) m_duo->setVisible(m_network);
   // A network game's name is at most nine characters.
-  m_name->setMaxLength(m_network ? 9 : NameLength);
+  m_name->setMaxLength(m_network ? 9 : kNameLength);
   adjustSize();
 }
 
@@ -172,7 +172,7 @@ int PlayerDialog::check(PlayerChoice& choice, QLineEdit** focus) const {
     *focus = m_name;
     return words::ClubIncorrectName;
   }
-  const std::string typed = Padded(Bytes(m_password->text()), PasswordLength);
+  const std::string typed = Padded(Bytes(m_password->text()), kPasswordLength);
   choice = PlayerChoice{};
   choice.memberIndex = m_index;
   if (m_index == 6) {
@@ -180,7 +180,7 @@ int PlayerDialog::check(PlayerChoice& choice, QLineEdit** focus) const {
       *focus = m_password;
       return words::ClubPasswordsDiffer;
     }
-    choice.nameField = Padded(Bytes(name), NameLength);
+    choice.nameField = Padded(Bytes(name), kNameLength);
     choice.name = name;
     choice.encodedPassword = records::EncodePassword(typed);
     return -1;

@@ -4,8 +4,8 @@
 // twice). Passwords show "#" for every character. Wrong input is reported in
 // the dialog's own message line and the dialog stays open; a good answer is
 // reported by `chosen` and the dialog closes. The dialog's layout ends with
-// a section (`extraSection`) that holds the network game's fields while the
-// network club is in use.
+// a section that holds the network game's fields while the network club is
+// in use.
 #pragma once
 
 #include <string>
@@ -37,8 +37,8 @@ struct PlayerChoice {
 class PlayerDialog : public AuxDialog {
   Q_OBJECT
  public:
-  static constexpr int NameLength = 20;
-  static constexpr int PasswordLength = 5;
+  static constexpr int kNameLength = 20;
+  static constexpr int kPasswordLength = 5;
 
   explicit PlayerDialog(QWidget* parent, bool dark = false);
 
@@ -53,11 +53,9 @@ class PlayerDialog : public AuxDialog {
   QLabel* messageLine() const { return m_message; }
   QAbstractButton* okButton() const { return m_ok; }
   QAbstractButton* cancelButton() const { return m_cancel; }
-  // Room below the password fields for further sections.
-  QVBoxLayout* extraSection() const { return m_extra; }
-  // The network fields of a network game, placed in the extra section; shown
-  // while `on`, when the name is limited to nine characters and OK also runs
-  // the fields' checks.
+  // The network fields of a network game, placed below the password fields;
+  // shown while `on`, when the name is limited to nine characters and OK also
+  // runs the fields' checks.
   void setNetworkFields(DuoFields* fields);
   void setNetworkGame(bool on);
   bool networkGame() const { return m_network; }

@@ -85,7 +85,7 @@ class ScoreGrid : public QWidget {
         }
         if (col >= 2) {
           // Sheet columns: 1..4 the user, 5..8 the opponent.
-          text = ScoreSheetDialog::CellText(m_state, deal, col - 1);
+          text = ScoreSheetDialog::cellText(m_state, deal, col - 1);
         }
         p.drawText(cell, Qt::AlignCenter, text);
       }
@@ -163,13 +163,13 @@ ScoreSheetDialog::ScoreSheetDialog(QWidget* parent, bool dark, double scale) : A
   outer->addWidget(m_ok, 0, Qt::AlignHCenter);
 }
 
-QString ScoreSheetDialog::CellText(const game::MatchState& state, int deal, int column) {
+QString ScoreSheetDialog::cellText(const game::MatchState& state, int deal, int column) {
   if (deal < 1 || deal > game::DealsPerMatch || column < 1 || column > 8) return {};
   const int v = state.Sheet.at(deal, column);
   return v == game::UnplayedCell ? QString() : QString::number(v);
 }
 
-QStringList ScoreSheetDialog::InfoValues(const game::MatchState& s) {
+QStringList ScoreSheetDialog::infoValues(const game::MatchState& s) {
   const QString unknown = QStringLiteral("?");
   return {
       QString::number(s.MatchNumber),
@@ -188,7 +188,7 @@ void ScoreSheetDialog::fill(const game::MatchState& state, const QString& player
   const int rows[7] = {words::SheetGeneralNumber, words::SheetNumberInCycle, words::SheetInitialScore,
                        words::SheetCurrentScore,  words::SheetGeneralScore,  words::SheetInitialRating,
                        words::SheetCurrentRating};
-  const QStringList values = InfoValues(state);
+  const QStringList values = infoValues(state);
   for (int i = 0; i < 7; ++i) {
     m_labels[i]->setText(words::Text(rows[i]));
     m_values[i]->setText(values[i]);

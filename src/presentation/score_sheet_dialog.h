@@ -25,11 +25,11 @@ class ScoreSheetDialog : public AuxDialog {
   void fill(const game::MatchState& state, const QString& playerName);
 
   // What a cell shows: empty for a deal not yet scored.
-  static QString CellText(const game::MatchState& state, int deal, int column);
+  static QString cellText(const game::MatchState& state, int deal, int column);
   // The value column beside the grid, top to bottom: match number, match in
   // the cycle, initial score, current score, general score, initial rating,
   // current rating.
-  static QStringList InfoValues(const game::MatchState& state);
+  static QStringList infoValues(const game::MatchState& state);
   QString shownInfo(int line) const;
 
  private:

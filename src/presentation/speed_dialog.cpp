@@ -25,16 +25,16 @@ SpeedDialog::SpeedDialog(QWidget* parent, bool dark, double scale) : AuxDialog(p
   m_text->setFont(f);
   outer->addWidget(m_text);
   m_slider = new QSlider(Qt::Horizontal, this);
-  m_slider->setRange(SlowestSpeed, FastestSpeed);
+  m_slider->setRange(kSlowestSpeed, kFastestSpeed);
   m_slider->setPageStep(1);
   m_slider->setTickPosition(QSlider::TicksBelow);
   m_slider->setTickInterval(1);
   m_slider->setCursor(Cursors::get(CursorKind::Hand));
   outer->addWidget(m_slider);
   auto* marks = new QGridLayout;
-  for (int s = SlowestSpeed; s <= FastestSpeed; ++s) {
+  for (int s = kSlowestSpeed; s <= kFastestSpeed; ++s) {
     auto* mark = new QLabel(QString::number(s), this);
-    mark->setAlignment(s == SlowestSpeed ? Qt::AlignLeft : s == FastestSpeed ? Qt::AlignRight : Qt::AlignCenter);
+    mark->setAlignment(s == kSlowestSpeed ? Qt::AlignLeft : s == kFastestSpeed ? Qt::AlignRight : Qt::AlignCenter);
     marks->addWidget(mark, 0, s - 1);
   }
   outer->addLayout(marks);

@@ -9,8 +9,6 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPainterPath>
-#include <QRadialGradient>
 #include <QToolTip>
 
 #include <algorithm>
@@ -31,16 +29,6 @@ constexpr int kFlightFrameMs = 10;
 int Index(TableElement e) { return static_cast<int>(e); }
 
 QString Signed(int v) { return v > 0 ? QStringLiteral("+%1").arg(v) : QString::number(v); }
-
-QColor StripColour(QChar c) {
-  switch (c.unicode()) {
-    case 'g': return QColor(0, 130, 40);
-    case 'r': return QColor(190, 20, 20);
-    case 'y': return QColor(200, 150, 0);
-    case 'o': return QColor(120, 40, 160);
-    default: return QColor(20, 60, 180);
-  }
-}
 
 QString StripPictureName(QChar c) {
   switch (c.unicode()) {
@@ -76,7 +64,7 @@ void TableWidget::setScale(const ScaleModel& scale) {
   finishFlight();
   m_scale = scale;
   setFixedSize(scale.client());
-  for (TableElement e : AllTableElements) m_rects[Index(e)] = scale.Place(DesignRect(e));
+  for (TableElement e : kAllTableElements) m_rects[Index(e)] = scale.place(DesignRect(e));
   m_cards.setScale(scale.k);
   m_pictures.clear();
   rebuildBackground();
@@ -107,7 +95,7 @@ void TableWidget::setButtonText(QAbstractButton* button, const QString& text) {
 void TableWidget::fitButtonFont(QAbstractButton* button) {
   const double factor = m_scale.k > 1.0 ? 0.9 : 1.0;
   QFont font = uiFont(RoundEven(20 * m_scale.k * factor), true);
-  const int room = button->width() - 2 * m_scale.Scaled(10);
+  const int room = button->width() - 2 * m_scale.scaled(10);
   while (font.pixelSize() > 8 && QFontMetrics(font).horizontalAdvance(button->text()) > room)
     font.setPixelSize(font.pixelSize() - 1);
   button->setFont(font);
@@ -121,23 +109,15 @@ QFont TableWidget::uiFont(int pixelHeight, bool bold) const {
   return f;
 }
 
-// The background picture of the window size, or the green cloth drawn.
+// The background picture of the window size.
 void TableWidget::rebuildBackground() {
   const QSize size = m_scale.client();
-  const bool small = m_scale.k <= 1.0 && size == QSize(DesignFrameWidth, DesignFrameHeight);
-  QPixmap picture(small ? QStringLiteral(":/art/FonG_small.png") : QStringLiteral(":/art/FonG_large.png"));
-  if (picture.isNull() && !small) picture.load(QStringLiteral(":/art/FonG_small.png"));
+  const bool small = m_scale.k <= 1.0 && size == QSize(kDesignFrameWidth, kDesignFrameHeight);
+  const QPixmap picture(small ? QStringLiteral(":/art/FonG_small.png") : QStringLiteral(":/art/FonG_large.png"));
   m_background = QPixmap(size);
   QPainter p(&m_background);
-  if (!picture.isNull()) {
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawPixmap(QRect(QPoint(0, 0), size), picture);
-    return;
-  }
-  QRadialGradient cloth(size.width() / 2.0, size.height() / 2.0, std::max(size.width(), size.height()) * 0.7);
-  cloth.setColorAt(0, QColor(0, 140, 40));
-  cloth.setColorAt(1, QColor(0, 70, 20));
-  p.fillRect(m_background.rect(), cloth);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.drawPixmap(QRect(QPoint(0, 0), size), picture);
 }
 
 void TableWidget::setBackgroundImage(const QImage& picture, const QColor& colour) {
@@ -147,10 +127,10 @@ void TableWidget::setBackgroundImage(const QImage& picture, const QColor& colour
 
 void TableWidget::setFlights(bool on, int speed) {
   m_flightsOn = on;
-  m_speed = std::clamp(speed, SlowestSpeed, FastestSpeed);
+  m_speed = std::clamp(speed, kSlowestSpeed, kFastestSpeed);
 }
 
-void TableWidget::LayoutTable() {
+void TableWidget::layoutTable() {
   m_shown = true;
   for (int p = 1; p <= 2; ++p) m_strips[p] = {};
   m_table = {};
@@ -161,7 +141,7 @@ void TableWidget::LayoutTable() {
   update();
 }
 
-void TableWidget::HideTable() {
+void TableWidget::hideTable() {
   ++m_epoch;
   m_flightTimer.stop();
   m_flyingCards.clear();
@@ -186,26 +166,26 @@ void TableWidget::setHand(int player, const std::vector<game::CardCode>& cards, 
   m_hands[player].open = open;
   if (player == 2) m_focus = std::clamp(m_focus, 1, std::max<int>(1, cards.size()));
   update(elementRect(player == 1 ? TableElement::Cards1 : TableElement::Cards2)
-             .adjusted(0, -m_scale.Scaled(10), 0, m_cards.metrics().height));
+             .adjusted(0, -m_scale.scaled(10), 0, m_cards.metrics().height));
 }
 
-void TableWidget::DrawSpeechStrip(int player, const QString& text, QChar colour) {
+void TableWidget::setSpeechStrip(int player, const QString& text, QChar colour) {
   QString trimmed = text;
   while (trimmed.endsWith(QLatin1Char(' '))) trimmed.chop(1);
   m_strips[player] = {trimmed, colour};
-  update(elementRect(player == 1 ? TableElement::Say1 : TableElement::Say2));
+  update(elementRect(player == 1 ? TableElement::Speech1 : TableElement::Speech2));
 }
 
 void TableWidget::setPanel(int player, int bid, int tricks, int score) {
   m_panels[player] = {bid, tricks, score};
-  update(elementRect(player == 1 ? TableElement::Tab1 : TableElement::Tab2));
+  update(elementRect(player == 1 ? TableElement::Panel1 : TableElement::Panel2));
 }
 
 void TableWidget::setDealBadge(int deal, int cards, const QString& hint) {
   m_deal = deal;
   m_dealCards = cards;
   m_badgeHint = hint;
-  update(elementRect(TableElement::Kon));
+  update(elementRect(TableElement::DealBadge));
 }
 
 void TableWidget::setTableCard(int player, game::CardCode card) {
@@ -215,7 +195,7 @@ void TableWidget::setTableCard(int player, game::CardCode card) {
 
 void TableWidget::clearTableCards() {
   m_table = {};
-  update(elementRect(TableElement::Stol).adjusted(0, 0, m_cards.metrics().width, m_cards.metrics().height));
+  update(elementRect(TableElement::Middle).adjusted(0, 0, m_cards.metrics().width, m_cards.metrics().height));
 }
 
 void TableWidget::setNames(const QString& one, const QString& two) {
@@ -238,11 +218,11 @@ void TableWidget::clearResult() {
 void TableWidget::setProgress(int percent, int seconds) {
   m_progress = percent;
   m_progressSeconds = seconds;
-  update(elementRect(TableElement::Help));
+  update(elementRect(TableElement::Progress));
 }
 
-void TableWidget::AddMemoLine(int kind, const QString& text) {
-  const QFontMetrics fm(uiFont(m_scale.Scaled(14), false));
+void TableWidget::addMemoLine(int kind, const QString& text) {
+  const QFontMetrics fm(uiFont(m_scale.scaled(14), false));
   m_memo.add(kind, text, m_scale.k, [&fm](const QString& s) { return fm.horizontalAdvance(s); });
   update(elementRect(TableElement::Memo));
 }
@@ -268,13 +248,13 @@ QRect TableWidget::cardRect(int player, int slot) const {
 }
 
 QPoint TableWidget::tableSpot(int player) const {
-  const QRect r = elementRect(TableElement::Stol);
+  const QRect r = elementRect(TableElement::Middle);
   const int w = m_cards.metrics().width;
   const int h = m_cards.metrics().height;
   // The two cards of a trick sit diagonally, each whole in view: the
   // opponent's up and left, the user's down and right.
-  const int shift = w / 2 + m_scale.Scaled(6);
-  const int margin = m_scale.Scaled(4);
+  const int shift = w / 2 + m_scale.scaled(6);
+  const int margin = m_scale.scaled(4);
   const int cx = r.left() + r.width() / 2 - w / 2;
   if (player == 1) return {cx - shift, r.top() + margin};
   return {cx + shift, r.bottom() + 1 - h - margin};
@@ -291,7 +271,7 @@ void TableWidget::setFocusedSlot(int slot) {
   const int n = int(m_hands[2].cards.size());
   m_focusVisible = slot >= 1 && slot <= n;
   if (m_focusVisible) m_focus = slot;
-  update(elementRect(TableElement::Cards2).adjusted(0, -m_scale.Scaled(10), 0, m_cards.metrics().height));
+  update(elementRect(TableElement::Cards2).adjusted(0, -m_scale.scaled(10), 0, m_cards.metrics().height));
 }
 
 // ---------------------------------------------------------------- flights
@@ -305,7 +285,7 @@ void TableWidget::putCard(int player, game::CardCode card, int fromSlot, Done do
   }
   const int countBefore = int(m_hands[player].cards.size()) + 1;
   const QPoint from = handCardPos(player, fromSlot, countBefore);
-  FlyCard(from, card, to, false, [this, player, card, done = std::move(done)] {
+  flyCard(from, card, to, false, [this, player, card, done = std::move(done)] {
     setTableCard(player, card);
     if (done) done();
   });
@@ -317,7 +297,7 @@ void TableWidget::collectTrick(int winner, Done done) {
     if (done) QTimer::singleShot(0, this, std::move(done));
     return;
   }
-  const QRect side = elementRect(winner == 1 ? TableElement::Tab1 : TableElement::Tab2);
+  const QRect side = elementRect(winner == 1 ? TableElement::Panel1 : TableElement::Panel2);
   const QSize card(m_cards.metrics().width, m_cards.metrics().height);
   const QPoint to(side.left() + (side.width() - card.width()) / 2, side.top() + (side.height() - card.height()) / 2);
   std::vector<FlyingCard> flights;
@@ -334,7 +314,7 @@ void TableWidget::collectTrick(int winner, Done done) {
   });
 }
 
-void TableWidget::FlyCard(QPoint from, game::CardCode card, QPoint to, bool back, Done done) {
+void TableWidget::flyCard(QPoint from, game::CardCode card, QPoint to, bool back, Done done) {
   std::vector<FlyingCard> flights;
   flights.push_back({back ? m_cards.back() : m_cards.face(card), FlightPath(from, to), from});
   startFlight(std::move(flights), std::move(done));
@@ -387,9 +367,8 @@ void TableWidget::paintEvent(QPaintEvent* event) {
   drawPanel(p, 1);
   drawPanel(p, 2);
   drawBadge(p);
-  const QRect stol = elementRect(TableElement::Stol);
-  const QPixmap mat = tablePicture(QStringLiteral("StolMat"), stol.size());
-  if (!mat.isNull()) p.drawPixmap(stol.topLeft(), mat);
+  const QRect middle = elementRect(TableElement::Middle);
+  p.drawPixmap(middle.topLeft(), tablePicture(QStringLiteral("StolMat"), middle.size()));
   drawHand(p, 1);
   drawHand(p, 2);
   for (int player = 1; player <= 2; ++player)
@@ -405,7 +384,7 @@ void TableWidget::paintEvent(QPaintEvent* event) {
 void TableWidget::drawHand(QPainter& p, int player) {
   const HandView& hand = m_hands[player];
   const int n = int(hand.cards.size());
-  const int lift = m_scale.Scaled(8);
+  const int lift = m_scale.scaled(8);
   for (int slot = 1; slot <= n; ++slot) {
     QPoint pos = handCardPos(player, slot, n);
     const bool focused = player == 2 && m_focusVisible && slot == m_focus && hand.open;
@@ -416,25 +395,14 @@ void TableWidget::drawHand(QPainter& p, int player) {
                              .adjusted(-1.5, -1.5, 1.5, 1.5));
       p.setPen(QPen(QColor(255, 215, 0), std::max(2.0, 3 * m_scale.k)));
       p.setBrush(Qt::NoBrush);
-      p.drawRoundedRect(frame, m_scale.Scaled(6), m_scale.Scaled(6));
+      p.drawRoundedRect(frame, m_scale.scaled(6), m_scale.scaled(6));
     }
   }
 }
 
 void TableWidget::drawPanel(QPainter& p, int player) {
-  const QRect r = elementRect(player == 1 ? TableElement::Tab1 : TableElement::Tab2);
-  const QPixmap plate = tablePicture(QStringLiteral("TabPanel"), r.size());
-  if (!plate.isNull()) {
-    p.drawPixmap(r.topLeft(), plate);
-  } else {
-    const double radius = m_scale.Scaled(8);
-    QLinearGradient g(r.topLeft(), r.bottomLeft());
-    g.setColorAt(0, QColor(0, 0, 0, 150));
-    g.setColorAt(1, QColor(0, 0, 0, 100));
-    p.setBrush(g);
-    p.setPen(QPen(QColor(0xC8, 0xAF, 0x32), std::max(1.0, 2 * m_scale.k)));
-    p.drawRoundedRect(QRectF(r).adjusted(1, 1, -1, -1), radius, radius);
-  }
+  const QRect r = elementRect(player == 1 ? TableElement::Panel1 : TableElement::Panel2);
+  p.drawPixmap(r.topLeft(), tablePicture(QStringLiteral("TabPanel"), r.size()));
 
   const Panel& panel = m_panels[player];
   const QString lines[3] = {
@@ -444,102 +412,62 @@ void TableWidget::drawPanel(QPainter& p, int player) {
       words::Text(words::PanelScore) + QLatin1Char(' ') + Signed(panel.score),
   };
   const QColor colours[3] = {QColor(255, 255, 255), QColor(255, 255, 160), QColor(120, 255, 255)};
-  int height = m_scale.Scaled(17);
+  int height = m_scale.scaled(17);
   QFont font = uiFont(height, true);
   // Long labels of some languages shrink rather than leave the panel.
   for (;;) {
     const QFontMetrics fm(font);
     int widest = 0;
     for (const QString& l : lines) widest = std::max(widest, fm.horizontalAdvance(l));
-    if (widest <= r.width() - m_scale.Scaled(16) || height <= 8) break;
+    if (widest <= r.width() - m_scale.scaled(16) || height <= 8) break;
     font.setPixelSize(--height);
   }
   p.setFont(font);
   const int step = r.height() / 3;
   for (int i = 0; i < 3; ++i) {
     const int y = r.top() + i * step + (step - QFontMetrics(font).height()) / 2;
-    ShadowText(p, lines[i], r.left() + m_scale.Scaled(10), r.right(), Align::Left, colours[i], y);
+    ShadowText(p, lines[i], r.left() + m_scale.scaled(10), r.right(), Align::Left, colours[i], y);
   }
 }
 
 void TableWidget::drawBadge(QPainter& p) {
   if (m_deal <= 0) return;
-  const QRect r = elementRect(TableElement::Kon);
-  const QPixmap plate = tablePicture(QStringLiteral("KonBadge"), r.size());
-  if (!plate.isNull()) {
-    p.drawPixmap(r.topLeft(), plate);
-  } else {
-    const double radius = m_scale.Scaled(8);
-    p.setPen(QPen(QColor(0xC8, 0xAF, 0x32), std::max(1.0, 2 * m_scale.k)));
-    p.setBrush(QColor(255, 250, 235, 230));
-    p.drawRoundedRect(QRectF(r).adjusted(1, 1, -1, -1), radius, radius);
-  }
+  const QRect r = elementRect(TableElement::DealBadge);
+  p.drawPixmap(r.topLeft(), tablePicture(QStringLiteral("KonBadge"), r.size()));
 
   const bool rising = m_deal <= 8;
-  // Red in odd deals, blue in even ones; on the dark plate in light shades.
-  const bool plated = !plate.isNull();
-  const QColor ink = m_deal % 2 == 1 ? (plated ? QColor(255, 90, 80) : QColor(200, 0, 0))
-                                     : (plated ? QColor(120, 170, 255) : QColor(0, 40, 190));
-  QFont small = uiFont(m_scale.Scaled(13), true);
+  // Red in odd deals, blue in even ones, in light shades on the dark plate.
+  const QColor ink = m_deal % 2 == 1 ? QColor(255, 90, 80) : QColor(120, 170, 255);
+  QFont small = uiFont(m_scale.scaled(13), true);
   p.setFont(small);
   const QString title = words::Text(words::BadgeRound) + QLatin1Char(' ') + QString::number(m_deal);
-  p.setPen(plated ? QColor(0xE8, 0xC8, 0x60) : QColor(90, 60, 20));
-  p.drawText(QRect(r.left(), r.top() + m_scale.Scaled(3), r.width(), m_scale.Scaled(18)), Qt::AlignCenter, title);
+  p.setPen(QColor(0xE8, 0xC8, 0x60));
+  p.drawText(QRect(r.left(), r.top() + m_scale.scaled(3), r.width(), m_scale.scaled(18)), Qt::AlignCenter, title);
 
-  const QRect body(r.left(), r.top() + m_scale.Scaled(20), r.width(), r.height() - m_scale.Scaled(22));
-  QFont big = uiFont(m_scale.Scaled(38), true);
+  const QRect body(r.left(), r.top() + m_scale.scaled(20), r.width(), r.height() - m_scale.scaled(22));
+  QFont big = uiFont(m_scale.scaled(38), true);
   p.setFont(big);
   p.setPen(ink);
-  const QRect numberBox(body.left(), body.top(), body.width() / 2 + m_scale.Scaled(8), body.height());
+  const QRect numberBox(body.left(), body.top(), body.width() / 2 + m_scale.scaled(8), body.height());
   p.drawText(numberBox, Qt::AlignRight | Qt::AlignVCenter, QString::number(m_dealCards));
 
   // The arrow: up in the rising half of the match, down in the falling half.
   const QString arrowName = QStringLiteral("Kon%1%2").arg(rising ? QStringLiteral("Up") : QStringLiteral("Down"),
                                                           m_deal % 2 == 1 ? QStringLiteral("Red") : QStringLiteral("Blue"));
-  const int arrowH = body.height() - m_scale.Scaled(4);
+  const int arrowH = body.height() - m_scale.scaled(4);
   const QPixmap arrowPicture = tablePicture(arrowName, QSize(RoundEven(arrowH * 48.0 / 72.0), arrowH), false);
-  if (!arrowPicture.isNull()) {
-    p.drawPixmap(QPoint(body.left() + body.width() * 0.68 - arrowPicture.width() / 2.0,
-                        body.top() + (body.height() - arrowH) / 2),
-                 arrowPicture);
-    return;
-  }
-  const double ax = body.left() + body.width() * 0.68;
-  const double aw = m_scale.k * 12;
-  const double top = body.top() + body.height() * 0.12;
-  const double bottom = body.bottom() - body.height() * 0.12;
-  QPainterPath arrow;
-  if (rising) {
-    arrow.moveTo(ax, top);
-    arrow.lineTo(ax + aw, top + aw * 1.2);
-    arrow.lineTo(ax + aw * 0.4, top + aw * 1.2);
-    arrow.lineTo(ax + aw * 0.4, bottom);
-    arrow.lineTo(ax - aw * 0.4, bottom);
-    arrow.lineTo(ax - aw * 0.4, top + aw * 1.2);
-    arrow.lineTo(ax - aw, top + aw * 1.2);
-  } else {
-    arrow.moveTo(ax, bottom);
-    arrow.lineTo(ax + aw, bottom - aw * 1.2);
-    arrow.lineTo(ax + aw * 0.4, bottom - aw * 1.2);
-    arrow.lineTo(ax + aw * 0.4, top);
-    arrow.lineTo(ax - aw * 0.4, top);
-    arrow.lineTo(ax - aw * 0.4, bottom - aw * 1.2);
-    arrow.lineTo(ax - aw, bottom - aw * 1.2);
-  }
-  arrow.closeSubpath();
-  p.setPen(QPen(ink.darker(150), 1));
-  p.setBrush(ink);
-  p.drawPath(arrow);
+  p.drawPixmap(QPoint(body.left() + body.width() * 0.68 - arrowPicture.width() / 2.0,
+                      body.top() + (body.height() - arrowH) / 2),
+               arrowPicture);
 }
 
 QPixmap TableWidget::tablePicture(const QString& name, QSize size, bool hasLargeForm) const {
   const QString key = QStringLiteral("%1/%2x%3").arg(name).arg(size.width()).arg(size.height());
   auto it = m_pictures.constFind(key);
   if (it != m_pictures.constEnd()) return *it;
-  QPixmap picture;
-  if (hasLargeForm && m_scale.k > 1.0) picture.load(QStringLiteral(":/art/table/%1B.png").arg(name));
-  if (picture.isNull()) picture.load(QStringLiteral(":/art/table/%1.png").arg(name));
-  if (!picture.isNull() && picture.size() != size)
+  const bool large = hasLargeForm && m_scale.k > 1.0;
+  QPixmap picture(QStringLiteral(":/art/table/%1%2.png").arg(name, large ? QStringLiteral("B") : QString()));
+  if (picture.size() != size)
     picture = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   m_pictures.insert(key, picture);
   return picture;
@@ -547,30 +475,14 @@ QPixmap TableWidget::tablePicture(const QString& name, QSize size, bool hasLarge
 
 QPixmap TableWidget::stripBar(QChar colour, QSize size) const {
   const QString name = StripPictureName(colour) + (m_scale.k > 1.0 ? QStringLiteral("B") : QString());
-  QPixmap picture(QStringLiteral(":/art/table/%1.png").arg(name));
-  if (picture.isNull()) picture.load(QStringLiteral(":/art/table/%1.png").arg(StripPictureName(colour)));
-  if (!picture.isNull())
-    return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  QPixmap bar(size);
-  bar.fill(Qt::transparent);
-  QPainter p(&bar);
-  p.setRenderHint(QPainter::Antialiasing);
-  const QColor base = StripColour(colour);
-  QLinearGradient g(0, 0, 0, size.height());
-  g.setColorAt(0, base.lighter(150));
-  g.setColorAt(0.5, base);
-  g.setColorAt(1, base.darker(140));
-  p.setBrush(g);
-  p.setPen(QPen(base.darker(180), 1));
-  const double r = size.height() / 2.0;
-  p.drawRoundedRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1), r, r);
-  return bar;
+  return QPixmap(QStringLiteral(":/art/table/%1.png").arg(name))
+      .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 void TableWidget::drawStrip(QPainter& p, int player) {
   const Strip& strip = m_strips[player];
   if (strip.text.isEmpty()) return;
-  const QRect r = elementRect(player == 1 ? TableElement::Say1 : TableElement::Say2);
+  const QRect r = elementRect(player == 1 ? TableElement::Speech1 : TableElement::Speech2);
   p.drawPixmap(r.topLeft(), stripBar(strip.colour, r.size()));
   const int height = SpeechFontHeight(m_scale.k, [&](int h) {
     return QFontMetrics(uiFont(h, true)).horizontalAdvance(strip.text);
@@ -582,38 +494,27 @@ void TableWidget::drawStrip(QPainter& p, int player) {
 }
 
 void TableWidget::drawResult(QPainter& p) {
-  const QRect stol = elementRect(TableElement::Stol);
-  const QSize size(m_scale.Scaled(170), m_scale.Scaled(84));
-  const QRect box(stol.center() - QPoint(size.width() / 2, size.height() / 2), size);
-  const QPixmap frame = tablePicture(QStringLiteral("RamkaItog"), size);
-  if (!frame.isNull()) {
-    p.drawPixmap(box.topLeft(), frame);
-  } else {
-    p.setPen(QPen(QColor(120, 20, 20), std::max(2.0, 3 * m_scale.k)));
-    p.setBrush(QColor(255, 248, 220));
-    p.drawRoundedRect(QRectF(box), m_scale.Scaled(8), m_scale.Scaled(8));
-    p.setPen(QPen(QColor(0xC8, 0xAF, 0x32), std::max(1.0, m_scale.k)));
-    p.setBrush(Qt::NoBrush);
-    const int inset = m_scale.Scaled(4);
-    p.drawRoundedRect(QRectF(box.adjusted(inset, inset, -inset, -inset)), m_scale.Scaled(6), m_scale.Scaled(6));
-  }
+  const QRect middle = elementRect(TableElement::Middle);
+  const QSize size(m_scale.scaled(170), m_scale.scaled(84));
+  const QRect box(middle.center() - QPoint(size.width() / 2, size.height() / 2), size);
+  p.drawPixmap(box.topLeft(), tablePicture(QStringLiteral("RamkaItog"), size));
 
   const int line = size.height() / 3;
-  p.setFont(uiFont(m_scale.Scaled(16), true));
+  p.setFont(uiFont(m_scale.scaled(16), true));
   p.setPen(QColor(90, 40, 10));
-  p.drawText(QRect(box.left(), box.top() + m_scale.Scaled(4), box.width(), line), Qt::AlignCenter,
+  p.drawText(QRect(box.left(), box.top() + m_scale.scaled(4), box.width(), line), Qt::AlignCenter,
              words::Text(words::TotalOfRound));
-  p.setFont(uiFont(m_scale.Scaled(20), true));
+  p.setFont(uiFont(m_scale.scaled(20), true));
   p.setPen(QColor(0, 40, 200));
   p.drawText(QRect(box.left(), box.top() + line, box.width(), line), Qt::AlignCenter,
              m_names[1] + QStringLiteral(":  ") + Signed(m_result[1]));
   p.setPen(QColor(200, 0, 0));
-  p.drawText(QRect(box.left(), box.top() + 2 * line - m_scale.Scaled(2), box.width(), line), Qt::AlignCenter,
+  p.drawText(QRect(box.left(), box.top() + 2 * line - m_scale.scaled(2), box.width(), line), Qt::AlignCenter,
              m_names[2] + QStringLiteral(":  ") + Signed(m_result[2]));
 }
 
 void TableWidget::drawProgress(QPainter& p) {
-  const QRect r = elementRect(TableElement::Help);
+  const QRect r = elementRect(TableElement::Progress);
   p.setPen(QPen(QColor(0xC8, 0xAF, 0x32), 1));
   p.setBrush(QColor(0, 0, 0, 140));
   p.drawRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5));
@@ -624,7 +525,7 @@ void TableWidget::drawProgress(QPainter& p) {
   g.setColorAt(1, QColor(0, 130, 40));
   p.setBrush(g);
   p.drawRect(QRect(inner.topLeft(), QSize(inner.width() * std::clamp(m_progress, 0, 100) / 100, inner.height())));
-  p.setFont(uiFont(m_scale.Scaled(12), true));
+  p.setFont(uiFont(m_scale.scaled(12), true));
   p.setPen(Qt::white);
   p.drawText(r, Qt::AlignCenter,
              QString::number(m_progressSeconds) + QLatin1Char(' ') + words::Text(words::Seconds));
@@ -632,25 +533,19 @@ void TableWidget::drawProgress(QPainter& p) {
 
 void TableWidget::drawMemo(QPainter& p) {
   const QRect r = elementRect(TableElement::Memo);
-  const QPixmap frame = tablePicture(m_scale.k > 1.0 ? QStringLiteral("RamkaERBg") : QStringLiteral("RamkaERSm"),
-                                     r.size(), false);
-  if (!frame.isNull()) {
-    p.drawPixmap(r.topLeft(), frame);
-  } else {
-    p.setPen(QPen(QColor(120, 80, 20), 2));
-    p.setBrush(QColor(255, 250, 235));
-    p.drawRoundedRect(QRectF(r).adjusted(1, 1, -1, -1), m_scale.Scaled(6), m_scale.Scaled(6));
-  }
+  p.drawPixmap(r.topLeft(),
+               tablePicture(m_scale.k > 1.0 ? QStringLiteral("RamkaERBg") : QStringLiteral("RamkaERSm"),
+                            r.size(), false));
   static const QColor kinds[5] = {{}, {0x80, 0, 0}, {0, 0, 0x80}, {0, 0x80, 0}, {0x80, 0x80, 0}};
-  p.setFont(uiFont(m_scale.Scaled(14), false));
+  p.setFont(uiFont(m_scale.scaled(14), false));
   // A cut line may still be wider than the box: it never spills out.
   p.save();
-  p.setClipRect(r.adjusted(m_scale.Scaled(4), 0, -m_scale.Scaled(4), 0));
+  p.setClipRect(r.adjusted(m_scale.scaled(4), 0, -m_scale.scaled(4), 0));
   int j = 1;
   for (const MemoLines::Line& line : m_memo.lines()) {
     p.setPen(kinds[std::clamp(line.kind, 1, 4)]);
-    p.drawText(r.left() + m_scale.Scaled(20),
-               r.top() + RoundEven((14 * j + 3) * m_scale.k) + p.fontMetrics().ascent() - m_scale.Scaled(4),
+    p.drawText(r.left() + m_scale.scaled(20),
+               r.top() + RoundEven((14 * j + 3) * m_scale.k) + p.fontMetrics().ascent() - m_scale.scaled(4),
                line.text);
     ++j;
   }
@@ -738,7 +633,7 @@ void TableWidget::contextMenuEvent(QContextMenuEvent* event) {
         return;
       }
     }
-    if (elementRect(TableElement::Stol).contains(pos)) return;
+    if (elementRect(TableElement::Middle).contains(pos)) return;
   }
   const QPoint global = event->reason() == QContextMenuEvent::Mouse ? event->globalPos()
                                                                     : mapToGlobal(rect().center());
@@ -748,7 +643,7 @@ void TableWidget::contextMenuEvent(QContextMenuEvent* event) {
 bool TableWidget::event(QEvent* e) {
   if (e->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(e);
-    if (m_shown && m_deal > 0 && elementRect(TableElement::Kon).contains(help->pos()))
+    if (m_shown && m_deal > 0 && elementRect(TableElement::DealBadge).contains(help->pos()))
       QToolTip::showText(help->globalPos(), m_badgeHint, this);
     else
       QToolTip::hideText();

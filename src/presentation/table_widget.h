@@ -38,7 +38,7 @@ class TableWidget : public QWidget {
   explicit TableWidget(QWidget* parent = nullptr);
   ~TableWidget() override;
 
-  // ApplyWindowSize's part for the table: element places, card size, fonts
+  // A window size change, the table's part: element places, card size, fonts
   // and background follow the scale; the widget takes the client size.
   void setScale(const ScaleModel& scale);
   // The table picture of the chosen background, already of the client size,
@@ -52,15 +52,13 @@ class TableWidget : public QWidget {
   // Flights on or off and their speed (1..6). `timeFactor` stretches every
   // flight and pause (tests run with a small one).
   void setFlights(bool on, int speed);
-  bool flightsOn() const { return m_flightsOn; }
-  int flightSpeed() const { return m_speed; }
   void setTimeFactor(double factor) { m_timeFactor = factor; }
 
   // Places and shows every element for a deal; clears strips, table cards
   // and the result box.
-  void LayoutTable();
+  void layoutTable();
   // Hides every element (back to the menu); a running flight is dropped.
-  void HideTable();
+  void hideTable();
   bool tableShown() const { return m_shown; }
 
   void setHand(int player, const std::vector<game::CardCode>& cards, bool open);
@@ -69,7 +67,7 @@ class TableWidget : public QWidget {
 
   // colour: 'b' blue, 'g' green, 'r' red, 'y' yellow, 'o' violet; empty text
   // clears the strip.
-  void DrawSpeechStrip(int player, const QString& text, QChar colour);
+  void setSpeechStrip(int player, const QString& text, QChar colour);
   QString speechText(int player) const { return m_strips[player].text; }
 
   // bid 10 shows "-".
@@ -87,14 +85,12 @@ class TableWidget : public QWidget {
   // The framed "Total of Round" box with both deal scores.
   void showResult(int p1, int p2);
   void clearResult();
-  bool resultShown() const { return m_resultShown; }
 
   // The computer's progress in the help strip; percent < 0 erases it.
   void setProgress(int percent, int seconds);
-  int progressPercent() const { return m_progress; }
 
   // The four-line message box of the network game.
-  void AddMemoLine(int kind, const QString& text);
+  void addMemoLine(int kind, const QString& text);
   void setMemoVisible(bool visible);
   const std::vector<MemoLines::Line>& memoLines() const { return m_memo.lines(); }
   bool memoVisible() const { return m_memoVisible; }
@@ -107,7 +103,7 @@ class TableWidget : public QWidget {
   // flights the table is cleared at once. `done` runs afterwards.
   void collectTrick(int winner, Done done);
   // Flies `card` (a back when `back` is set) between two window points.
-  void FlyCard(QPoint from, game::CardCode card, QPoint to, bool back, Done done);
+  void flyCard(QPoint from, game::CardCode card, QPoint to, bool back, Done done);
   bool flying() const { return !m_flyingCards.empty(); }
   // Ends a running flight at once (its continuation runs).
   void finishFlight();
@@ -186,7 +182,7 @@ class TableWidget : public QWidget {
   void fitButtonFont(QAbstractButton* button);
   QPixmap stripBar(QChar colour, QSize size) const;
   // A picture of ":/art/table/", the large form ("B") above the small window,
-  // resampled to `size`; null when the resources lack it.
+  // resampled to `size`.
   QPixmap tablePicture(const QString& name, QSize size, bool hasLargeForm = true) const;
 
   ScaleModel m_scale;
@@ -225,7 +221,7 @@ class TableWidget : public QWidget {
   QElapsedTimer m_flightClock;
   double m_flightMs = 0;
   Done m_flightDone;
-  unsigned m_epoch = 0;  // bumped by HideTable: pending pauses are dropped
+  unsigned m_epoch = 0;  // bumped by hideTable: pending pauses are dropped
 
   QAbstractButton* m_action = nullptr;
   QAbstractButton* m_exit = nullptr;

@@ -9,16 +9,16 @@
 #include "presentation/cursors.h"
 #include "presentation/frame_animation.h"
 #include "records/club.h"
-#include "records/cp1251.h"
+#include "game/cp1251.h"
 #include "words/word_table.h"
 
 namespace presentation {
 
 namespace {
-constexpr int PictureLeft = 5;
-constexpr int PictureTop = 5;
-constexpr int PictureWidth = 450;
-constexpr int PictureHeight = 570;
+constexpr int kPictureLeft = 5;
+constexpr int kPictureTop = 5;
+constexpr int kPictureWidth = 450;
+constexpr int kPictureHeight = 570;
 }  // namespace
 
 TopTenWindow::TopTenWindow(QWidget* parent, const std::vector<std::string>& lines, bool networkClub, bool animated)
@@ -27,11 +27,11 @@ TopTenWindow::TopTenWindow(QWidget* parent, const std::vector<std::string>& line
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(words::Text(words::TopTenCaption));
   setFixedSize(460, 700);
-  for (int place = 1; place <= records::TopTenCount; ++place) {
-    const std::size_t n = records::MemberCount + place - 1;
+  for (int place = 1; place <= records::kTopTenCount; ++place) {
+    const std::size_t n = records::kMemberCount + place - 1;
     const std::string line = n < lines.size() ? lines[n] : std::string();
-    m_names << QString::fromStdString(records::FromCp1251(line.substr(0, std::min<std::size_t>(20, line.size())))).trimmed();
-    m_scores << (line.size() > 20 ? QString::fromStdString(records::FromCp1251(line.substr(20, 6))).trimmed() : QString());
+    m_names << QString::fromStdString(game::FromCp1251(line.substr(0, std::min<std::size_t>(20, line.size())))).trimmed();
+    m_scores << (line.size() > 20 ? QString::fromStdString(game::FromCp1251(line.substr(20, 6))).trimmed() : QString());
   }
   ButtonLook look = DialogButtonLook(false, 45);
   look.scheme = ButtonScheme::Red;
@@ -68,7 +68,7 @@ void TopTenWindow::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::TextAntialiasing);
   p.fillRect(rect(), QColor(0xF0, 0xE6, 0xC8));
   // The scroll: a parchment sheet with rolled ends.
-  const QRect sheet(PictureLeft, PictureTop, PictureWidth, PictureHeight);
+  const QRect sheet(kPictureLeft, kPictureTop, kPictureWidth, kPictureHeight);
   QLinearGradient paper(sheet.topLeft(), sheet.topRight());
   paper.setColorAt(0, QColor(0xE8, 0xD0, 0x98));
   paper.setColorAt(0.5, QColor(0xFF, 0xF4, 0xD6));
@@ -98,7 +98,7 @@ void TopTenWindow::paintEvent(QPaintEvent*) {
   const int headY = sheet.top() + 120 - nm.ascent();
   p.drawText(QRect(sheet.left() + 70, headY, 160, nm.height()), Qt::AlignHCenter, words::Text(words::TopTenCaption));
   p.drawText(QRect(sheet.left() + 250, headY, 150, nm.height()), Qt::AlignHCenter, words::Text(words::TopTenScore));
-  for (int place = 1; place <= records::TopTenCount; ++place) {
+  for (int place = 1; place <= records::kTopTenCount; ++place) {
     const int y = sheet.top() + 150 + (place - 1) * 33;
     p.setPen(place <= 3 ? QColor(0xFF, 0, 0) : QColor(0, 0, 0x80));
     p.drawText(sheet.left() + 70 - nm.horizontalAdvance(QString::number(place)) + nm.horizontalAdvance(QStringLiteral("1")),

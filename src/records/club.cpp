@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "records/atomic_file.h"
-#include "records/cp1251.h"
+#include "game/cp1251.h"
 #include "records/formats.h"
 
 namespace records {
@@ -20,9 +20,9 @@ constexpr int kMaxTopTen = 999999;
 constexpr int kMinScore = -99999;  // six characters with the sign
 
 int lengthOfLine(int lineNumber) {
-  if (lineNumber <= MemberCount) return MemberLineLength;
-  if (lineNumber <= MemberCount + TopTenCount) return TopTenLineLength;
-  return TailLineLength;
+  if (lineNumber <= kMemberCount) return kMemberLineLength;
+  if (lineNumber <= kMemberCount + kTopTenCount) return kTopTenLineLength;
+  return kTailLineLength;
 }
 
 int clampScore(long long v) {
@@ -84,8 +84,8 @@ ClubUpdate save(const std::filesystem::path& path, const ClubLines& lines, bool 
 
 // The row (1..5) holding `line`, preferring `index`; 0 when none does.
 int rowHolding(const ClubLines& lines, int index, std::string_view line) {
-  if (index >= 1 && index <= MemberCount && lines[index - 1] == line) return index;
-  for (int i = 1; i <= MemberCount; ++i)
+  if (index >= 1 && index <= kMemberCount && lines[index - 1] == line) return index;
+  for (int i = 1; i <= kMemberCount; ++i)
     if (lines[i - 1] == line) return i;
   return 0;
 }
@@ -106,7 +106,7 @@ bool writableFile(const std::filesystem::path& path) {
 }  // namespace
 
 std::filesystem::path ClubFilePath(const std::filesystem::path& folder, bool networkClub) {
-  return folder / std::string(networkClub ? NetClubFileName : ClubFileName);
+  return folder / std::string(networkClub ? kNetClubFileName : kClubFileName);
 }
 
 std::string EmptyMemberLine() { return std::string(37, '#') + " " + std::string(21, '#'); }
@@ -118,7 +118,7 @@ bool IsEmptyMember(std::string_view memberLine) {
 std::string ClubChecksum(const ClubLines& lines) {
   std::string joined;
   for (int i = 0; i < 16; ++i) joined += lines[i];
-  const ByteSums sums = SumBytes(std::string_view(joined).substr(0, ChecksummedLength));
+  const ByteSums sums = SumBytes(std::string_view(joined).substr(0, kChecksummedLength));
   return ZeroPadded(sums.s1, 6) + ZeroPadded(sums.s2, 6) + ZeroPadded(sums.s3, 6);
 }
 
@@ -152,7 +152,7 @@ bool PasswordMatches(std::string_view memberLine, std::string_view typed) {
 }
 
 std::optional<MemberRecord> ParseMemberLine(std::string_view line) {
-  if (line.size() != static_cast<std::size_t>(MemberLineLength) || IsEmptyMember(line))
+  if (line.size() != static_cast<std::size_t>(kMemberLineLength) || IsEmptyMember(line))
     return std::nullopt;
   const auto rating = ParseRating(Columns(line, 21, 10));
   const auto matches = ParseField(Columns(line, 31, 7));
@@ -162,7 +162,7 @@ std::optional<MemberRecord> ParseMemberLine(std::string_view line) {
   m.nameField = std::string(Columns(line, 1, 20));
   std::string trimmed = m.nameField;
   trimmed.erase(trimmed.find_last_not_of(' ') + 1);
-  m.name = FromCp1251(trimmed);
+  m.name = game::FromCp1251(trimmed);
   m.rating = *rating;
   m.matches = static_cast<int>(*matches);
   m.generalScore = static_cast<int>(*general);
@@ -182,10 +182,10 @@ std::string BuildMemberLine(std::string_view name, double rating, int matches, i
 }
 
 ClubShape ValidateClubLines(const std::vector<std::string>& lines) {
-  if (lines.size() != static_cast<std::size_t>(ClubLineCount)) return ClubShape::WrongShape;
-  for (int i = 1; i <= ClubLineCount; ++i)
+  if (lines.size() != static_cast<std::size_t>(kClubLineCount)) return ClubShape::WrongShape;
+  for (int i = 1; i <= kClubLineCount; ++i)
     if (lines[i - 1].size() != static_cast<std::size_t>(lengthOfLine(i))) return ClubShape::WrongShape;
-  if (lines[15][0] != ClubCheckChar || lines[15][1] != '}') return ClubShape::WrongCheckChars;
+  if (lines[15][0] != kClubCheckChar || lines[15][1] != '}') return ClubShape::WrongCheckChars;
   ClubLines club;
   std::copy(lines.begin(), lines.end(), club.begin());
   const std::string sums = ClubChecksum(club);
@@ -199,33 +199,33 @@ ClubShape ValidateClubLines(const std::vector<std::string>& lines) {
 }
 
 std::optional<ClubLines> ToClubLines(const std::vector<std::string>& lines) {
-  if (lines.size() != static_cast<std::size_t>(ClubLineCount)) return std::nullopt;
+  if (lines.size() != static_cast<std::size_t>(kClubLineCount)) return std::nullopt;
   ClubLines club;
   std::copy(lines.begin(), lines.end(), club.begin());
   return club;
 }
 
 void RemoveMemberLine(ClubLines& lines, int index) {
-  if (index < 1 || index > MemberCount) return;
-  for (int i = index; i < MemberCount; ++i) lines[i - 1] = lines[i];
-  lines[MemberCount - 1] = EmptyMemberLine();
+  if (index < 1 || index > kMemberCount) return;
+  for (int i = index; i < kMemberCount; ++i) lines[i - 1] = lines[i];
+  lines[kMemberCount - 1] = EmptyMemberLine();
 }
 
 StoreResult StoreMemberLine(ClubLines& lines, std::string line, bool cycleClosed) {
   StoreResult result;
   result.cycleClosed = cycleClosed;
-  line = FixedWidth(line, MemberLineLength);
+  line = FixedWidth(line, kMemberLineLength);
 
   // 1. A closed cycle: its score goes into the top ten and starts again.
   if (cycleClosed) {
     const int g = clampScore(ParseField(Columns(line, 39, 6)).value_or(0));
-    result.CycleScore = g;
-    for (int place = 1; place <= TopTenCount; ++place) {
-      const auto score = ParseField(Columns(lines[MemberCount + place - 1], 21, 6));
+    result.cycleScore = g;
+    for (int place = 1; place <= kTopTenCount; ++place) {
+      const auto score = ParseField(Columns(lines[kMemberCount + place - 1], 21, 6));
       if (score && *score > g) continue;
-      for (int k = TopTenCount; k > place; --k) lines[MemberCount + k - 1] = lines[MemberCount + k - 2];
-      lines[MemberCount + place - 1] = std::string(Columns(line, 1, 20)) + rightInt(g, 6);
-      result.CyclePlace = place;
+      for (int k = kTopTenCount; k > place; --k) lines[kMemberCount + k - 1] = lines[kMemberCount + k - 2];
+      lines[kMemberCount + place - 1] = std::string(Columns(line, 1, 20)) + rightInt(g, 6);
+      result.cyclePlace = place;
       break;
     }
     line.replace(38, 6, "     0");
@@ -233,10 +233,10 @@ StoreResult StoreMemberLine(ClubLines& lines, std::string line, bool cycleClosed
 
   // 2. The member's place by rating; an equal rating goes before.
   const double rating = ratingOf(line);
-  for (int row = 1; row <= MemberCount; ++row) {
+  for (int row = 1; row <= kMemberCount; ++row) {
     const std::string& here = lines[row - 1];
     if (!IsEmptyMember(here) && ratingOf(here) > rating) continue;
-    for (int k = MemberCount; k > row; --k) lines[k - 1] = lines[k - 2];
+    for (int k = kMemberCount; k > row; --k) lines[k - 1] = lines[k - 2];
     lines[row - 1] = line;
     result.memberRow = row;
     break;
@@ -273,7 +273,7 @@ std::optional<ClubLines> ReadClub(const std::filesystem::path& path) {
 }
 
 std::optional<std::string> ReadMember(const std::filesystem::path& path, int index) {
-  if (index < 1 || index > MemberCount) return std::nullopt;
+  if (index < 1 || index > kMemberCount) return std::nullopt;
   const auto club = ReadClub(path);
   if (!club) return std::nullopt;
   return (*club)[index - 1];
@@ -281,7 +281,7 @@ std::optional<std::string> ReadMember(const std::filesystem::path& path, int ind
 
 ClubUpdate RemoveMember(const std::filesystem::path& path, int index, bool writable,
                         std::optional<std::string_view> expectedLine) {
-  if (index < 1 || index > MemberCount) return {};
+  if (index < 1 || index > kMemberCount) return {};
   LoadedClub club = loadValid(path);
   if (club.status != ClubWrite::Ok) return failed(club.status);
   const int row = expectedLine ? rowHolding(club.lines, index, *expectedLine) : index;
@@ -305,7 +305,7 @@ ClubUpdate RecordMatch(const std::filesystem::path& path, const MatchEntry& entr
   if (club.status != ClubWrite::Ok) return failed(club.status);
 
   const int k = entry.matchesBefore + 1;
-  if (entry.memberIndex >= 1 && entry.memberIndex <= MemberCount) {
+  if (entry.memberIndex >= 1 && entry.memberIndex <= kMemberCount) {
     const int row = rowHolding(club.lines, entry.memberIndex, entry.startLine);
     if (row != 0) RemoveMemberLine(club.lines, row);
   }
@@ -373,9 +373,9 @@ std::string ShortenClubRow(std::string row, int limit,
 
 ClubLines InitialClubLines() {
   ClubLines lines;
-  for (int i = 0; i < MemberCount; ++i) lines[i] = EmptyMemberLine();
-  for (int i = 0; i < TopTenCount; ++i) lines[MemberCount + i] = FixedWidth("---", 20) + rightInt(0, 6);
-  lines[15] = std::string{ClubCheckChar, '}'} + std::string(26, '#');
+  for (int i = 0; i < kMemberCount; ++i) lines[i] = EmptyMemberLine();
+  for (int i = 0; i < kTopTenCount; ++i) lines[kMemberCount + i] = FixedWidth("---", 20) + rightInt(0, 6);
+  lines[15] = std::string{kClubCheckChar, '}'} + std::string(26, '#');
   // Language mark "0" (start in the chosen language), distribution label "LNX".
   lines[16] = "0#####LNX#";
   UpdateClubChecksum(lines);
@@ -383,8 +383,8 @@ ClubLines InitialClubLines() {
 }
 
 InstallResult InstallInitialClubFiles(const std::filesystem::path& folder) {
-  const auto clb = folder / std::string(ClubFileName);
-  const auto net = folder / std::string(NetClubFileName);
+  const auto clb = folder / std::string(kClubFileName);
+  const auto net = folder / std::string(kNetClubFileName);
   const auto lines = InitialClubLines();
   const std::string bytes = JoinLines(std::vector<std::string>(lines.begin(), lines.end()));
   // A file still holding the initial club is what an install interrupted

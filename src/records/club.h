@@ -24,25 +24,25 @@
 
 namespace records {
 
-inline constexpr int GameNumber = 14;
-inline constexpr char ClubCheckChar = static_cast<char>(GameNumber + 100);  // "r"
-inline constexpr std::string_view ClubFileName = "Rivlet2.clb";
-inline constexpr std::string_view NetClubFileName = "Rivlet2.net";
+inline constexpr int kGameNumber = 14;
+inline constexpr char kClubCheckChar = static_cast<char>(kGameNumber + 100);  // "r"
+inline constexpr std::string_view kClubFileName = "Rivlet2.clb";
+inline constexpr std::string_view kNetClubFileName = "Rivlet2.net";
 
-inline constexpr int ClubLineCount = 17;
-inline constexpr int MemberCount = 5;
-inline constexpr int TopTenCount = 10;
-inline constexpr int MemberLineLength = 59;
-inline constexpr int TopTenLineLength = 26;
-inline constexpr int TailLineLength = 28;
-inline constexpr int ChecksummedLength = 583;  // 5 * 59 + 10 * 26 + 28
+inline constexpr int kClubLineCount = 17;
+inline constexpr int kMemberCount = 5;
+inline constexpr int kTopTenCount = 10;
+inline constexpr int kMemberLineLength = 59;
+inline constexpr int kTopTenLineLength = 26;
+inline constexpr int kTailLineLength = 28;
+inline constexpr int kChecksummedLength = 583;  // 5 * 59 + 10 * 26 + 28
 
 // The club file of the current mode in the data folder: "Rivlet2.net" for
 // network games, "Rivlet2.clb" otherwise.
 std::filesystem::path ClubFilePath(const std::filesystem::path& folder, bool networkClub);
 
 // Line 1 is element 0.
-using ClubLines = std::array<std::string, ClubLineCount>;
+using ClubLines = std::array<std::string, kClubLineCount>;
 
 // 37 "#", a blank, 21 "#".
 std::string EmptyMemberLine();
@@ -103,8 +103,8 @@ void RemoveMemberLine(ClubLines& lines, int index);
 
 struct StoreResult {
   bool cycleClosed = false;
-  int CyclePlace = 0;  // 1..10, 0 when the cycle did not reach the top ten
-  int CycleScore = 0;
+  int cyclePlace = 0;  // 1..10, 0 when the cycle did not reach the top ten
+  int cycleScore = 0;
   int memberRow = 0;   // 1..5, 0 when the line was not entered
 };
 

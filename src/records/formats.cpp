@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "game/rounding.h"
+
 namespace records {
 
 namespace {
@@ -12,7 +14,7 @@ namespace {
 std::int64_t roundScaled(double x, double scale, double limit) {
   if (!std::isfinite(x)) return 0;
   x = std::clamp(x, -limit, limit);
-  return static_cast<std::int64_t>(std::nearbyint(x * scale));
+  return static_cast<std::int64_t>(game::RoundHalfEven(x * scale));
 }
 
 }  // namespace
@@ -62,7 +64,7 @@ double StoredRating(int matchNumber, double previousRating, int score) {
   double rating = previousRating;
   if (matchNumber >= 1 && std::isfinite(previousRating)) {
     const double k = matchNumber;
-    rating = std::nearbyint(((k - 1) * previousRating + score / 20.0) * 1e6 / k) / 1e6;
+    rating = game::RoundHalfEven(((k - 1) * previousRating + score / 20.0) * 1e6 / k) / 1e6;
   }
   if (!std::isfinite(rating)) rating = 0;
   return std::clamp(rating, -99.99, 99.99);

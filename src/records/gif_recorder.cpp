@@ -187,7 +187,7 @@ GifRecorder::AddResult GifRecorder::addFrame(const std::uint8_t* pixels, int str
                                              PixelFormat format, int delayMs) {
   State& s = *m_state;
   if (s.failed || s.finished) return AddResult::Failed;
-  if (s.frames >= MaxFrames) return AddResult::Full;
+  if (s.frames >= kMaxFrames) return AddResult::Full;
   if (!pixels || s.width <= 0 || s.height <= 0 || stride < s.width * 4) return AddResult::WrongSize;
 
   // 1. The picture as packed RGB.
@@ -231,7 +231,7 @@ std::vector<std::uint8_t> GifRecorder::finish() {
   if (s.finished) return {};
   s.finished = true;
   if (s.failed || !s.havePending || !s.gif) return {};
-  bool ok = s.encode(s.pending, FinalDelayMs);
+  bool ok = s.encode(s.pending, kFinalDelayMs);
   int error = 0;
   ok = EGifCloseFile(s.gif, &error) == GIF_OK && ok;
   s.gif = nullptr;
@@ -252,7 +252,7 @@ GifSaveResult SaveGifAnimation(const std::filesystem::path& folder, GifRecorder&
   GifSaveResult result;
   const std::vector<std::uint8_t> bytes = recorder.finish();
   if (bytes.empty()) return result;
-  const auto dir = folder / std::string(GifFolderName);
+  const auto dir = folder / std::string(kGifFolderName);
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec) return result;

@@ -29,8 +29,8 @@ enum class PixelFormat { Rgba8888, Bgra8888 };
 
 class GifRecorder {
  public:
-  static constexpr int MaxFrames = 250;
-  static constexpr int FinalDelayMs = 5000;
+  static constexpr int kMaxFrames = 250;
+  static constexpr int kFinalDelayMs = 5000;
 
   GifRecorder(int width, int height);
   ~GifRecorder();
@@ -47,7 +47,7 @@ class GifRecorder {
   int height() const;
   int frameCount() const;
 
-  // The finished file, the last frame held for FinalDelayMs; empty when no
+  // The finished file, the last frame held for kFinalDelayMs; empty when no
   // frame was added or encoding failed. The recorder takes no frames after.
   std::vector<std::uint8_t> finish();
 
@@ -59,7 +59,7 @@ class GifRecorder {
 // "2026.12.10-14.05.33.gif" for a recording saved at that moment.
 std::string GifFileName(const DateTime& when);
 
-inline constexpr std::string_view GifFolderName = "GIFGame";
+inline constexpr std::string_view kGifFolderName = "GIFGame";
 
 struct GifSaveResult {
   bool ok = false;

@@ -8,7 +8,7 @@
 
 #include "records/atomic_file.h"
 #include "records/club.h"
-#include "records/cp1251.h"
+#include "game/cp1251.h"
 #include "records/formats.h"
 
 namespace records {
@@ -69,18 +69,18 @@ std::string LineChecksum(std::string_view line) {
 
 std::string HistoryRecordLine(const HistoryEntry& entry, const DateTime& when) {
   std::string line = HistoryTime(when) + HistoryDate(when);
-  line += FixedWidth(WithoutControls(ToCp1251(entry.HName)), 51);
-  line += RightAligned(std::to_string(std::clamp(entry.HKon, 0, 999)), 3);
-  line += RightAligned(std::to_string(std::max(entry.HRes, -999999999)), 10);
-  const double rating = std::isfinite(entry.HRei) ? std::clamp(entry.HRei, -999999.99, 999999.99) : 0.0;
+  line += FixedWidth(WithoutControls(game::ToCp1251(entry.player)), 51);
+  line += RightAligned(std::to_string(std::clamp(entry.matches, 0, 999)), 3);
+  line += RightAligned(std::to_string(std::max(entry.result, -999999999)), 10);
+  const double rating = std::isfinite(entry.rating) ? std::clamp(entry.rating, -999999.99, 999999.99) : 0.0;
   line += FormatFixed2(rating, 10);
-  line += kindMarker(entry.Ac);
+  line += kindMarker(entry.gameKind);
   line += std::string(9, '#');
   return line + LineChecksum(line);
 }
 
 std::string HistoryTrailerLine() {
-  std::string line = std::string{'$', ClubCheckChar, '}'};
+  std::string line = std::string{'$', kClubCheckChar, '}'};
   line.append(kSummed - line.size(), '#');
   return line + LineChecksum(line);
 }
@@ -97,12 +97,12 @@ std::string HistoryTotalsLine(const std::vector<std::string>& lines) {
 }
 
 std::string HistoryFileName(int number) {
-  std::string base(ClubFileName.substr(0, ClubFileName.size() - 4));
+  std::string base(kClubFileName.substr(0, kClubFileName.size() - 4));
   return base + "_I" + ZeroPadded(number, 4) + ".hst";
 }
 
 std::filesystem::path HistoryFilePath(const std::filesystem::path& folder, int number) {
-  return folder / std::string(HistoryFolderName) / HistoryFileName(number);
+  return folder / std::string(kHistoryFolderName) / HistoryFileName(number);
 }
 
 HistoryCheck CheckHistoryBytes(std::string_view bytes) {
@@ -114,7 +114,7 @@ HistoryCheck CheckHistoryBytes(std::string_view bytes) {
   bool trailer = false;
   for (; i < lines.size() && !trailer; ++i) {
     const std::string& line = lines[i];
-    if (line.size() < static_cast<std::size_t>(HistoryLineLength)) return check;
+    if (line.size() < static_cast<std::size_t>(kHistoryLineLength)) return check;
     const ByteSums s = freshSums(line);
     total.s1 += s.s1;
     total.s2 += s.s2;
@@ -153,13 +153,13 @@ HistorySaveResult SaveHistory(const std::filesystem::path& folder, const std::ve
   // 1. The first file that is missing or damaged, or valid and not yet full.
   int number = 0;
   std::vector<std::string> lines;
-  for (int n = 1; n <= HistoryMaxFiles && number == 0; ++n) {
+  for (int n = 1; n <= kHistoryMaxFiles && number == 0; ++n) {
     const ReadOutcome read = ReadWholeFile(HistoryFilePath(folder, n), kMaxHistoryBytes);
     const HistoryCheck check =
         read.status == ReadStatus::Ok ? CheckHistoryBytes(read.bytes) : HistoryCheck{};
     if (!check.valid) {
       number = n;
-    } else if (check.records < HistoryRecordsPerFile) {
+    } else if (check.records < kHistoryRecordsPerFile) {
       number = n;
       lines = recordLines(read.bytes);
     }
@@ -178,7 +178,7 @@ HistorySaveResult SaveHistory(const std::filesystem::path& folder, const std::ve
 
   // 3. The folder, then the file in one atomic replacement.
   std::error_code ec;
-  std::filesystem::create_directories(folder / std::string(HistoryFolderName), ec);
+  std::filesystem::create_directories(folder / std::string(kHistoryFolderName), ec);
   if (ec || !WriteFileAtomically(HistoryFilePath(folder, number), JoinLines(lines)).ok) {
     result.status = HistorySave::Failed;
     result.message = Message::CantSaveHistory;
@@ -202,12 +202,12 @@ std::optional<std::vector<HistoryRow>> ReadHistoryFile(const std::filesystem::pa
   std::vector<HistoryRow> rows;
   for (const std::string& line : recordLines(read.bytes)) {
     HistoryRow row;
-    row.time = FromCp1251(Columns(line, 1, 5));
-    row.date = FromCp1251(Columns(line, 6, 10));
-    row.player = FromCp1251(Columns(line, 16, 51));
-    row.games = FromCp1251(Columns(line, 67, 3));
-    row.result = FromCp1251(Columns(line, 70, 10));
-    row.rating = FromCp1251(Columns(line, 80, 10));
+    row.time = game::FromCp1251(Columns(line, 1, 5));
+    row.date = game::FromCp1251(Columns(line, 6, 10));
+    row.player = game::FromCp1251(Columns(line, 16, 51));
+    row.games = game::FromCp1251(Columns(line, 67, 3));
+    row.result = game::FromCp1251(Columns(line, 70, 10));
+    row.rating = game::FromCp1251(Columns(line, 80, 10));
     row.kind = line[89];
     rows.push_back(std::move(row));
   }
@@ -216,7 +216,7 @@ std::optional<std::vector<HistoryRow>> ReadHistoryFile(const std::filesystem::pa
 
 std::vector<HistoryFileInfo> ListHistoryFiles(const std::filesystem::path& folder) {
   std::vector<HistoryFileInfo> files;
-  for (int n = 1; n <= HistoryMaxFiles; ++n) {
+  for (int n = 1; n <= kHistoryMaxFiles; ++n) {
     const HistoryCheck check = CheckHistoryFile(folder, n);
     if (!check.valid) break;
     HistoryFileInfo info;

@@ -20,18 +20,18 @@
 
 namespace records {
 
-inline constexpr int HistoryRecordsPerFile = 840;
-inline constexpr int HistoryMaxFiles = 9999;
-inline constexpr int HistoryLineLength = 114;
-inline constexpr std::string_view HistoryFolderName = "History";
+inline constexpr int kHistoryRecordsPerFile = 840;
+inline constexpr int kHistoryMaxFiles = 9999;
+inline constexpr int kHistoryLineLength = 114;
+inline constexpr std::string_view kHistoryFolderName = "History";
 
 // One history entry.
 struct HistoryEntry {
-  std::string HName;      // UTF-8; the player, or "local/peer"
-  std::int32_t HKon = 1;  // matches the entry stands for
-  std::int32_t HRes = 0;  // the match result in points
-  double HRei = 0;        // the rating after the match
-  std::uint8_t Ac = 0;    // 0 local, 1 account, 2 tournament, 3 network
+  std::string player;          // UTF-8; the player, or "local/peer"
+  std::int32_t matches = 1;    // matches the entry stands for
+  std::int32_t result = 0;     // the match result in points
+  double rating = 0;           // the rating after the match
+  std::uint8_t gameKind = 0;   // 0 local, 1 account, 2 tournament, 3 network
 };
 
 struct DateTime {

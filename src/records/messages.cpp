@@ -5,12 +5,12 @@ namespace records {
 std::string_view EnglishText(Message message) {
   switch (message) {
     case Message::None: return {};
-    case Message::CantFindFile: return text::CantFindFile;
-    case Message::IncorrectFile: return text::IncorrectFile;
-    case Message::IncorrectAttributes: return text::AttributesIncorrect;
-    case Message::DiskWriteError: return text::DiskWriteError;
-    case Message::CantSaveHistory: return text::CantSaveHistory;
-    case Message::CantSaveOptions: return text::CantSaveOptions;
+    case Message::CantFindFile: return text::kCantFindFile;
+    case Message::IncorrectFile: return text::kIncorrectFile;
+    case Message::IncorrectAttributes: return text::kAttributesIncorrect;
+    case Message::DiskWriteError: return text::kDiskWriteError;
+    case Message::CantSaveHistory: return text::kCantSaveHistory;
+    case Message::CantSaveOptions: return text::kCantSaveOptions;
   }
   return {};
 }

@@ -25,16 +25,16 @@ enum class Message {
 };
 
 namespace text {
-inline constexpr std::string_view CantFindFile = "Can`t find the file";
-inline constexpr std::string_view IncorrectFile = "The incorrect file";
-inline constexpr std::string_view AttributesFile = "The file ";
-inline constexpr std::string_view AttributesIncorrect = " has incorrect attributes!";
-inline constexpr std::string_view AttributesWarning = "The work of the program will be incorrect!";
-inline constexpr std::string_view DiskWriteError = "Error of disk writing!";
-inline constexpr std::string_view DiskWriteErrorRu = "Ошибка записи на диск!";
-inline constexpr std::string_view CantSaveHistory = "Cann`t save history!";
-inline constexpr std::string_view CantSaveOptions = "Can`t save options!";
-inline constexpr std::string_view CantSaveOptionsRu = "Не могу сохранить опции!";
+inline constexpr std::string_view kCantFindFile = "Can`t find the file";
+inline constexpr std::string_view kIncorrectFile = "The incorrect file";
+inline constexpr std::string_view kAttributesFile = "The file ";
+inline constexpr std::string_view kAttributesIncorrect = " has incorrect attributes!";
+inline constexpr std::string_view kAttributesWarning = "The work of the program will be incorrect!";
+inline constexpr std::string_view kDiskWriteError = "Error of disk writing!";
+inline constexpr std::string_view kDiskWriteErrorRu = "Ошибка записи на диск!";
+inline constexpr std::string_view kCantSaveHistory = "Cann`t save history!";
+inline constexpr std::string_view kCantSaveOptions = "Can`t save options!";
+inline constexpr std::string_view kCantSaveOptionsRu = "Не могу сохранить опции!";
 }  // namespace text
 
 // The English text of a message (empty for None); paths are not included.

@@ -4,9 +4,10 @@
 #include <cmath>
 #include <optional>
 
+#include "game/rounding.h"
 #include "records/address_cipher.h"
 #include "records/atomic_file.h"
-#include "records/cp1251.h"
+#include "game/cp1251.h"
 #include "records/formats.h"
 
 namespace records {
@@ -22,9 +23,9 @@ int inRange(long long v, int lo, int hi, int fallback) {
   return v >= lo && v <= hi ? static_cast<int>(v) : fallback;
 }
 
-std::string cut(std::string_view bytes, std::size_t n) { return FromCp1251(bytes.substr(0, n)); }
+std::string cut(std::string_view bytes, std::size_t n) { return game::FromCp1251(bytes.substr(0, n)); }
 
-std::string fileText(std::string_view utf8) { return WithoutControls(ToCp1251(utf8)); }
+std::string fileText(std::string_view utf8) { return WithoutControls(game::ToCp1251(utf8)); }
 
 // Applies the flag line; false when a position that must hold a digit does
 // not (reading stops there).
@@ -107,15 +108,15 @@ void SetDefaults(ProgramSettings& s) {
 }
 
 void SetTopTenDefaults(ProgramSettings& s) {
-  s.TopTenAddressPlain = std::string(DefaultTopTenPlain);
-  s.TopTenAddress = EncipherAddress(DefaultTopTenPlain);
+  s.TopTenAddressPlain = std::string(kDefaultTopTenPlain);
+  s.TopTenAddress = EncipherAddress(kDefaultTopTenPlain);
   // Move-assigned: GCC 12 warns falsely (-Wrestrict) on assigning literals.
   s.TopTenNick = std::string("Incognito");
   s.TopTenCountry = std::string("1-001");
   s.TopTenCity = std::string("Moscow");
   s.TopTenSex = std::string("M");
-  s.StatsAddressPlain = std::string(DefaultStatsPlain);
-  s.StatsAddress = EncipherAddress(DefaultStatsPlain);
+  s.StatsAddressPlain = std::string(kDefaultStatsPlain);
+  s.StatsAddress = EncipherAddress(kDefaultStatsPlain);
 }
 
 bool ValidCountryCode(std::string_view code) {
@@ -128,7 +129,7 @@ bool ValidCountryCode(std::string_view code) {
 SettingsLoadResult ApplySettingsLines(const std::vector<std::string>& lines, ProgramSettings& s) {
   SetDefaults(s);
   SettingsLoadResult result;
-  if (lines.size() < static_cast<std::size_t>(SettingsLineCount)) {
+  if (lines.size() < static_cast<std::size_t>(kSettingsLineCount)) {
     result.status = SettingsLoad::TooShort;
     return result;
   }
@@ -162,7 +163,7 @@ SettingsLoadResult ApplySettingsLines(const std::vector<std::string>& lines, Pro
   std::string* const fonts[] = {&s.FontLarge, &s.FontSmall, &s.FontSpecial1, &s.FontSpecial2};
   for (int i = 0; i < 4; ++i) {
     if (line(10 + i).size() < 2) return stop(10 + i);
-    *fonts[i] = FromCp1251(line(10 + i));
+    *fonts[i] = game::FromCp1251(line(10 + i));
   }
   int* const scales[] = {&s.ScaleLarge, &s.ScaleSmall, &s.ScaleSpecial1, &s.ScaleSpecial2};
   for (int i = 0; i < 4; ++i) {
@@ -173,8 +174,8 @@ SettingsLoadResult ApplySettingsLines(const std::vector<std::string>& lines, Pro
 
   // 5. Network peer.
   if (line(18).empty()) return stop(18);
-  if (!line(19).empty()) s.PeerAddress = FromCp1251(line(19));
-  if (!line(20).empty()) s.PeerPort = FromCp1251(line(20));
+  if (!line(19).empty()) s.PeerAddress = game::FromCp1251(line(19));
+  if (!line(20).empty()) s.PeerPort = game::FromCp1251(line(20));
 
   // 6. Background.
   if (line(21).empty()) return stop(21);
@@ -189,7 +190,7 @@ SettingsLoadResult ApplySettingsLines(const std::vector<std::string>& lines, Pro
 
   // 7. Player name.
   if (line(23).empty()) return stop(23);
-  if (!line(24).empty()) s.PlayerName = FromCp1251(line(24));
+  if (!line(24).empty()) s.PlayerName = game::FromCp1251(line(24));
 
   // 8. World Top Ten.
   SetTopTenDefaults(s);
@@ -246,7 +247,7 @@ std::vector<std::string> BuildSettingsLines(const ProgramSettings& s) {
   };
   if (!usable(t.TopTenAddress)) t.TopTenAddress = d.TopTenAddress;
   if (t.TopTenNick.empty()) t.TopTenNick = d.TopTenNick;
-  if (!ValidCountryCode(ToCp1251(t.TopTenCountry))) t.TopTenCountry = d.TopTenCountry;
+  if (!ValidCountryCode(game::ToCp1251(t.TopTenCountry))) t.TopTenCountry = d.TopTenCountry;
   if (t.TopTenCity.empty()) t.TopTenCity = d.TopTenCity;
   if (t.TopTenSex != "W") t.TopTenSex = std::string("M");
   if (!usable(t.StatsAddress)) t.StatsAddress = d.StatsAddress;
@@ -283,9 +284,9 @@ std::vector<std::string> BuildSettingsLines(const ProgramSettings& s) {
       fileText(t.PlayerName),
       "<# World Top Ten>",
       t.TopTenAddress,
-      WithoutControls(ToCp1251(t.TopTenNick).substr(0, 12)),
-      ToCp1251(t.TopTenCountry),
-      WithoutControls(ToCp1251(t.TopTenCity).substr(0, 15)),
+      WithoutControls(game::ToCp1251(t.TopTenNick).substr(0, 12)),
+      game::ToCp1251(t.TopTenCountry),
+      WithoutControls(game::ToCp1251(t.TopTenCity).substr(0, 15)),
       t.TopTenSex,
       t.StatsAddress,
       "<# Save Games as GIF>",
@@ -314,14 +315,14 @@ int FontHeight(const ProgramSettings& s, int base, FontRole role) {
                       : role == FontRole::Serif ? s.ScaleSmall
                       : role == FontRole::Fixed ? s.ScaleSpecial1
                                                 : s.ScaleSpecial2;
-  return static_cast<int>(std::nearbyint(base * static_cast<double>(percent) / 100.0));
+  return game::RoundEven(base * static_cast<double>(percent) / 100.0);
 }
 
 int FontHeight(const ProgramSettings& s, int base, std::string_view role) {
   if (role == "decor") return FontHeight(s, base, FontRole::Decor);
   if (role == "serif") return FontHeight(s, base, FontRole::Serif);
   if (role == "fixed") return FontHeight(s, base, FontRole::Fixed);
-  if (role == "conew") return FontHeight(s, base, FontRole::Conew);
+  if (role == "conew") return FontHeight(s, base, FontRole::Courier);
   return base;
 }
 

@@ -18,13 +18,13 @@
 
 namespace records {
 
-inline constexpr std::string_view SettingsFileName = "Rivlet2.ini";
-inline constexpr int SettingsLineCount = 35;
+inline constexpr std::string_view kSettingsFileName = "Rivlet2.ini";
+inline constexpr int kSettingsLineCount = 35;
 
 // The plain service addresses in force until the service directory or the
 // settings file gives others.
-inline constexpr std::string_view DefaultTopTenPlain = "http://127.0.0.1:8064/rivlet/records.php";
-inline constexpr std::string_view DefaultStatsPlain = "http://127.0.0.1:8064/rivlet/statistics.php";
+inline constexpr std::string_view kDefaultTopTenPlain = "http://127.0.0.1:8064/rivlet/records.php";
+inline constexpr std::string_view kDefaultStatsPlain = "http://127.0.0.1:8064/rivlet/statistics.php";
 
 // The computer opponent's level as the settings file stores it: one
 // character, which the computer player's registry of levels knows too.
@@ -136,7 +136,9 @@ struct SettingsSaveResult {
 SettingsSaveResult SaveSettings(const std::filesystem::path& path, const ProgramSettings& s,
                                 bool clubFilesDamagedAtStart);
 
-enum class FontRole { Decor, Serif, Fixed, Conew };
+// The four font roles: decorative (FontLarge), serif (FontSmall), fixed
+// (FontSpecial1) and the typewriter face (FontSpecial2).
+enum class FontRole { Decor, Serif, Fixed, Courier };
 
 // base x the role's percent / 100, rounded (ties to even). The role words are
 // "decor", "serif", "fixed" and "conew"; an unknown word gives the base.

@@ -9,8 +9,8 @@ file(WRITE "${OUTPUT}.tmp"
   "// Generated from word_table.tsv at build time; edit that file instead.\n"
   "#include <string_view>\n"
   "namespace words {\n"
-  "extern const std::string_view WordTableData;\n"
-  "const std::string_view WordTableData = R\"__words__(${content})__words__\";\n"
+  "extern const std::string_view kWordTableData;\n"
+  "const std::string_view kWordTableData = R\"__words__(${content})__words__\";\n"
   "}  // namespace words\n")
 file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
 file(REMOVE "${OUTPUT}.tmp")

@@ -260,8 +260,8 @@ namespace words {
 
 // The name of a card design (700 + design) and of a back family (750 +
 // family); rows exist for the designs and families the packs hold.
-inline constexpr int FaceDesignNameRow = 700;
-inline constexpr int BackFamilyNameRow = 750;
+inline constexpr int kFaceDesignNameRow = 700;
+inline constexpr int kBackFamilyNameRow = 750;
 
 enum Row : int {
 #define RIVLET_WORD_ROW_ENUM(name, number) name = number,
@@ -269,7 +269,7 @@ enum Row : int {
 #undef RIVLET_WORD_ROW_ENUM
 };
 
-inline constexpr Row NamedRows[] = {
+inline constexpr Row kNamedRows[] = {
 #define RIVLET_WORD_ROW_LIST(name, number) name,
     RIVLET_WORD_ROWS(RIVLET_WORD_ROW_LIST)
 #undef RIVLET_WORD_ROW_LIST

@@ -5,7 +5,7 @@
 
 namespace words {
 
-extern const std::string_view WordTableData;
+extern const std::string_view kWordTableData;
 
 namespace {
 
@@ -45,8 +45,8 @@ std::vector<std::string_view> SplitTabs(std::string_view line) {
 
 std::optional<WordTable> WordTable::parse(std::string_view data, std::string* error) {
   WordTable table;
-  table.m_cells.resize(RowCount);
-  table.m_present.assign(RowCount, false);
+  table.m_cells.resize(kRowCount);
+  table.m_present.assign(kRowCount, false);
   auto fail = [error](int line, const std::string& why) {
     if (error) *error = "line " + std::to_string(line) + ": " + why;
     return std::nullopt;
@@ -64,13 +64,13 @@ std::optional<WordTable> WordTable::parse(std::string_view data, std::string* er
     if (line.empty() || line.front() == '#') continue;
 
     const auto parts = SplitTabs(line);
-    if (parts.size() > LanguageCount + 1) return fail(lineNumber, "more than ten language columns");
+    if (parts.size() > kLanguageCount + 1) return fail(lineNumber, "more than ten language columns");
     int row = -1;
     const auto head = parts[0];
     const auto [ptr, ec] = std::from_chars(head.data(), head.data() + head.size(), row);
     if (ec != std::errc() || ptr != head.data() + head.size())
       return fail(lineNumber, "the row number is missing");
-    if (row < 0 || row >= RowCount) return fail(lineNumber, "row " + std::to_string(row) + " is out of range");
+    if (row < 0 || row >= kRowCount) return fail(lineNumber, "row " + std::to_string(row) + " is out of range");
     if (table.m_present[row]) return fail(lineNumber, "row " + std::to_string(row) + " is given twice");
     table.m_present[row] = true;
     for (std::size_t col = 1; col < parts.size(); ++col)
@@ -82,14 +82,14 @@ std::optional<WordTable> WordTable::parse(std::string_view data, std::string* er
 const WordTable& WordTable::builtIn() {
   static const WordTable table = [] {
     std::string error;
-    auto parsed = parse(WordTableData, &error);
+    auto parsed = parse(kWordTableData, &error);
     // The data file is checked by the tests; a broken one must not reach a
     // user, but if it does the program runs on with empty texts.
     if (!parsed) {
       qWarning("word table: %s", error.c_str());
       WordTable empty;
-      empty.m_cells.resize(RowCount);
-      empty.m_present.assign(RowCount, false);
+      empty.m_cells.resize(kRowCount);
+      empty.m_present.assign(kRowCount, false);
       return empty;
     }
     return std::move(*parsed);
@@ -98,30 +98,30 @@ const WordTable& WordTable::builtIn() {
 }
 
 bool WordTable::has(int row) const {
-  return row >= 0 && row < RowCount && m_present[row];
+  return row >= 0 && row < kRowCount && m_present[row];
 }
 
 QString WordTable::cell(int row, int language) const {
-  if (!has(row) || language < 0 || language >= LanguageCount) return {};
+  if (!has(row) || language < 0 || language >= kLanguageCount) return {};
   return m_cells[row][language];
 }
 
 QString WordTable::textIn(int row, int language) const {
   if (!has(row)) return {};
-  if (language < 0 || language >= LanguageCount) language = English;
+  if (language < 0 || language >= kLanguageCount) language = English;
   const QString& text = m_cells[row][language];
   return text.isEmpty() ? m_cells[row][English] : text;
 }
 
 std::vector<int> WordTable::rows() const {
   std::vector<int> out;
-  for (int r = 0; r < RowCount; ++r)
+  for (int r = 0; r < kRowCount; ++r)
     if (m_present[r]) out.push_back(r);
   return out;
 }
 
 void SetLanguage(int language) {
-  g_language = (language >= 0 && language < LanguageCount) ? language : English;
+  g_language = (language >= 0 && language < kLanguageCount) ? language : English;
 }
 
 int CurrentLanguage() { return g_language; }

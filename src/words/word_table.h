@@ -35,8 +35,8 @@ enum Language : int {
   Korean,
 };
 
-inline constexpr int LanguageCount = 10;
-inline constexpr int RowCount = 1065;  // rows 0..1064
+inline constexpr int kLanguageCount = 10;
+inline constexpr int kRowCount = 1065;  // rows 0..1064
 
 class WordTable {
  public:
@@ -59,7 +59,7 @@ class WordTable {
   std::vector<int> rows() const;
 
  private:
-  std::vector<std::array<QString, LanguageCount>> m_cells;
+  std::vector<std::array<QString, kLanguageCount>> m_cells;
   std::vector<bool> m_present;
 };
 

@@ -23,7 +23,7 @@
 #include "presentation/history_window.h"
 #include "presentation/top_ten_window.h"
 #include "records/club.h"
-#include "records/cp1251.h"
+#include "game/cp1251.h"
 #include "records/history.h"
 #include "words/word_table.h"
 
@@ -36,7 +36,7 @@ void WriteClub(const std::filesystem::path& path) {
   const int matches[] = {47, 12, 30, 3};
   const int scores[] = {120, -35, 0, -60};
   for (int i = 0; i < 4; ++i)
-    lines[i] = records::BuildMemberLine(records::ToCp1251(names[i]), ratings[i], matches[i], scores[i],
+    lines[i] = records::BuildMemberLine(game::ToCp1251(names[i]), ratings[i], matches[i], scores[i],
                                         records::EncodePassword(""));
   const char* top[] = {"Anna", "Gleb", "Maximilian-Alexander", "Dina", "Boris"};
   const int topScores[] = {640, 415, 230, 95, 20};
@@ -44,7 +44,7 @@ void WriteClub(const std::filesystem::path& path) {
     std::string name = top[i];
     name.resize(20, ' ');
     const std::string score = std::to_string(topScores[i]);
-    lines[records::MemberCount + i] = name + std::string(6 - score.size(), ' ') + score;
+    lines[records::kMemberCount + i] = name + std::string(6 - score.size(), ' ') + score;
   }
   records::UpdateClubChecksum(lines);
   QFile file(QString::fromStdString(path.string()));
@@ -58,10 +58,10 @@ void WriteHistory(const std::filesystem::path& folder) {
   const std::uint8_t kinds[] = {0, 0, 3, 1, 2, 0};
   for (int i = 0; i < 6; ++i) {
     records::HistoryEntry e;
-    e.HName = names[i];
-    e.HRes = results[i];
-    e.HRei = results[i] / 20.0;
-    e.Ac = kinds[i];
+    e.player = names[i];
+    e.result = results[i];
+    e.rating = results[i] / 20.0;
+    e.gameKind = kinds[i];
     records::DateTime t{2026, 12, 10 + i / 3, 14, 5 + i * 7, 0};
     records::SaveHistory(folder, {e}, t);
   }

@@ -28,7 +28,7 @@
 #include "presentation/frame_animation.h"
 #include "records/atomic_file.h"
 #include "records/club.h"
-#include "records/cp1251.h"
+#include "game/cp1251.h"
 #include "records/history.h"
 #include "words/word_table.h"
 
@@ -109,8 +109,8 @@ void ClubWindowTest::dialogMessages_data() {
   QTest::addColumn<QString>("repeat");
   QTest::addColumn<QString>("message");
   QTest::addColumn<QString>("focus");
-  QTest::newRow("empty name") << "   " << "" << "" << "Incorrect name!" << "Edit1";
-  QTest::newRow("passwords differ") << "Anna" << "abc" << "abd" << "The passwords do not coincide!" << "Edit2";
+  QTest::newRow("empty name") << "   " << "" << "" << "Incorrect name!" << "playerName";
+  QTest::newRow("passwords differ") << "Anna" << "abc" << "abd" << "The passwords do not coincide!" << "password";
 }
 
 void ClubWindowTest::dialogMessages() {
@@ -284,7 +284,7 @@ void ClubWindowTest::gifOfADeal() {
   QCOMPARE(file.read(6), QByteArray("GIF89a"));
   QVERIFY(f.window->recorder().frames() >= 1);
   // Only the small window records: a larger one turns it off for good.
-  f.window->window().applyWindowSize(presentation::FullScreenSize);
+  f.window->window().applyWindowSize(presentation::kFullScreenSize);
   QVERIFY(!settings.recordingOn());
   QVERIFY(!settings.values().SaveGif);
   QVERIFY(PlayUntil(*f.window, [&] { return f.window->controller().driver().state().DealNumber == 3; }));
@@ -370,7 +370,7 @@ void ClubWindowTest::closedCycleEntersTheTopTen() {
   QCOMPARE(records::ParseMemberLine(after[0])->matches, 30);
   presentation::CycleResultDialog* end = f.window->controller().endGameWindow();
   QVERIFY(end && end->isVisible());
-  QCOMPARE(end->shownLines(), presentation::CycleResultDialog::Lines(1, cycle, presentation::EndTitle::Master));
+  QCOMPARE(end->shownLines(), presentation::CycleResultDialog::lines(1, cycle, presentation::EndTitle::Master));
   QCOMPARE(f.window->window().clubMenu().panel(1)->text().left(4), QStringLiteral("Rita"));
 }
 
@@ -415,17 +415,17 @@ void ClubWindowTest::startRefusesABrokenClub() {
 void ClubWindowTest::messageRowsAreTheFileCodesTexts() {
   namespace text = records::text;
   const std::pair<int, std::string_view> english[] = {
-      {words::ClubCantFindFile, text::CantFindFile},
-      {words::ClubIncorrectFile, text::IncorrectFile},
-      {words::ClubAttributesFile, text::AttributesFile},
-      {words::ClubAttributesIncorrect, text::AttributesIncorrect},
-      {words::ClubAttributesWarning, text::AttributesWarning},
-      {words::ClubDiskWriteError, text::DiskWriteError},
-      {words::HistoryCantSave, text::CantSaveHistory},
+      {words::ClubCantFindFile, text::kCantFindFile},
+      {words::ClubIncorrectFile, text::kIncorrectFile},
+      {words::ClubAttributesFile, text::kAttributesFile},
+      {words::ClubAttributesIncorrect, text::kAttributesIncorrect},
+      {words::ClubAttributesWarning, text::kAttributesWarning},
+      {words::ClubDiskWriteError, text::kDiskWriteError},
+      {words::HistoryCantSave, text::kCantSaveHistory},
   };
   for (const auto& [row, expected] : english)
     QCOMPARE(words::TextIn(row, words::English).toStdString(), std::string(expected));
-  QCOMPARE(words::TextIn(words::ClubDiskWriteError, words::Russian).toStdString(), std::string(text::DiskWriteErrorRu));
+  QCOMPARE(words::TextIn(words::ClubDiskWriteError, words::Russian).toStdString(), std::string(text::kDiskWriteErrorRu));
 }
 
 QTEST_MAIN(ClubWindowTest)

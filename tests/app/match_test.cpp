@@ -176,7 +176,7 @@ void MatchTest::refusedClicksChangeNothing() {
     // Off the cards nothing happens at all.
     const std::size_t cues = c.cueLog().size();
     QTest::mouseClick(&w->window().table(), Qt::LeftButton, {}, QPoint(20, 20));
-    QTest::mouseClick(&w->window().table(), Qt::LeftButton, {}, w->window().table().elementRect(presentation::TableElement::Stol).center());
+    QTest::mouseClick(&w->window().table(), Qt::LeftButton, {}, w->window().table().elementRect(presentation::TableElement::Middle).center());
     QCOMPARE(c.cueLog().size(), cues);
     // A legal card is still taken afterwards.
     QTest::mouseClick(&w->window().table(), Qt::LeftButton, {}, AutoPlayer(*w).cardPoint(AutoPlayer(*w).firstLegalSlot()));
@@ -239,8 +239,8 @@ void MatchTest::popupScoreSheetShowsUnknowns() {
   QCOMPARE(c.scoreSheet()->shownInfo(6), QStringLiteral("?"));
   QVERIFY(d.state().Sheet.played(2));
   QVERIFY(!d.state().Sheet.played(3));
-  QCOMPARE(presentation::ScoreSheetDialog::CellText(d.state(), 3, game::ColBid2), QString());
-  QCOMPARE(presentation::ScoreSheetDialog::CellText(d.state(), 1, game::ColBid2), QStringLiteral("1"));
+  QCOMPARE(presentation::ScoreSheetDialog::cellText(d.state(), 3, game::ColBid2), QString());
+  QCOMPARE(presentation::ScoreSheetDialog::cellText(d.state(), 1, game::ColBid2), QStringLiteral("1"));
   // The game goes on behind it.
   QTest::keyClick(c.scoreSheet(), Qt::Key_Return);
   QVERIFY(!c.scoreSheet()->isVisible());

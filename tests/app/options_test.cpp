@@ -234,7 +234,7 @@ class OptionsTest : public QObject {
     form->saveGifBox()->click();
     QVERIFY(w->settings().recordingOn());
     // A larger window turns the recording off, and the box shows it.
-    form->windowSizeList()->setCurrentIndex(form->windowSizeList()->findData(presentation::FullScreenSize));
+    form->windowSizeList()->setCurrentIndex(form->windowSizeList()->findData(presentation::kFullScreenSize));
     QVERIFY(!w->settings().recordingOn());
     QVERIFY(!form->saveGifBox()->isChecked());
     QVERIFY(!form->saveGifBox()->isEnabled());

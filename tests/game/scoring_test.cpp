@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/rounding.h"
 #include "game/scoring.h"
 
 using namespace game;
@@ -61,11 +62,11 @@ TEST(Scoring, RatingIsARunningMeanRoundedHalfEven) {
   };
   for (const Case& c : cases)
     EXPECT_DOUBLE_EQ(NewRating(c.match, c.rating, c.score), c.expected) << c.match;
-  EXPECT_EQ(RoundEven(0.5), 0.0);
-  EXPECT_EQ(RoundEven(1.5), 2.0);
-  EXPECT_EQ(RoundEven(2.5), 2.0);
-  EXPECT_EQ(RoundEven(-2.5), -2.0);
-  EXPECT_EQ(RoundEven(2.4), 2.0);
+  EXPECT_EQ(RoundHalfEven(0.5), 0.0);
+  EXPECT_EQ(RoundHalfEven(1.5), 2.0);
+  EXPECT_EQ(RoundHalfEven(2.5), 2.0);
+  EXPECT_EQ(RoundHalfEven(-2.5), -2.0);
+  EXPECT_EQ(RoundHalfEven(2.4), 2.0);
 }
 
 TEST(Scoring, CycleOfThirty) {

@@ -28,17 +28,17 @@ void WriteHistory(const std::filesystem::path& folder, int count) {
   const std::uint8_t kinds[] = {0, 0, 3, 1, 2, 0};
   for (int i = 0; i < count; ++i) {
     records::HistoryEntry e;
-    e.HName = names[i % 6];
-    e.HRes = results[i % 6];
-    e.HRei = results[i % 6] / 20.0;
-    e.Ac = kinds[i % 6];
+    e.player = names[i % 6];
+    e.result = results[i % 6];
+    e.rating = results[i % 6] / 20.0;
+    e.gameKind = kinds[i % 6];
     records::DateTime t{2026, 12, 10 + i / 8, 9 + i % 8, 5 + i % 50, 0};
     records::SaveHistory(folder, {e}, t);
   }
 }
 
 std::vector<std::string> ClubLines() {
-  std::vector<std::string> lines(records::MemberCount);
+  std::vector<std::string> lines(records::kMemberCount);
   const char* top[] = {"Anna", "Gleb", "Maximilian-Alexander", "Dina", "Boris", "Vera", "Oleg", "Ira", "Pavel", "Zoya"};
   for (int i = 0; i < 10; ++i) {
     std::string name = top[i];

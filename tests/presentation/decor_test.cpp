@@ -73,8 +73,8 @@ AuxLook Look(int design, bool dark, const PackLocator& packs) {
 }
 
 std::vector<std::string> TopTenLines() {
-  std::vector<std::string> lines(records::MemberCount, std::string(20, ' '));
-  for (int i = 0; i < records::TopTenCount; ++i) lines.push_back("Player              " + std::string(3, ' ') + "100");
+  std::vector<std::string> lines(records::kMemberCount, std::string(20, ' '));
+  for (int i = 0; i < records::kTopTenCount; ++i) lines.push_back("Player              " + std::string(3, ' ') + "100");
   return lines;
 }
 
@@ -184,7 +184,7 @@ void DecorTest::darkDesignTurnsItsIcons() {
   auto* ok = qobject_cast<SkinnedButton*>(w->okButton());
   QVERIFY(ok);
   QCOMPARE(ok->scheme(), ButtonScheme::Cards);
-  QCOMPARE(ok->fontColor(), DarkGold());
+  QCOMPARE(ok->plainTextColour(), DarkGold());
   QVERIFY(!w->iconTurning());
   w->show();
   QVERIFY(QTest::qWaitForWindowExposed(w.get()));

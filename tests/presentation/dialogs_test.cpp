@@ -181,10 +181,10 @@ void DialogsTest::scoreSheetShowsUnknownsUntilTheEnd() {
   ScoreSheetDialog sheet(&parent);
   sheet.showMatch(s, QStringLiteral("Anna"));
   QVERIFY(sheet.windowTitle().endsWith(QStringLiteral(":  Anna")));
-  QCOMPARE(ScoreSheetDialog::CellText(s, 1, game::ColDeal2), QStringLiteral("10"));
-  QCOMPARE(ScoreSheetDialog::CellText(s, 1, game::ColScore1), QStringLiteral("-5"));
-  QCOMPARE(ScoreSheetDialog::CellText(s, 2, game::ColBid2), QString());
-  QCOMPARE(ScoreSheetDialog::CellText(s, 16, game::ColScore1), QString());
+  QCOMPARE(ScoreSheetDialog::cellText(s, 1, game::ColDeal2), QStringLiteral("10"));
+  QCOMPARE(ScoreSheetDialog::cellText(s, 1, game::ColScore1), QStringLiteral("-5"));
+  QCOMPARE(ScoreSheetDialog::cellText(s, 2, game::ColBid2), QString());
+  QCOMPARE(ScoreSheetDialog::cellText(s, 16, game::ColScore1), QString());
   const QStringList before{"31", "1", "120", "?", "?", "1.50", "?"};
   for (int i = 0; i < 7; ++i) QCOMPARE(sheet.shownInfo(i), before[i]);
 
@@ -196,7 +196,7 @@ void DialogsTest::scoreSheetShowsUnknownsUntilTheEnd() {
   sheet.fill(s, QStringLiteral("Anna"));
   const QStringList after{"30", "30", "120", "+7", "127", "1.50", "1.46"};
   for (int i = 0; i < 7; ++i) QCOMPARE(sheet.shownInfo(i), after[i]);
-  QCOMPARE(ScoreSheetDialog::CellText(s, 16, game::ColScore2), QStringLiteral("7"));
+  QCOMPARE(ScoreSheetDialog::cellText(s, 16, game::ColScore2), QStringLiteral("7"));
   QTest::keyClick(&sheet, Qt::Key_Return);
   QVERIFY(!sheet.isVisible());
 }
@@ -204,20 +204,20 @@ void DialogsTest::scoreSheetShowsUnknownsUntilTheEnd() {
 void DialogsTest::endGameLines() {
   LanguageGuard guard;
   words::SetLanguage(words::Russian);
-  QCOMPARE(CycleResultDialog::Lines(1, 420, EndTitle::Master),
+  QCOMPARE(CycleResultDialog::lines(1, 420, EndTitle::Master),
            (QStringList{"ПОЗДРАВЛЯЕМ!!!", "Ваш результат лучший!", "Результат: 420",
                         "Вы становитесь Магистром ордена!"}));
-  QCOMPARE(CycleResultDialog::Lines(1, 420, EndTitle::None).last(), QString());
-  QCOMPARE(CycleResultDialog::Lines(4, 90, EndTitle::Bachelor),
+  QCOMPARE(CycleResultDialog::lines(1, 420, EndTitle::None).last(), QString());
+  QCOMPARE(CycleResultDialog::lines(4, 90, EndTitle::Bachelor),
            (QStringList{"ПОЗДРАВЛЯЕМ!!!", "Хороший результат!", "Результат: 90",
                         "Вы попали в десятку лучших игроков!"}));
-  QCOMPARE(CycleResultDialog::Lines(0, -30, EndTitle::Master).at(2), QStringLiteral("Результат: -30"));
-  QCOMPARE(CycleResultDialog::Lines(12, -30, EndTitle::VicePresident).at(2),
+  QCOMPARE(CycleResultDialog::lines(0, -30, EndTitle::Master).at(2), QStringLiteral("Результат: -30"));
+  QCOMPARE(CycleResultDialog::lines(12, -30, EndTitle::VicePresident).at(2),
            QStringLiteral("Результат: -30 ; Место: 12"));
-  QCOMPARE(QString(CycleResultDialog::Cue(1)), QStringLiteral("WFiBest"));
-  QCOMPARE(QString(CycleResultDialog::Cue(10)), QStringLiteral("WFiGood"));
-  QCOMPARE(QString(CycleResultDialog::Cue(11)), QStringLiteral("WFiBads"));
-  QCOMPARE(QString(CycleResultDialog::Cue(0)), QStringLiteral("WFiBads"));
+  QCOMPARE(QString(CycleResultDialog::cue(1)), QStringLiteral("WFiBest"));
+  QCOMPARE(QString(CycleResultDialog::cue(10)), QStringLiteral("WFiGood"));
+  QCOMPARE(QString(CycleResultDialog::cue(11)), QStringLiteral("WFiBads"));
+  QCOMPARE(QString(CycleResultDialog::cue(0)), QStringLiteral("WFiBads"));
   QWidget parent;
   CycleResultDialog window(&parent);
   window.showResult(1, 420, EndTitle::None);
@@ -240,7 +240,7 @@ void DialogsTest::speedWindowSetsTheSpeedAtOnce() {
 
 void DialogsTest::tableHitsTheTopmostCard() {
   TableWidget table;
-  table.LayoutTable();
+  table.layoutTable();
   std::vector<game::CardCode> hand;
   for (const char* c : {"9ч", "1ч", "Вч", "Дч", "Кч", "Тч", "9б", "6к"}) hand.push_back(Card(c));
   table.setHand(2, hand, true);
@@ -266,7 +266,7 @@ void DialogsTest::tableHitsTheTopmostCard() {
 
 void DialogsTest::tableKeysMoveAVisibleFocus() {
   TableWidget table;
-  table.LayoutTable();
+  table.layoutTable();
   table.setHand(2, {Card("9ч"), Card("1ч"), Card("Вч")}, true);
   QSignalSpy keys(&table, &TableWidget::keyActivated);
   QTest::keyClick(&table, Qt::Key_Return);
@@ -290,7 +290,7 @@ void DialogsTest::tableKeysMoveAVisibleFocus() {
 
 void DialogsTest::tablePutsCardsWithAndWithoutFlights() {
   TableWidget table;
-  table.LayoutTable();
+  table.layoutTable();
   table.setHand(1, {Card("9ч")}, false);
   int landed = 0;
   table.setFlights(false, 4);
@@ -317,7 +317,7 @@ void DialogsTest::tablePutsCardsWithAndWithoutFlights() {
   table.setFlights(true, 1);
   table.setTimeFactor(1.0);
   table.putCard(2, Card("Кч"), 1, [&] { ++landed; });
-  table.HideTable();
+  table.hideTable();
   QTest::qWait(50);
   QCOMPARE(landed, 3);
   QVERIFY(!table.flying());
@@ -328,7 +328,7 @@ void DialogsTest::cursorShowsWhichCardsMayBePlayed() {
   TableWidget table;
   table.show();
   QVERIFY(QTest::qWaitForWindowExposed(&table));
-  table.LayoutTable();
+  table.layoutTable();
   table.setHand(2, {Card("9ч"), Card("1ч")}, true);
   table.setPlayableTest([](int slot) { return slot == 2; });
   QTest::mouseMove(&table, table.cardRect(2, 1).topLeft() + QPoint(3, 40));
@@ -346,7 +346,7 @@ void DialogsTest::fireworkBurnsOutByItself() {
   QWidget window;
   window.resize(300, 300);
   window.show();
-  QPointer<Firework> burst = Firework::Burst(&window, QPoint(150, 120));
+  QPointer<Firework> burst = Firework::burst(&window, QPoint(150, 120));
   QVERIFY(burst);
   QCOMPARE(burst->geometry(), QRect(100, 70, 100, 100));
   QVERIFY(burst->testAttribute(Qt::WA_TransparentForMouseEvents));

@@ -1,6 +1,8 @@
 #include <QFontMetrics>
 #include <QTest>
 
+#include <cmath>
+
 #include "presentation/drawing.h"
 #include "presentation/flight.h"
 #include "presentation/layout.h"
@@ -12,6 +14,7 @@ class LayoutTest : public QObject {
  private slots:
   void roundsHalfToEven_data();
   void roundsHalfToEven();
+  void roundingAgreesWithNearbyint();
   void windowSizes_data();
   void windowSizes();
   void placesElements_data();
@@ -24,6 +27,7 @@ class LayoutTest : public QObject {
   void flightPaths();
   void flightDurations();
   void recolourAndResize();
+  void starPolygon();
 };
 
 void LayoutTest::roundsHalfToEven_data() {
@@ -43,6 +47,21 @@ void LayoutTest::roundsHalfToEven() {
   QFETCH(double, x);
   QFETCH(int, rounded);
   QCOMPARE(RoundEven(x), rounded);
+}
+
+// Every length, rating and font size goes through game::RoundHalfEven; it
+// must give what std::nearbyint gives under the default rounding mode, to
+// the sign of a zero, and RoundRatio what exact rational rounding gives.
+void LayoutTest::roundingAgreesWithNearbyint() {
+  for (int i = -4000; i <= 4000; ++i) {
+    for (const double x : {i / 8.0, i * 0.1, i * 1.3 / 7.0}) {
+      const double r = game::RoundHalfEven(x);
+      QCOMPARE(r, std::nearbyint(x));
+      QCOMPARE(std::signbit(r), std::signbit(std::nearbyint(x)));
+    }
+    QCOMPARE(game::RoundRatio(i, 8), int(std::nearbyint(i / 8.0)));
+    QCOMPARE(game::RoundRatio(-i, -10), game::RoundRatio(i, 10));
+  }
 }
 
 void LayoutTest::windowSizes_data() {
@@ -89,11 +108,11 @@ void LayoutTest::placesElements_data() {
   QTest::addColumn<QSize>("fullScreen");
   QTest::addColumn<int>("element");
   QTest::addColumn<QRect>("placed");
-  const int stol = int(TableElement::Stol);
+  const int middle = int(TableElement::Middle);
   const int cards2 = int(TableElement::Cards2);
-  QTest::newRow("stol small") << 1 << QSize() << stol << QRect(264, 140, 232, 190);
-  QTest::newRow("stol medium 1") << 3 << QSize() << stol << QRect(343, 182, 302, 247);
-  QTest::newRow("stol large") << 5 << QSize() << stol << QRect(528, 280, 464, 380);
+  QTest::newRow("middle small") << 1 << QSize() << middle << QRect(264, 140, 232, 190);
+  QTest::newRow("middle medium 1") << 3 << QSize() << middle << QRect(343, 182, 302, 247);
+  QTest::newRow("middle large") << 5 << QSize() << middle << QRect(528, 280, 464, 380);
   // The stretched design puts the hand at x 253; a uniform k keeps its
   // proportions and centres it there: 119 + 253.
   // y = round(2.1 * 385) = round(808.5): the tie goes to the even 808.
@@ -106,7 +125,7 @@ void LayoutTest::placesElements() {
   QFETCH(int, element);
   QFETCH(QRect, placed);
   const ScaleModel m = ScaleForWindowSize(size, fullScreen);
-  QCOMPARE(m.Place(DesignRect(TableElement(element))), placed);
+  QCOMPARE(m.place(DesignRect(TableElement(element))), placed);
 }
 
 void LayoutTest::fitsWindowSizesToTheScreen() {
@@ -239,4 +258,19 @@ void LayoutTest::recolourAndResize() {
 }
 
 QTEST_GUILESS_MAIN(LayoutTest)
+// Ten corners, the first point straight up, points and inner corners
+// alternating at their two radii, symmetric about the vertical axis.
+void LayoutTest::starPolygon() {
+  const QPointF centre(50, 40);
+  const QPolygonF star = StarPolygon(centre, 20, 0.4);
+  QCOMPARE(star.size(), 10);
+  QVERIFY(std::abs(star[0].x() - 50) < 1e-9 && std::abs(star[0].y() - 20) < 1e-9);
+  for (int i = 0; i < 10; ++i) {
+    const QPointF d = star[i] - centre;
+    QVERIFY(std::abs(std::hypot(d.x(), d.y()) - (i % 2 ? 8.0 : 20.0)) < 1e-9);
+    const QPointF mirror = star[(10 - i) % 10] - centre;
+    QVERIFY(std::abs(d.x() + mirror.x()) < 1e-9 && std::abs(d.y() - mirror.y()) < 1e-9);
+  }
+}
+
 #include "layout_test.moc"

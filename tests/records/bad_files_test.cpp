@@ -6,7 +6,7 @@
 
 #include "records/atomic_file.h"
 #include "records/club.h"
-#include "records/cp1251.h"
+#include "game/cp1251.h"
 #include "records/history.h"
 #include "records/settings.h"
 #include "records_test_util.h"
@@ -28,12 +28,12 @@ std::string validClub() {
 
 std::string validHistory() {
   HistoryEntry h;
-  h.HName = "Mr.X";
-  h.HRes = 25;
-  h.HRei = 1.25;
+  h.player = "Mr.X";
+  h.result = 25;
+  h.rating = 1.25;
   std::vector<std::string> lines;
   for (int i = 0; i < 3; ++i) {
-    h.HRes += i;
+    h.result += i;
     lines.push_back(HistoryRecordLine(h, {2026, 12, 10, 9, 5, 0}));
   }
   lines.push_back(HistoryTrailerLine());
@@ -52,7 +52,7 @@ ClubStatus clubStatusOf(const std::string& bytes) {
 void useClub(const std::string& bytes) {
   auto club = ToClubLines(SplitLines(bytes));
   ASSERT_TRUE(club);
-  for (int i = 0; i < MemberCount; ++i) {
+  for (int i = 0; i < kMemberCount; ++i) {
     ClubRowText((*club)[i], 1);
     ClubRowText((*club)[i], 2);
     ParseMemberLine((*club)[i]);
@@ -67,7 +67,7 @@ void useClub(const std::string& bytes) {
 void useHistory(const TempFolder& dir) {
   ASSERT_TRUE(ReadHistoryFile(dir.path(), 1));
   HistoryEntry h;
-  h.HName = "Next";
+  h.player = "Next";
   ASSERT_EQ(SaveHistory(dir.path(), {h}, {2026, 1, 1, 0, 0, 0}).status, HistorySave::Ok);
   ASSERT_TRUE(CheckHistoryFile(dir.path(), 1).valid);
 }
@@ -88,8 +88,8 @@ void expectSaneSettings(const ProgramSettings& s) {
   for (int v : {s.ScaleLarge, s.ScaleSmall, s.ScaleSpecial1, s.ScaleSpecial2}) EXPECT_TRUE(v >= 50 && v <= 150);
   EXPECT_TRUE(s.GifSource == 1 || s.GifSource == 2);
   EXPECT_TRUE(s.GifDelay >= 10 && s.GifDelay <= 5000);
-  EXPECT_LE(Cp1251Length(s.TopTenNick), 12u);
-  EXPECT_LE(Cp1251Length(s.TopTenCity), 15u);
+  EXPECT_LE(game::Cp1251Length(s.TopTenNick), 12u);
+  EXPECT_LE(game::Cp1251Length(s.TopTenCity), 15u);
   EXPECT_TRUE(s.TopTenSex.empty() || s.TopTenSex == "M" || s.TopTenSex == "W");
   EXPECT_TRUE(s.TopTenCountry.empty() || ValidCountryCode(s.TopTenCountry));
 }
@@ -244,7 +244,7 @@ TEST(BadHistoryFiles, SeededMutationsNeverCrashAndWhatPassesIsUsable) {
     } else {
       // The next save starts the damaged file anew.
       HistoryEntry h;
-      h.HName = "After";
+      h.player = "After";
       ASSERT_EQ(SaveHistory(dir.path(), {h}, {2026, 1, 1, 0, 0, 0}).fileNumber, 1);
       ASSERT_EQ(CheckHistoryFile(dir.path(), 1).records, 1);
     }

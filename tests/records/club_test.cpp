@@ -37,11 +37,11 @@ std::string nameAt(const ClubLines& lines, int row) {
 TEST(ClubLines, TheInitialClubIsValidAndEmpty) {
   const ClubLines lines = InitialClubLines();
   EXPECT_EQ(ValidateClubLines({lines.begin(), lines.end()}), ClubShape::Ok);
-  for (int i = 0; i < MemberCount; ++i) {
+  for (int i = 0; i < kMemberCount; ++i) {
     EXPECT_EQ(lines[i], std::string(37, '#') + " " + std::string(21, '#'));
     EXPECT_TRUE(IsEmptyMember(lines[i]));
   }
-  for (int i = MemberCount; i < MemberCount + TopTenCount; ++i) {
+  for (int i = kMemberCount; i < kMemberCount + kTopTenCount; ++i) {
     ASSERT_EQ(lines[i].size(), 26u);
     EXPECT_EQ(ParseField(Columns(lines[i], 21, 6)), 0);
   }
@@ -144,16 +144,16 @@ TEST(ClubLines, AClosedCycleEntersTheTopTenAndStartsAgain) {
   };
   for (const auto& c : cases) {
     ClubLines lines = InitialClubLines();
-    for (int i = 0; i < TopTenCount; ++i)
-      lines[MemberCount + i] = FixedWidth("Old" + std::to_string(i + 1), 20) + RightAligned(std::to_string(c.topTen[i]), 6);
+    for (int i = 0; i < kTopTenCount; ++i)
+      lines[kMemberCount + i] = FixedWidth("Old" + std::to_string(i + 1), 20) + RightAligned(std::to_string(c.topTen[i]), 6);
     const std::string line = BuildMemberLine("Cyclist", 1.5, 30, c.general, EncodePassword("pw"));
     const StoreResult r = StoreMemberLine(lines, line, true);
-    EXPECT_EQ(r.CyclePlace, c.place) << c.general;
-    EXPECT_EQ(r.CycleScore, c.general);
-    for (int i = 0; i < TopTenCount; ++i)
-      EXPECT_EQ(ParseField(Columns(lines[MemberCount + i], 21, 6)), c.after[i]) << c.general << " place " << i + 1;
+    EXPECT_EQ(r.cyclePlace, c.place) << c.general;
+    EXPECT_EQ(r.cycleScore, c.general);
+    for (int i = 0; i < kTopTenCount; ++i)
+      EXPECT_EQ(ParseField(Columns(lines[kMemberCount + i], 21, 6)), c.after[i]) << c.general << " place " << i + 1;
     if (c.place > 0) {
-      EXPECT_EQ(lines[MemberCount + c.place - 1].substr(0, 20), FixedWidth("Cyclist", 20));
+      EXPECT_EQ(lines[kMemberCount + c.place - 1].substr(0, 20), FixedWidth("Cyclist", 20));
     }
     // The member's general score starts again from 0; in mode 1 the cycle
     // matches column reads "  0".
@@ -271,8 +271,8 @@ TEST(ClubFiles, AMatchUpdatesTheMemberInOneWrite) {
   u = RecordMatch(path, e, true);
   ASSERT_EQ(u.status, ClubWrite::Ok);
   EXPECT_TRUE(u.store.cycleClosed);
-  EXPECT_EQ(u.store.CyclePlace, 1);
-  EXPECT_EQ(u.store.CycleScore, 180);
+  EXPECT_EQ(u.store.cyclePlace, 1);
+  EXPECT_EQ(u.store.cycleScore, 180);
   club = ReadClub(path);
   EXPECT_EQ((*club)[0], BuildMemberLine("Anna", StoredRating(30, 2, 30), 30, 0, EncodePassword("")));
   EXPECT_EQ(TopTenPanelText((*club)[5]), FixedWidth("Anna", 20) + "     180");
@@ -308,7 +308,7 @@ TEST(ClubFiles, NothingIsWrittenWhenWritesAreOffOrTheFileWentBad) {
   ClubUpdate u = StoreMember(path, BuildMemberLine("Z", 9, 30, 77, EncodePassword("")), true, false);
   EXPECT_EQ(u.status, ClubWrite::Disabled);
   EXPECT_EQ(u.message, Message::None);
-  EXPECT_EQ(u.store.CyclePlace, 1);
+  EXPECT_EQ(u.store.cyclePlace, 1);
   EXPECT_EQ(ReadBytes(path), original);
 
   // Damaged since start-up: refused, not laundered by a fresh checksum.

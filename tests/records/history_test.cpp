@@ -20,11 +20,11 @@ const DateTime kWhen{2026, 12, 10, 9, 5, 33};
 
 HistoryEntry entry(const std::string& name, int result = 25, double rating = 1.25, std::uint8_t ac = 0) {
   HistoryEntry h;
-  h.HName = name;
-  h.HKon = 1;
-  h.HRes = result;
-  h.HRei = rating;
-  h.Ac = ac;
+  h.player = name;
+  h.matches = 1;
+  h.result = result;
+  h.rating = rating;
+  h.gameKind = ac;
   return h;
 }
 
@@ -70,7 +70,7 @@ TEST(HistoryLines, FieldsKeepTheirColumns) {
   };
   for (const auto& c : cases) {
     const std::string line = HistoryRecordLine(c.h, kWhen);
-    ASSERT_EQ(line.size(), 114u) << c.h.HName;
+    ASSERT_EQ(line.size(), 114u) << c.h.player;
     EXPECT_EQ(line.substr(15, 51), c.name);
     EXPECT_EQ(line.substr(66, 3), c.kon);
     EXPECT_EQ(line.substr(69, 10), c.result);
@@ -78,7 +78,7 @@ TEST(HistoryLines, FieldsKeepTheirColumns) {
     EXPECT_EQ(line.substr(89, 10), c.kind);
   }
   HistoryEntry many = entry("k");
-  many.HKon = 5000;
+  many.matches = 5000;
   EXPECT_EQ(HistoryRecordLine(many, kWhen).substr(66, 3), "999");
   EXPECT_EQ(HistoryTime({2026, 1, 2, 23, 59, 0}), "23:59");
   EXPECT_EQ(HistoryDate({2026, 1, 2, 23, 59, 0}), "02.01.2026");

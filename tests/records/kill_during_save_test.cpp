@@ -61,8 +61,8 @@ TEST(KillDuringSave, HistoryFilesAreAlwaysValid) {
       40,
       [&](int i) {
         HistoryEntry h;
-        h.HName = "Player " + std::to_string(i);
-        h.HRes = i;
+        h.player = "Player " + std::to_string(i);
+        h.result = i;
         SaveHistory(dir.path(), {h}, LocalNow());
       },
       [&] {

@@ -149,8 +149,8 @@ TEST(Settings, TheDefaultRecordWritesTheSpecifiedLines) {
   EXPECT_EQ(lines[27], "1-001");
   EXPECT_EQ(lines[28], "Moscow");
   EXPECT_EQ(lines[29], "M");
-  EXPECT_EQ(DecipherAddress(lines[25]), std::string(DefaultTopTenPlain));
-  EXPECT_EQ(DecipherAddress(lines[30]), std::string(DefaultStatsPlain));
+  EXPECT_EQ(DecipherAddress(lines[25]), std::string(kDefaultTopTenPlain));
+  EXPECT_EQ(DecipherAddress(lines[30]), std::string(kDefaultStatsPlain));
   EXPECT_EQ(lines[31], "<# Save Games as GIF>");
   EXPECT_EQ(lines[32], "\xEB");  // "л"
   EXPECT_EQ(lines[33], "1");
@@ -210,7 +210,7 @@ TEST(Settings, ReadingStopsAtTheFirstFailedCheck) {
          EXPECT_EQ(s.TopTenNick, all.TopTenNick);
          EXPECT_EQ(s.TopTenCity, "Moscow");
          EXPECT_EQ(s.TopTenSex, "M");
-         EXPECT_EQ(s.StatsAddressPlain, DefaultStatsPlain);
+         EXPECT_EQ(s.StatsAddressPlain, kDefaultStatsPlain);
          EXPECT_FALSE(s.SaveGif);
          EXPECT_EQ(s.GifSource, 1);
        }},
@@ -239,7 +239,7 @@ TEST(Settings, ReadingStopsAtTheFirstFailedCheck) {
          EXPECT_EQ(s.FaceDesign, 0);
        }},
       {"an enciphered address that is not one", 26, "not*base64", 0,
-       [&](const ProgramSettings& s) { EXPECT_EQ(s.TopTenAddressPlain, DefaultTopTenPlain); }},
+       [&](const ProgramSettings& s) { EXPECT_EQ(s.TopTenAddressPlain, kDefaultTopTenPlain); }},
       {"SaveGif as anything but the letter", 33, "1", 0, [&](const ProgramSettings& s) { EXPECT_FALSE(s.SaveGif); }},
       {"a delay that is not a number", 35, "", 35,
        [&](const ProgramSettings& s) {

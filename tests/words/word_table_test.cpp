@@ -19,7 +19,7 @@ struct LanguageGuard {
 TEST(WordTable, EveryNamedRowHasEnglishAndRussian) {
   const WordTable& table = WordTable::builtIn();
   std::set<int> numbers;
-  for (Row row : NamedRows) {
+  for (Row row : kNamedRows) {
     EXPECT_TRUE(numbers.insert(row).second) << "row " << row << " named twice";
     ASSERT_TRUE(table.has(row)) << "row " << row << " missing from the data file";
     EXPECT_FALSE(table.cell(row, English).isEmpty()) << "row " << row;
@@ -56,8 +56,8 @@ TEST(WordTable, TextFollowsTheLanguageAndFallsBackToEnglish) {
 // English fallback is for the family's other rows only).
 TEST(WordTable, EveryNamedRowIsTranslated) {
   const WordTable& table = WordTable::builtIn();
-  for (Row row : NamedRows) {
-    for (int lang = 0; lang < LanguageCount; ++lang)
+  for (Row row : kNamedRows) {
+    for (int lang = 0; lang < kLanguageCount; ++lang)
       EXPECT_FALSE(table.cell(row, lang).isEmpty()) << "row " << row << " language " << lang;
   }
 }
@@ -68,7 +68,7 @@ TEST(WordTable, TellingRows) {
   // The Latin and Cyrillic headers line up with the fixed-pitch club rows.
   for (int lang : {English, Russian, German, French, Spanish, Italian, Czech})
     for (int row : {ClubHeaderScores, ClubHeaderRatings}) EXPECT_EQ(TextIn(row, lang).size(), 39) << lang << " " << row;
-  for (int lang = 0; lang < LanguageCount; ++lang) EXPECT_EQ(TextIn(DefaultPlayerName, lang), "Mr.X");
+  for (int lang = 0; lang < kLanguageCount; ++lang) EXPECT_EQ(TextIn(DefaultPlayerName, lang), "Mr.X");
   EXPECT_EQ(LanguageCodeOf(Japanese), "Eng");
   EXPECT_EQ(LanguageCodeOf(Korean), "Eng");
   EXPECT_EQ(LanguageCodeOf(Czech), "Cze");

@@ -161,7 +161,7 @@ void AddBackgrounds(presentation::PackWriter& pack) {
     std::vector<QByteArray> jpegs;  // by colour
   };
   std::vector<Job> jobs;
-  for (int pattern = 1; pattern <= presentation::BackgroundPatternCount; ++pattern)
+  for (int pattern = 1; pattern <= presentation::kBackgroundPatternCount; ++pattern)
     for (bool large : {false, true}) jobs.push_back({pattern, large, {}});
   // Two workers: the build machines have two cores.
   auto work = [&jobs](std::size_t first) {

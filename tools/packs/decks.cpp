@@ -58,8 +58,8 @@ const DeckSource kDecks[] = {
     {46, "svg-tigullio-international", "tigullio-international.svgz", false, Colours::Own},
 };
 
-constexpr int SmallW = 69, SmallH = 94;
-constexpr int LargeH = 198;
+constexpr int kSmallW = 69, kSmallH = 94;
+constexpr int kLargeH = 198;
 
 
 
@@ -280,7 +280,7 @@ void addDesign(presentation::PackWriter& pack, const DeckSource& src, const QStr
 
   const presentation::FaceDesignInfo& d = FaceDesign(src.design);
   const QString own = QLatin1String(d.code);
-  const QSize largeBox(d.narrow ? 126 : 146, LargeH);
+  const QSize largeBox(d.narrow ? 126 : 146, kLargeH);
 
   for (int n = 1; n <= game::DeckSize; ++n) {
     const game::CardCode card = game::CardOfNumber(n);
@@ -303,7 +303,7 @@ void addDesign(presentation::PackWriter& pack, const DeckSource& src, const QStr
         // The small card is the inside of a 71x96 card: the deck's card
         // fills that frame and its outermost pixel row is left to the table.
         const QImage full = renderElement(small, id, QSize(71, 96));
-        img = QImage(SmallW, SmallH, QImage::Format_RGB32);
+        img = QImage(kSmallW, kSmallH, QImage::Format_RGB32);
         img.fill(Qt::white);
         QPainter p(&img);
         p.drawImage(-1, -1, full);

@@ -198,7 +198,7 @@ QImage iconStrip(bool history) {
 }  // namespace
 
 void AddGraphics(presentation::PackWriter& pack) {
-  AddJpeg(pack, QLatin1String(presentation::SecondDesignBackground), lilac(), 88);
+  AddJpeg(pack, QLatin1String(presentation::kSecondDesignBackground), lilac(), 88);
   const QImage firework(art::FireworkStrip());
   if (firework.isNull()) Fail(QStringLiteral("the program's firework strip is missing"));
   AddPng(pack, QStringLiteral("GTouch"), firework);

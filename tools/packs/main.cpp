@@ -87,16 +87,16 @@ int main(int argc, char** argv) {
   QElapsedTimer timer;
   timer.start();
   PackWriter writer;
-  if (name == QLatin1String(PackCardsA))
+  if (name == QLatin1String(kPackCardsA))
     packbuild::AddFaceDesigns(writer, 'A', decks);
-  else if (name == QLatin1String(PackCardsB)) {
+  else if (name == QLatin1String(kPackCardsB)) {
     packbuild::AddFaceDesigns(writer, 'B', decks);
     packbuild::AddBackFamilies(writer, decks);
-  } else if (name == QLatin1String(PackCardsC))
+  } else if (name == QLatin1String(kPackCardsC))
     packbuild::AddFaceDesigns(writer, 'C', decks);
-  else if (name == QLatin1String(PackBackgrounds))
+  else if (name == QLatin1String(kPackBackgrounds))
     packbuild::AddBackgrounds(writer);
-  else if (name == QLatin1String(PackGraphics))
+  else if (name == QLatin1String(kPackGraphics))
     packbuild::AddGraphics(writer);
   else
     packbuild::Fail(QStringLiteral("unknown pack ") + name);

@@ -58,22 +58,6 @@ std::vector<QRgb> buildGradient(const GradientShape& s) {
 
 }  // namespace
 
-int RoundRatio(long long num, long long den) {
-  if (den < 0) {
-    num = -num;
-    den = -den;
-  }
-  long long q = num / den;
-  long long r = num % den;
-  if (r < 0) {
-    r += den;
-    --q;
-  }
-  // Now num = q * den + r with 0 <= r < den.
-  if (2 * r > den || (2 * r == den && (q % 2 != 0))) ++q;
-  return static_cast<int>(q);
-}
-
 const std::vector<QRgb>& ButtonGradient(int height) {
   static const std::vector<QRgb> t30 = [] {
     std::vector<QRgb> t(kGradient30.begin(), kGradient30.end());
@@ -95,10 +79,10 @@ int LightenChannel(int channel, int percent) {
   return channel + RoundRatio(static_cast<long long>(percent) * (255 - channel), 100);
 }
 
-QRgb RecolourPixel(QRgb colour, ButtonScheme scheme, int kLight, bool nata) {
+QRgb RecolourPixel(QRgb colour, ButtonScheme scheme, int lightening, bool newSkin) {
   int r = qRed(colour), g = qGreen(colour), b = qBlue(colour);
   const int a = qAlpha(colour);
-  if (nata) {
+  if (newSkin) {
     const int dr = r - 255;
     if (dr * dr + g * g + b * b >= 180 * 180) return colour;
   }
@@ -122,10 +106,10 @@ QRgb RecolourPixel(QRgb colour, ButtonScheme scheme, int kLight, bool nata) {
       nb = r;
       break;
   }
-  if (kLight != 0) {
-    nr = LightenChannel(nr, kLight);
-    ng = LightenChannel(ng, kLight);
-    nb = LightenChannel(nb, kLight);
+  if (lightening != 0) {
+    nr = LightenChannel(nr, lightening);
+    ng = LightenChannel(ng, lightening);
+    nb = LightenChannel(nb, lightening);
   }
   return qRgba(nr, ng, nb, a);
 }
@@ -151,9 +135,9 @@ int SkinCapWidth(int height) {
 
 bool IsStandardHeight(int height) { return height == 30 || height == 45 || height == 60; }
 
-QString SkinResource(int height, bool nata, char part) {
+QString SkinResource(int height, bool newSkin, char part) {
   return QStringLiteral(":/art/skin/%1%2_%3.png")
-      .arg(nata ? QLatin1Char('Q') : QLatin1Char('R'))
+      .arg(newSkin ? QLatin1Char('Q') : QLatin1Char('R'))
       .arg(SkinSetHeight(height))
       .arg(QLatin1Char(part));
 }
@@ -183,7 +167,7 @@ QColor ClassicFocusColour(ButtonScheme scheme) {
   return QColor(0xFF, 0xC8, 0xC8);
 }
 
-FocusDots NataFocusDots(int height) {
+FocusDots NewSkinFocusDots(int height) {
   const int d = height < 21 ? 3 : height <= 30 ? 4 : height <= 45 ? 5 : height <= 60 ? 6 : 7;
   int inset;
   switch (height) {
@@ -195,7 +179,7 @@ FocusDots NataFocusDots(int height) {
   return {d, inset};
 }
 
-QColor NataFocusColour(ButtonScheme scheme) {
+QColor NewSkinFocusColour(ButtonScheme scheme) {
   switch (scheme) {
     case ButtonScheme::Red: return QColor(0xFF, 0xFF, 0x00);
     case ButtonScheme::Yellow: return QColor(0xFF, 0x00, 0x00);

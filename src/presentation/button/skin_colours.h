@@ -15,6 +15,8 @@
 
 #include <vector>
 
+#include "game/rounding.h"
+
 namespace presentation {
 
 // The colour schemes of the skinned button, in its order (the red skins
@@ -23,7 +25,7 @@ enum class ButtonScheme { Red, Green, Blue, Navy, Yellow, Violet, Orange, Cards 
 // The three standard heights of the skinned button, in pixels.
 enum class SkinHeight { Px30, Px45, Px60 };
 
-inline constexpr int ColourSchemeCount = 8;
+inline constexpr int kColourSchemeCount = 8;
 
 // The classic middle of a standard-height button, drawn line by line: line y
 // (0 .. height - 2) takes entry y. Heights other than 30, 45 and 60 have no
@@ -31,9 +33,9 @@ inline constexpr int ColourSchemeCount = 8;
 const std::vector<QRgb>& ButtonGradient(int height);
 
 // One colour through a scheme and then the lightening (percent 0..100).
-// With `nata`, colours far from pure red (distance 180 or more) are the new
+// With `newSkin`, colours far from pure red (distance 180 or more) are the new
 // skin's rims and gloss and stay as they are. Alpha is kept.
-QRgb RecolourPixel(QRgb colour, ButtonScheme scheme, int kLight, bool nata);
+QRgb RecolourPixel(QRgb colour, ButtonScheme scheme, int lightening, bool newSkin);
 
 // c + percent/100 * (255 - c), rounded.
 int LightenChannel(int channel, int percent);
@@ -48,7 +50,7 @@ int SkinCapWidth(int height);
 bool IsStandardHeight(int height);
 // Resource name of one skin picture, e.g. ":/art/skin/R44_L.png"; part is
 // 'L', 'R' or '2'.
-QString SkinResource(int height, bool nata, char part);
+QString SkinResource(int height, bool newSkin, char part);
 
 // The focus mark of the classic skin: an unfilled rounded rectangle inset by
 // (dx, dy) from the button's edges with this corner size (ellipse diameter).
@@ -66,10 +68,9 @@ struct FocusDots {
   int diameter = 0;
   int inset = 0;
 };
-FocusDots NataFocusDots(int height);
-QColor NataFocusColour(ButtonScheme scheme);
+FocusDots NewSkinFocusDots(int height);
+QColor NewSkinFocusColour(ButtonScheme scheme);
 
-// Round num/den (den > 0) to the nearest integer, ties to even.
-int RoundRatio(long long num, long long den);
+using game::RoundRatio;
 
 }  // namespace presentation

@@ -8,23 +8,23 @@
 
 namespace presentation {
 
-QImage RecolouredSkin(const QString& resource, ButtonScheme scheme, int kLight, bool nata) {
+QImage RecolouredSkin(const QString& resource, ButtonScheme scheme, int lightening, bool newSkin) {
   static QHash<QString, QImage> cache;
   const QString key = QStringLiteral("%1|%2|%3|%4")
                           .arg(resource)
                           .arg(static_cast<int>(scheme))
-                          .arg(kLight)
-                          .arg(nata ? 1 : 0);
+                          .arg(lightening)
+                          .arg(newSkin ? 1 : 0);
   auto it = cache.constFind(key);
   if (it != cache.constEnd()) return *it;
 
   QImage img(resource);
   if (!img.isNull()) {
     img = img.convertToFormat(QImage::Format_ARGB32);
-    if (scheme != ButtonScheme::Red || kLight != 0) {
+    if (scheme != ButtonScheme::Red || lightening != 0) {
       for (int y = 0; y < img.height(); ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x) line[x] = RecolourPixel(line[x], scheme, kLight, nata);
+        for (int x = 0; x < img.width(); ++x) line[x] = RecolourPixel(line[x], scheme, lightening, newSkin);
       }
     }
     img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -33,11 +33,11 @@ QImage RecolouredSkin(const QString& resource, ButtonScheme scheme, int kLight, 
   return img;
 }
 
-void SetNataOfButtons(QWidget* window, bool nata) {
+void SetNewSkinOfButtons(QWidget* window, bool newSkin) {
   if (!window) return;
-  if (auto* self = qobject_cast<SkinnedButton*>(window)) self->setNata(nata);
+  if (auto* self = qobject_cast<SkinnedButton*>(window)) self->setNewSkin(newSkin);
   const auto buttons = window->findChildren<SkinnedButton*>();
-  for (SkinnedButton* b : buttons) b->setNata(nata);
+  for (SkinnedButton* b : buttons) b->setNewSkin(newSkin);
 }
 
 SkinnedButton::SkinnedButton(QWidget* parent) : QAbstractButton(parent) { init(); }
@@ -61,18 +61,18 @@ void SkinnedButton::setScheme(ButtonScheme scheme) {
   update();
 }
 
-void SkinnedButton::setColorMouse(const QColor& colour) {
-  m_colorMouse = colour;
+void SkinnedButton::setHoverColour(const QColor& colour) {
+  m_hoverColour = colour;
   update();
 }
 
-void SkinnedButton::setLightFont(bool on) {
-  m_lightFont = on;
+void SkinnedButton::setHoverHighlight(bool on) {
+  m_hoverHighlight = on;
   update();
 }
 
-void SkinnedButton::setGrayDis(bool on) {
-  m_grayDis = on;
+void SkinnedButton::setGreyWhenDisabled(bool on) {
+  m_greyWhenDisabled = on;
   update();
 }
 
@@ -84,67 +84,36 @@ void SkinnedButton::setSkinHeight(SkinHeight height) {
   update();
 }
 
-void SkinnedButton::setKLightSB(int percent) {
-  m_kLight = qBound(0, percent, 100);
+void SkinnedButton::setLightening(int percent) {
+  m_lightening = qBound(0, percent, 100);
   update();
 }
 
-void SkinnedButton::setKontur(bool on) {
-  m_kontur = on;
+void SkinnedButton::setFocusMark(bool on) {
+  m_focusMark = on;
   update();
 }
 
-void SkinnedButton::setSmooth(bool on) {
-  m_smooth = on;
+void SkinnedButton::setNewSkin(bool on) {
+  m_newSkin = on;
   update();
 }
 
-void SkinnedButton::setNata(bool on) {
-  m_nata = on;
-  update();
-}
-
-void SkinnedButton::setFontColor(const QColor& colour) {
-  m_fontColor = colour;
-  update();
-}
-
-void SkinnedButton::setGlyph(const QPixmap& glyph) {
-  m_glyph = glyph;
-  updateGeometry();
-  update();
-}
-
-void SkinnedButton::setGlyphLayout(GlyphLayout layout) {
-  m_glyphLayout = layout;
-  update();
-}
-
-void SkinnedButton::setMargin(int margin) {
-  m_margin = margin;
+void SkinnedButton::setPlainTextColour(const QColor& colour) {
+  m_plainTextColour = colour;
   update();
 }
 
 QSize SkinnedButton::sizeHint() const {
   const int h = m_skinHeight == SkinHeight::Px30 ? 30 : m_skinHeight == SkinHeight::Px45 ? 45 : 60;
   const QFontMetrics fm(font());
-  int w = fm.horizontalAdvance(text()) + 2 * SkinCapWidth(h) + 16;
-  if (!m_glyph.isNull()) w += m_glyph.width() + 12;
+  const int w = fm.horizontalAdvance(text()) + 2 * SkinCapWidth(h) + 16;
   return QSize(qMax(100, w), h);
 }
 
 QSize SkinnedButton::minimumSizeHint() const {
   const QSize s = sizeHint();
   return QSize(qMin(s.width(), 2 * SkinCapWidth(s.height()) + 4), s.height());
-}
-
-int SkinnedButton::standardGap(int h30, int h45, int h60) const {
-  switch (height()) {
-    case 30: return h30;
-    case 45: return h45;
-    case 60: return h60;
-    default: return -1;
-  }
 }
 
 void SkinnedButton::paintSkin(QPainter& p) const {
@@ -156,28 +125,25 @@ void SkinnedButton::paintSkin(QPainter& p) const {
   const int skinH = h - 1;
 
   auto drawCap = [&](char part, const QRect& target) {
-    const QImage img = RecolouredSkin(SkinResource(h, m_nata, part), m_scheme, m_kLight, m_nata);
+    const QImage img = RecolouredSkin(SkinResource(h, m_newSkin, part), m_scheme, m_lightening, m_newSkin);
     if (img.isNull() || target.width() <= 0) return;
-    if (standard) {
+    if (standard)
       p.drawImage(target, img);
-    } else if (m_smooth) {
+    else
       p.drawImage(target.topLeft(),
                   img.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    } else {
-      p.drawImage(target, img);
-    }
   };
   drawCap('L', QRect(0, 0, capW, skinH));
   drawCap('R', QRect(w - capW - 1, 0, capW, skinH));
 
-  if (!standard || m_scheme == ButtonScheme::Cards || m_nata) {
-    const QImage mid = RecolouredSkin(SkinResource(h, m_nata, '2'), m_scheme, m_kLight, m_nata);
+  if (!standard || m_scheme == ButtonScheme::Cards || m_newSkin) {
+    const QImage mid = RecolouredSkin(SkinResource(h, m_newSkin, '2'), m_scheme, m_lightening, m_newSkin);
     const QRect target(capW, 0, w - 2 * capW, skinH);
     if (!mid.isNull() && target.width() > 0) {
       p.save();
       // Only a change of height needs filtering; a sideways stretch of the
       // identical columns is exact without it.
-      p.setRenderHint(QPainter::SmoothPixmapTransform, m_smooth && mid.height() != skinH);
+      p.setRenderHint(QPainter::SmoothPixmapTransform, mid.height() != skinH);
       p.drawImage(target, mid);
       p.restore();
     }
@@ -188,46 +154,21 @@ void SkinnedButton::paintSkin(QPainter& p) const {
     if (lineWidth > 0) {
       for (int y = 0; y < skinH && y < static_cast<int>(table.size()); ++y)
         p.fillRect(QRect(base, y, lineWidth, 1),
-                   QColor::fromRgb(RecolourPixel(table[y], m_scheme, m_kLight, false)));
+                   QColor::fromRgb(RecolourPixel(table[y], m_scheme, m_lightening, false)));
     }
   }
 }
 
-void SkinnedButton::paintGlyph(QPainter& p) const {
-  if (m_glyph.isNull()) return;
-  const int w = width(), h = height();
-  const qreal dpr = m_glyph.devicePixelRatio();
-  const int gw = qRound(m_glyph.width() / dpr), gh = qRound(m_glyph.height() / dpr);
-  const int gap = IsStandardHeight(h) ? standardGap(15, 18, 20)
-                                      : RoundRatio(16LL * SkinCapWidth(h), 10);
-  const int y = RoundRatio(static_cast<long long>(h - gh - 1), 2);
-  switch (m_glyphLayout) {
-    case GlyphLayout::Left: p.drawPixmap(gap, y, m_glyph); break;
-    case GlyphLayout::Right: p.drawPixmap(w - gw - gap, y, m_glyph); break;
-    case GlyphLayout::Bottom:
-      p.drawPixmap(RoundRatio(static_cast<long long>(w - gw), 2), qMax(0, h - 1 - gh - 2), m_glyph);
-      break;
-  }
-}
-
 QRect SkinnedButton::textRect(bool pressed) const {
-  QRect r(0, 0, width(), height() + (m_nata ? 1 : 0));
-  if (m_margin != -1) {
-    const int gw = m_glyph.isNull() ? 0 : qRound(m_glyph.width() / m_glyph.devicePixelRatio());
-    const int gap = IsStandardHeight(height()) ? standardGap(25, 28, 30) : SkinCapWidth(height()) + 10;
-    if (m_glyphLayout == GlyphLayout::Right)
-      r.setRight(r.right() - gw - gap);
-    else
-      r.setLeft(r.left() + gw + gap);
-  }
+  QRect r(0, 0, width(), height() + (m_newSkin ? 1 : 0));
   if (pressed) r.translate(1, 1);
   return r;
 }
 
 QColor SkinnedButton::textColour() const {
-  if (!isEnabled() && m_grayDis) return QColor(0xC0, 0xC0, 0xC0);
-  if (m_mouseInside && m_lightFont && isEnabled()) return m_colorMouse;
-  return m_fontColor;
+  if (!isEnabled() && m_greyWhenDisabled) return QColor(0xC0, 0xC0, 0xC0);
+  if (m_mouseInside && m_hoverHighlight && isEnabled()) return m_hoverColour;
+  return m_plainTextColour;
 }
 
 void SkinnedButton::paintEvent(QPaintEvent*) {
@@ -237,36 +178,33 @@ void SkinnedButton::paintEvent(QPaintEvent*) {
   if (!isEnabled()) state |= DrawFlag::Disabled;
   if (hasFocus()) state |= DrawFlag::Focused;
 
-  // Skin and glyph go to one off-screen picture, copied in one step so that a
+  // The skin goes to an off-screen picture, copied in one step so that a
   // pressed button moves as a whole.
   QImage face(size(), QImage::Format_ARGB32_Premultiplied);
   face.fill(Qt::transparent);
   {
     QPainter fp(&face);
     paintSkin(fp);
-    paintGlyph(fp);
   }
 
   QPainter p(this);
   p.drawImage(pressed ? QPoint(1, 1) : QPoint(0, 0), face);
 
-  int align = Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic;
-  if (m_margin == -1) align |= Qt::AlignHCenter;
-  else align |= (m_glyphLayout == GlyphLayout::Right ? Qt::AlignRight : Qt::AlignLeft);
+  const int align = Qt::AlignVCenter | Qt::AlignHCenter | Qt::TextSingleLine | Qt::TextShowMnemonic;
   p.setFont(font());
   p.setPen(textColour());
   p.drawText(textRect(pressed), align, text());
 
   emit drawButton(&p, rect(), state);
 
-  if (hasFocus() && m_kontur) {
+  if (hasFocus() && m_focusMark) {
     const int w = width(), h = height();
     p.setRenderHint(QPainter::Antialiasing);
-    if (m_nata) {
-      const FocusDots dots = NataFocusDots(h);
+    if (m_newSkin) {
+      const FocusDots dots = NewSkinFocusDots(h);
       const double y = (h - 1 - dots.diameter) / 2.0;
       p.setPen(Qt::NoPen);
-      p.setBrush(NataFocusColour(m_scheme));
+      p.setBrush(NewSkinFocusColour(m_scheme));
       p.drawEllipse(QRectF(dots.inset, y, dots.diameter, dots.diameter));
       p.drawEllipse(QRectF(w - dots.inset - dots.diameter, y, dots.diameter, dots.diameter));
     } else {

@@ -5,8 +5,8 @@
 // eight colour schemes and optionally lightened towards white. The skin set
 // follows the height (29, 44 or 59 pixel pictures); at the three standard
 // heights 30, 45 and 60 the classic middle is drawn line by line from fixed
-// gradient tables instead of being stretched. `Nata` switches to the new skin
-// family. The text may change colour under the mouse, a disabled button may
+// gradient tables instead of being stretched. `newSkin` switches to the
+// second skin family. The text may change colour under the mouse, a disabled button may
 // grey its text, the focused button shows a focus mark, and the whole face
 // moves one pixel right and down while pressed.
 //
@@ -24,7 +24,6 @@
 #include <QFlags>
 #include <QImage>
 #include <QPainter>
-#include <QPixmap>
 
 
 namespace presentation {
@@ -33,7 +32,6 @@ class SkinnedButton : public QAbstractButton {
   Q_OBJECT
 
  public:
-  enum class GlyphLayout { Left, Right, Bottom };
   enum class DrawFlag { Pressed = 1, Disabled = 2, Focused = 4 };
   Q_DECLARE_FLAGS(DrawState, DrawFlag)
 
@@ -42,42 +40,30 @@ class SkinnedButton : public QAbstractButton {
 
   ButtonScheme scheme() const { return m_scheme; }
   void setScheme(ButtonScheme scheme);
-  // Text colour while the mouse is over the button; used only with lightFont.
-  QColor colorMouse() const { return m_colorMouse; }
-  void setColorMouse(const QColor& colour);
-  bool lightFont() const { return m_lightFont; }
-  void setLightFont(bool on);
+  // Text colour while the mouse is over the button; used only with hoverHighlight.
+  QColor hoverColour() const { return m_hoverColour; }
+  void setHoverColour(const QColor& colour);
+  bool hoverHighlight() const { return m_hoverHighlight; }
+  void setHoverHighlight(bool on);
   // Silver text while disabled (on by default so a disabled button reads as
   // one); off keeps the text colour.
-  bool grayDis() const { return m_grayDis; }
-  void setGrayDis(bool on);
+  bool greyWhenDisabled() const { return m_greyWhenDisabled; }
+  void setGreyWhenDisabled(bool on);
   SkinHeight skinHeight() const { return m_skinHeight; }
   // Sets the standard height 30, 45 or 60 and repaints.
   void setSkinHeight(SkinHeight height);
   // Lightening of all skin colours towards white, percent 0..100.
-  int kLightSB() const { return m_kLight; }
-  void setKLightSB(int percent);
+  int lightening() const { return m_lightening; }
+  void setLightening(int percent);
   // Whether the focus mark is drawn.
-  bool kontur() const { return m_kontur; }
-  void setKontur(bool on);
-  // Smooth (bilinear) resampling of the caps at non-standard heights.
-  bool smooth() const { return m_smooth; }
-  void setSmooth(bool on);
+  bool focusMark() const { return m_focusMark; }
+  void setFocusMark(bool on);
   // The new skin family.
-  bool nata() const { return m_nata; }
-  void setNata(bool on);
+  bool newSkin() const { return m_newSkin; }
+  void setNewSkin(bool on);
   // Text colour (white by default, to read well on the skins).
-  QColor fontColor() const { return m_fontColor; }
-  void setFontColor(const QColor& colour);
-
-  // Optional picture beside or below the text, drawn with its transparency.
-  QPixmap glyph() const { return m_glyph; }
-  void setGlyph(const QPixmap& glyph);
-  GlyphLayout glyphLayout() const { return m_glyphLayout; }
-  void setGlyphLayout(GlyphLayout layout);
-  // -1 (default) centres the text; any other value puts it after the glyph.
-  int margin() const { return m_margin; }
-  void setMargin(int margin);
+  QColor plainTextColour() const { return m_plainTextColour; }
+  void setPlainTextColour(const QColor& colour);
 
   bool isMouseInside() const { return m_mouseInside; }
 
@@ -101,35 +87,29 @@ class SkinnedButton : public QAbstractButton {
  private:
   void init();
   void paintSkin(QPainter& p) const;
-  void paintGlyph(QPainter& p) const;
   QRect textRect(bool pressed) const;
   QColor textColour() const;
-  int standardGap(int h30, int h45, int h60) const;
 
   ButtonScheme m_scheme = ButtonScheme::Red;
-  QColor m_colorMouse = QColor(0xFF, 0xFF, 0x00);
-  bool m_lightFont = false;
-  bool m_grayDis = true;
+  QColor m_hoverColour = QColor(0xFF, 0xFF, 0x00);
+  bool m_hoverHighlight = false;
+  bool m_greyWhenDisabled = true;
   SkinHeight m_skinHeight = SkinHeight::Px30;
-  int m_kLight = 0;
-  bool m_kontur = true;
-  bool m_smooth = true;
-  bool m_nata = false;
-  QColor m_fontColor = QColor(0xFF, 0xFF, 0xFF);
-  QPixmap m_glyph;
-  GlyphLayout m_glyphLayout = GlyphLayout::Left;
-  int m_margin = -1;
+  int m_lightening = 0;
+  bool m_focusMark = true;
+  bool m_newSkin = false;
+  QColor m_plainTextColour = QColor(0xFF, 0xFF, 0xFF);
   bool m_mouseInside = false;
 };
 
 // Switches every skinned button inside `window` (the window itself included
 // when it is one) to the new or the classic skin family at once, as the
 // "new buttons" setting does.
-void SetNataOfButtons(QWidget* window, bool nata);
+void SetNewSkinOfButtons(QWidget* window, bool newSkin);
 
 // One skin picture recoloured for a scheme and lightening; cached. Null when
 // the resource is missing.
-QImage RecolouredSkin(const QString& resource, ButtonScheme scheme, int kLight, bool nata);
+QImage RecolouredSkin(const QString& resource, ButtonScheme scheme, int lightening, bool newSkin);
 
 }  // namespace presentation
 

@@ -15,7 +15,7 @@ namespace presentation {
 namespace {
 // Extra time the guard allows beyond the sound's own length for the backend
 // to start it and report its end.
-constexpr int GuardSlackMs = 1500;
+constexpr int kGuardSlackMs = 1500;
 }  // namespace
 
 SoundCues::SoundCues(QObject* parent) : QObject(parent) {
@@ -91,7 +91,7 @@ void SoundCues::play(const QString& cue, bool /*wait*/, std::function<void()> do
   }
   m_current = effect;
   m_currentDone = std::move(done);
-  m_guard->start(cueDurationMs(cue) + GuardSlackMs);
+  m_guard->start(cueDurationMs(cue) + kGuardSlackMs);
   effect->play();
 }
 

@@ -6,7 +6,7 @@
 // output, or when the cue is unknown or cannot be played, nothing sounds and
 // `done` runs at once, but always through the event loop (queued), never
 // inside play(). When the cue plays, `done` runs when it has ended. A new cue
-// cuts off the one that is playing, as the original sound calls did; the cut
+// cuts off the one that is playing (cues never mix); the cut
 // cue's `done` still runs, so a waiting caller is never left hanging. A guard
 // timer a little longer than the sound makes sure of that even if the audio
 // backend never reports the end. `wait` only says whether the caller intends

@@ -25,8 +25,8 @@ bool webAddress(const QString& text) {
 
 }  // namespace
 
-int AttentionBox::WidthFor(int widestLine) {
-  const int wide = widestLine + LeftMargin + 50;
+int AttentionBox::widthFor(int widestLine) {
+  const int wide = widestLine + kLeftMargin + 50;
   return wide >= 350 ? wide : 400;
 }
 
@@ -42,7 +42,7 @@ AttentionBox::AttentionBox(const QString& line1, const QString& line2, const QSt
   font.setPixelSize(20);
 
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(LeftMargin, 16, LeftMargin, 12);
+  layout->setContentsMargins(kLeftMargin, 16, kLeftMargin, 12);
   layout->setSpacing(6);
   const QString texts[3] = {line1, line2, linkLine};
   int widest = 0;
@@ -70,7 +70,7 @@ AttentionBox::AttentionBox(const QString& line1, const QString& line2, const QSt
   connect(m_ok, &QAbstractButton::clicked, this, &QDialog::accept);
   m_ok->setFocus();
   layout->addWidget(m_ok);
-  setFixedWidth(WidthFor(widest));
+  setFixedWidth(widthFor(widest));
 }
 
 QLabel* AttentionBox::line(int n) const { return (n >= 1 && n <= 3) ? m_lines[n - 1] : nullptr; }

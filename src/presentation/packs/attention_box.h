@@ -1,5 +1,5 @@
-// AttentionBox (`AttentionBox`, `ShowAttention`): the small "Attention" message
-// window of the pack and online features. Up to three lines in bold
+// AttentionBox: the small "Attention" message window of the pack and online
+// features. Up to three lines in bold
 // "Comic Sans MS" of height 20; empty lines are hidden; the third line is a
 // link, underlined, and opens its address in the browser when clicked if it
 // is a web address (a plain file name, as in the missing-pack notice, is
@@ -25,7 +25,7 @@ class AttentionBox : public QDialog {
   Q_OBJECT
 
  public:
-  static constexpr int LeftMargin = 20;
+  static constexpr int kLeftMargin = 20;
 
   AttentionBox(const QString& line1, const QString& line2, const QString& linkLine,
             QWidget* parent = nullptr);
@@ -36,7 +36,7 @@ class AttentionBox : public QDialog {
   bool linkActive() const { return m_linkActive; }
 
   // The window width for the widest line's pixel width.
-  static int WidthFor(int widestLine);
+  static int widthFor(int widestLine);
 
  signals:
   // The address the third line asked to open (also for tests).

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "art/art_paths.h"
+#include "game/rounding.h"
 #include "presentation/packs/pack_names.h"
 #include "presentation/packs/resource_pack.h"
 
@@ -16,11 +17,11 @@ namespace presentation {
 
 namespace {
 
-constexpr int SmallFaceW = 69, SmallFaceH = 94;
-constexpr int SuitSmall = 20, SuitLarge = 40;
+constexpr int kSmallFaceW = 69, kSmallFaceH = 94;
+constexpr int kSuitSmall = 20, kSuitLarge = 40;
 // Larger pictures than this are not cards or backgrounds of ours; refusing
 // them keeps a hostile pack from making us decode a huge image.
-constexpr int MaxPictureSide = 4096;
+constexpr int kMaxPictureSide = 4096;
 
 QImage decode(const QByteArray& bytes) {
   QBuffer buffer;
@@ -28,7 +29,7 @@ QImage decode(const QByteArray& bytes) {
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer);
   const QSize size = reader.size();
-  if (!size.isValid() || size.width() > MaxPictureSide || size.height() > MaxPictureSide)
+  if (!size.isValid() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
     return {};
   return reader.read();
 }
@@ -43,11 +44,11 @@ QImage readPicture(ResourcePack& pack, const QString& name) {
 // A small face or back: opaque 69x94, resampled if the pack's picture has
 // another size.
 QImage toSmallCard(const QImage& picture) {
-  QImage out(SmallFaceW, SmallFaceH, QImage::Format_RGB32);
+  QImage out(kSmallFaceW, kSmallFaceH, QImage::Format_RGB32);
   out.fill(Qt::white);
   QPainter p(&out);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
-  p.drawImage(QRect(0, 0, SmallFaceW, SmallFaceH), picture);
+  p.drawImage(QRect(0, 0, kSmallFaceW, kSmallFaceH), picture);
   return out;
 }
 
@@ -82,8 +83,6 @@ bool packHoldsAll(const ResourcePack& pack, const QStringList& names) {
 
 }  // namespace
 
-int RoundHalfEven(double v) { return int(std::nearbyint(v)); }
-
 CardGeometry CardGeometryFor(double k, bool narrow) {
   CardGeometry g;
   if (k >= 2.0) {
@@ -92,8 +91,8 @@ CardGeometry CardGeometryFor(double k, bool narrow) {
     g.height = 198;
   } else if (k >= 1.3) {
     g.mode = CardImageMode::Large;
-    g.width = RoundHalfEven((narrow ? 61 : 71) * k);
-    g.height = RoundHalfEven(96 * k);
+    g.width = game::RoundEven((narrow ? 61 : 71) * k);
+    g.height = game::RoundEven(96 * k);
   }
   return g;
 }
@@ -106,18 +105,18 @@ void PackLoadResult::merge(const PackLoadResult& other) {
 
 QColor BackgroundWindowColour(int backgroundColour, bool secondDesign) {
   if (secondDesign) return QColor(0x78, 0x00, 0xC8);
-  static const QRgb colours[BackgroundColourCount] = {0x008000, 0x800000, 0x804000, 0x808000,
+  static const QRgb colours[kBackgroundColourCount] = {0x008000, 0x800000, 0x804000, 0x808000,
                                                       0x008080, 0x000080, 0x800080};
-  if (backgroundColour < 0 || backgroundColour >= BackgroundColourCount) backgroundColour = 0;
+  if (backgroundColour < 0 || backgroundColour >= kBackgroundColourCount) backgroundColour = 0;
   return QColor(colours[backgroundColour]);
 }
 
 QVector<int> OfferedFaceDesigns(const PackLocator& locator) {
   QVector<int> out{0};
-  for (const char* packName : {PackCardsA, PackCardsB, PackCardsC}) {
+  for (const char* packName : {kPackCardsA, kPackCardsB, kPackCardsC}) {
     ResourcePack pack;
     if (!openPack(locator, QLatin1String(packName), pack)) continue;
-    for (int d = 1; d < FaceDesignCount; ++d)
+    for (int d = 1; d < kFaceDesignCount; ++d)
       if (FacePackOf(d) == QLatin1String(packName) && packHoldsAll(pack, FaceDesignNames(d)))
         out << d;
   }
@@ -128,8 +127,8 @@ QVector<int> OfferedFaceDesigns(const PackLocator& locator) {
 QVector<int> OfferedBackFamilies(const PackLocator& locator) {
   QVector<int> out{0};
   ResourcePack pack;
-  if (!openPack(locator, QLatin1String(PackCardsB), pack)) return out;
-  for (int f = 1; f < BackFamilyCount; ++f) {
+  if (!openPack(locator, QLatin1String(kPackCardsB), pack)) return out;
+  for (int f = 1; f < kBackFamilyCount; ++f) {
     bool all = true;
     for (ImageSize size : {ImageSize::Small, ImageSize::Large, ImageSize::Narrow})
       all = all && packHoldsAll(pack, BackFamilyNames(f, size));
@@ -143,7 +142,7 @@ bool BackgroundAvailable(const PackLocator& locator, int pattern, int colour) {
   const QString small = BackgroundResourceName(pattern, colour, false);
   if (small.isEmpty()) return false;
   ResourcePack pack;
-  if (!openPack(locator, QLatin1String(PackBackgrounds), pack)) return false;
+  if (!openPack(locator, QLatin1String(kPackBackgrounds), pack)) return false;
   return pack.contains(small) && pack.contains(BackgroundResourceName(pattern, colour, true));
 }
 
@@ -181,10 +180,10 @@ int CardImageStore::tableOffset() const {
   return (m_geometry.mode == CardImageMode::Small || !m_narrow) ? 0 : 5;
 }
 
-PackLoadResult CardImageStore::ApplyScale(double k, records::ProgramSettings& s) {
+PackLoadResult CardImageStore::applyScale(double k, records::ProgramSettings& s) {
   m_k = k;
   m_geometry = CardGeometryFor(k, m_narrow);
-  return LoadFaceDesign(s);
+  return loadFaceDesign(s);
 }
 
 void CardImageStore::loadClassicFaces() {
@@ -194,8 +193,8 @@ void CardImageStore::loadClassicFaces() {
     m_faces[std::size_t(n)] = large ? toArgb(picture) : toSmallCard(picture);
   }
   for (int s = 0; s < 4; ++s) {
-    m_suitsSmall[std::size_t(s)] = toSuitPicture(QImage(art::SuitSymbol(s, false)), SuitSmall);
-    m_suitsLarge[std::size_t(s)] = toSuitPicture(QImage(art::SuitSymbol(s, true)), SuitLarge);
+    m_suitsSmall[std::size_t(s)] = toSuitPicture(QImage(art::SuitSymbol(s, false)), kSuitSmall);
+    m_suitsLarge[std::size_t(s)] = toSuitPicture(QImage(art::SuitSymbol(s, true)), kSuitLarge);
   }
   m_design = 0;
   m_narrow = false;
@@ -239,8 +238,8 @@ bool CardImageStore::loadFaces(int design, QString* failedPack) {
       *failedPack = packName;
       return false;
     }
-    small[std::size_t(s)] = toSuitPicture(a, SuitSmall);
-    big[std::size_t(s)] = toSuitPicture(b, SuitLarge);
+    small[std::size_t(s)] = toSuitPicture(a, kSuitSmall);
+    big[std::size_t(s)] = toSuitPicture(b, kSuitLarge);
   }
   m_faces = std::move(faces);
   m_suitsSmall = std::move(small);
@@ -250,9 +249,9 @@ bool CardImageStore::loadFaces(int design, QString* failedPack) {
   return true;
 }
 
-PackLoadResult CardImageStore::LoadFaceDesign(records::ProgramSettings& s) {
+PackLoadResult CardImageStore::loadFaceDesign(records::ProgramSettings& s) {
   PackLoadResult r;
-  if (s.FaceDesign < 0 || s.FaceDesign >= FaceDesignCount) s.FaceDesign = 0;
+  if (s.FaceDesign < 0 || s.FaceDesign >= kFaceDesignCount) s.FaceDesign = 0;
   // The mode comes from the scale; the width also depends on the design.
   m_geometry = CardGeometryFor(m_k, false);
   QString failed;
@@ -266,12 +265,12 @@ PackLoadResult CardImageStore::LoadFaceDesign(records::ProgramSettings& s) {
   }
   m_geometry = CardGeometryFor(m_k, m_narrow);
   m_faceCache = {};
-  r.merge(LoadBackFamily(s));
+  r.merge(loadBackFamily(s));
   return r;
 }
 
 bool CardImageStore::loadBacks(int family, QString* failedPack) {
-  const QString packName = QLatin1String(PackCardsB);
+  const QString packName = QLatin1String(kPackCardsB);
   ResourcePack pack;
   if (!openPack(m_locator, packName, pack)) {
     *failedPack = packName;
@@ -296,9 +295,9 @@ bool CardImageStore::loadBacks(int family, QString* failedPack) {
   return true;
 }
 
-PackLoadResult CardImageStore::LoadBackFamily(records::ProgramSettings& s) {
+PackLoadResult CardImageStore::loadBackFamily(records::ProgramSettings& s) {
   PackLoadResult r;
-  if (s.BackFamily < 0 || s.BackFamily >= BackFamilyCount) s.BackFamily = 0;
+  if (s.BackFamily < 0 || s.BackFamily >= kBackFamilyCount) s.BackFamily = 0;
   m_backCache = {};
   const bool ownResources =
       s.BackFamily == 0 && (m_geometry.mode == CardImageMode::Small || !m_narrow);
@@ -323,7 +322,7 @@ PackLoadResult CardImageStore::LoadBackFamily(records::ProgramSettings& s) {
   return r;
 }
 
-PackLoadResult CardImageStore::LoadBackground(records::ProgramSettings& s, bool secondDesign,
+PackLoadResult CardImageStore::loadBackground(records::ProgramSettings& s, bool secondDesign,
                                               const QSize& clientSize) {
   PackLoadResult r;
   const bool small = s.WindowSize == 1;
@@ -333,11 +332,11 @@ PackLoadResult CardImageStore::LoadBackground(records::ProgramSettings& s, bool 
   // 1. The second design's picture from the graphics pack.
   if (secondDesign) {
     ResourcePack pack;
-    if (openPack(m_locator, QLatin1String(PackGraphics), pack))
-      picture = readPicture(pack, QLatin1String(SecondDesignBackground));
+    if (openPack(m_locator, QLatin1String(kPackGraphics), pack))
+      picture = readPicture(pack, QLatin1String(kSecondDesignBackground));
     if (picture.isNull()) {
       r.ok = false;
-      r.missingPacks << QLatin1String(PackGraphics);
+      r.missingPacks << QLatin1String(kPackGraphics);
       s.AuxDesignDark = false;
       s.MenuDesign = 0;
       s.TableDesign = 0;
@@ -349,8 +348,8 @@ PackLoadResult CardImageStore::LoadBackground(records::ProgramSettings& s, bool 
   if (!done) {
     // A pair the lists never offer (from a hand-edited file) counts as the
     // program's own background.
-    if (s.BackgroundPattern < 0 || s.BackgroundPattern > BackgroundPatternCount ||
-        s.BackgroundColour < 0 || s.BackgroundColour >= BackgroundColourCount) {
+    if (s.BackgroundPattern < 0 || s.BackgroundPattern > kBackgroundPatternCount ||
+        s.BackgroundColour < 0 || s.BackgroundColour >= kBackgroundColourCount) {
       s.BackgroundPattern = 2;
       s.BackgroundColour = 0;
     }
@@ -363,12 +362,12 @@ PackLoadResult CardImageStore::LoadBackground(records::ProgramSettings& s, bool 
     // 3.-4. The program's own, or the backgrounds pack.
     if (!BuiltInBackground(s.BackgroundPattern, s.BackgroundColour)) {
       ResourcePack pack;
-      if (openPack(m_locator, QLatin1String(PackBackgrounds), pack))
+      if (openPack(m_locator, QLatin1String(kPackBackgrounds), pack))
         picture = readPicture(
             pack, BackgroundResourceName(s.BackgroundPattern, s.BackgroundColour, !small));
       if (picture.isNull()) {
         r.ok = false;
-        r.missingPacks << QLatin1String(PackBackgrounds);
+        r.missingPacks << QLatin1String(kPackBackgrounds);
         s.BackgroundPattern = 2;
         s.BackgroundColour = 0;
       }
@@ -386,7 +385,7 @@ PackLoadResult CardImageStore::LoadBackground(records::ProgramSettings& s, bool 
   return r;
 }
 
-void CardImageStore::ChooseBackForDeal(const records::ProgramSettings& s, const QDate& today,
+void CardImageStore::chooseBackForDeal(const records::ProgramSettings& s, const QDate& today,
                                        game::RandomSource& random) {
   setBackIndex(presentation::ChooseBackForDeal(s, today, random));
 }
@@ -426,7 +425,7 @@ const QImage& CardImageStore::scaledLarge(const QImage& source, std::array<QImag
   }
   out = onBlack.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  const int radius = RoundHalfEven(8 * m_k);
+  const int radius = game::RoundEven(8 * m_k);
   QImage mask(target, QImage::Format_ARGB32_Premultiplied);
   mask.fill(Qt::transparent);
   {
@@ -442,7 +441,7 @@ const QImage& CardImageStore::scaledLarge(const QImage& source, std::array<QImag
   return out;
 }
 
-void CardImageStore::DrawCard(QPainter& p, int x, int y, game::CardCode card) {
+void CardImageStore::drawCard(QPainter& p, int x, int y, game::CardCode card) {
   if (card.isEmpty()) {
     if (m_geometry.mode == CardImageMode::Small) drawOutline(p, x, y);
     return;
@@ -457,7 +456,7 @@ void CardImageStore::DrawCard(QPainter& p, int x, int y, game::CardCode card) {
   }
 }
 
-void CardImageStore::DrawCard(QPainter& p, int x, int y, std::string_view code) {
+void CardImageStore::drawCard(QPainter& p, int x, int y, std::string_view code) {
   if (code == "--") return;
   if (code == "No") {
     if (m_geometry.mode != CardImageMode::Small) return;
@@ -471,10 +470,10 @@ void CardImageStore::DrawCard(QPainter& p, int x, int y, std::string_view code) 
     return;
   }
   const auto card = game::CardCode::fromBytes(code);
-  if (card) DrawCard(p, x, y, *card);
+  if (card) drawCard(p, x, y, *card);
 }
 
-void CardImageStore::DrawCardBack(QPainter& p, int x, int y) {
+void CardImageStore::drawCardBack(QPainter& p, int x, int y) {
   const QImage& source = m_backs[std::size_t(m_backIndex)];
   if (m_geometry.mode == CardImageMode::Small) {
     drawOutline(p, x, y);
@@ -488,7 +487,7 @@ QImage CardImageStore::cardPicture(game::CardCode card) {
   QImage out(m_geometry.width, m_geometry.height, QImage::Format_ARGB32_Premultiplied);
   out.fill(Qt::transparent);
   QPainter p(&out);
-  DrawCard(p, 0, 0, card);
+  drawCard(p, 0, 0, card);
   return out;
 }
 
@@ -496,15 +495,15 @@ QImage CardImageStore::backPicture() {
   QImage out(m_geometry.width, m_geometry.height, QImage::Format_ARGB32_Premultiplied);
   out.fill(Qt::transparent);
   QPainter p(&out);
-  DrawCardBack(p, 0, 0);
+  drawCardBack(p, 0, 0);
   return out;
 }
 
-QImage CardImageStore::CardsTabSample(int design) const {
+QImage CardImageStore::cardsTabSample(int design) const {
   static const char* const cards[4] = {"Вч", "Дб", "Кк", "Тп"};
   std::array<QImage, 4> faces;
   bool fromPack = false;
-  if (design > 0 && design < FaceDesignCount) {
+  if (design > 0 && design < kFaceDesignCount) {
     ResourcePack pack;
     if (openPack(m_locator, FacePackOf(design), pack)) {
       fromPack = true;

@@ -50,9 +50,6 @@ struct CardGeometry {
 // large 146x198 (126x198) from 2.
 CardGeometry CardGeometryFor(double k, bool narrow);
 
-// Round half to even, as the table's placement formulas do.
-int RoundHalfEven(double v);
-
 struct PackLoadResult {
   bool ok = true;
   QStringList missingPacks;  // pack file names to report, in order, no repeats
@@ -97,21 +94,21 @@ class CardImageStore {
 
   // Window scale changed (and at start-up): sets the mode and card size,
   // reloads faces and backs.
-  PackLoadResult ApplyScale(double k, records::ProgramSettings& s);
+  PackLoadResult applyScale(double k, records::ProgramSettings& s);
 
   // Faces, suit symbols and the special card of `FaceDesign`, then the backs.
-  PackLoadResult LoadFaceDesign(records::ProgramSettings& s);
+  PackLoadResult loadFaceDesign(records::ProgramSettings& s);
   // The backs of `BackFamily` at the current mode and design width.
-  PackLoadResult LoadBackFamily(records::ProgramSettings& s);
+  PackLoadResult loadBackFamily(records::ProgramSettings& s);
   // The table background for `BackgroundPattern`/`BackgroundColour`, or the
   // second design's picture; stretched to `clientSize` (the window's client
   // area) unless it already has that size. The small pictures are used while
   // `WindowSize` is 1.
-  PackLoadResult LoadBackground(records::ProgramSettings& s, bool secondDesign,
+  PackLoadResult loadBackground(records::ProgramSettings& s, bool secondDesign,
                                 const QSize& clientSize);
 
-  // Sets `BackIndex` for a new deal (see the free function).
-  void ChooseBackForDeal(const records::ProgramSettings& s, const QDate& today,
+  // Chooses the back of a new deal (see the free function).
+  void chooseBackForDeal(const records::ProgramSettings& s, const QDate& today,
                          game::RandomSource& random);
   int backIndex() const { return m_backIndex; }
   void setBackIndex(int index);
@@ -119,12 +116,12 @@ class CardImageStore {
   // Drawing at the top-left corner (x, y). `code` is a card's two
   // Windows-1251 bytes, "##" (an empty place: an outline in the small mode),
   // "No" (four corner dots in the small mode) or "--" (nothing).
-  void DrawCard(QPainter& p, int x, int y, game::CardCode card);
-  void DrawCard(QPainter& p, int x, int y, std::string_view code);
-  void DrawCardBack(QPainter& p, int x, int y);
+  void drawCard(QPainter& p, int x, int y, game::CardCode card);
+  void drawCard(QPainter& p, int x, int y, std::string_view code);
+  void drawCardBack(QPainter& p, int x, int y);
 
   // The card or the back of the deal as one picture of the card size with
-  // transparent corners, as DrawCard would paint it (for sprites).
+  // transparent corners, as drawCard would paint it (for sprites).
   QImage cardPicture(game::CardCode card);
   QImage backPicture();
 
@@ -132,7 +129,7 @@ class CardImageStore {
   // diamonds, king of clubs and ace of spades at x 0, 63, 126, 189 on a
   // transparent 260x96 picture, small mode; the classic faces when the
   // design's pack cannot be read.
-  QImage CardsTabSample(int design) const;
+  QImage cardsTabSample(int design) const;
 
   CardImageMode mode() const { return m_geometry.mode; }
   int cardWidth() const { return m_geometry.width; }

@@ -14,6 +14,9 @@ namespace presentation {
 
 namespace {
 
+// Slow servers are cut off after this long without the whole file.
+constexpr int kTransferTimeoutMs = 60000;
+
 bool plainFileName(const QString& name) {
   return !name.isEmpty() && !name.contains(QLatin1Char('/')) &&
          !name.contains(QLatin1Char('\\')) && name != QLatin1String(".") &&
@@ -75,7 +78,7 @@ bool PackDownloader::start(const QString& fileName, const QString& folder) {
     return true;
   }
   QNetworkRequest request(url);
-  request.setTransferTimeout(m_timeoutMs);
+  request.setTransferTimeout(kTransferTimeoutMs);
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                        QNetworkRequest::NoLessSafeRedirectPolicy);
   m_reply = m_network->get(request);
@@ -91,7 +94,7 @@ void PackDownloader::abort() {
 void PackDownloader::onReadyRead() {
   if (!m_reply || m_tooLarge) return;
   const QByteArray chunk = m_reply->readAll();
-  if (m_data.size() + chunk.size() > MaxDownloadBytes) {
+  if (m_data.size() + chunk.size() > kMaxDownloadBytes) {
     m_tooLarge = true;
     m_data.clear();
     m_reply->abort();

@@ -1,4 +1,4 @@
-// PackDownloader (`DownloadPack`): fetches a missing pack from the maker's web
+// PackDownloader: fetches a missing pack from the maker's web
 // server, "/downloads/progr/cards/" + file name under the configured server
 // address, into the download folder (PackLocator::downloadFolder()).
 //
@@ -7,7 +7,7 @@
 // One download at a time per object.
 //
 // Nothing is written unless the whole file arrived with HTTP status 200, is
-// no larger than MaxDownloadBytes, and, for a pack (a ".dll" name), opens as
+// no larger than kMaxDownloadBytes, and, for a pack (a ".dll" name), opens as
 // a pack whose every entry is intact; then it replaces the target atomically.
 // A failed download leaves the folder as it was. Slow servers are cut off
 // after the transfer time-out.
@@ -24,7 +24,7 @@ class QNetworkAccessManager;
 
 namespace presentation {
 
-inline constexpr qint64 MaxDownloadBytes = 512ll * 1024 * 1024;
+inline constexpr qint64 kMaxDownloadBytes = 512ll * 1024 * 1024;
 
 enum class DownloadError {
   None,
@@ -32,7 +32,7 @@ enum class DownloadError {
   BadRequest,       // no server address, or a file name with a folder in it
   Network,          // connection refused, host not found, time-out, ...
   HttpStatus,       // the server answered with something other than 200
-  TooLarge,         // more than MaxDownloadBytes
+  TooLarge,         // more than kMaxDownloadBytes
   NotAPack,         // the bytes are not an intact pack
   Write,            // the file could not be written
 };
@@ -49,7 +49,6 @@ class PackDownloader : public QObject {
   // The address the server's paths are added to, e.g. "http://host:8080".
   void setServer(const QUrl& server) { m_server = server; }
   const QUrl& server() const { return m_server; }
-  void setTransferTimeoutMs(int ms) { m_timeoutMs = ms; }
 
   // The address a file is fetched from.
   QUrl urlFor(const QString& fileName) const;
@@ -75,7 +74,6 @@ class PackDownloader : public QObject {
 
   QNetworkAccessManager* m_network = nullptr;
   QUrl m_server;
-  int m_timeoutMs = 60000;
   QPointer<QNetworkReply> m_reply;
   QString m_fileName;
   QString m_folder;

@@ -17,7 +17,7 @@ PackDownloadUi::PackDownloadUi(QWidget* window, SoundCues* cues, QNetworkAccessM
 
 PackDownloadUi::~PackDownloadUi() { restoreCursor(); }
 
-bool PackDownloadUi::DownloadPack(const QString& fileName, const QString& folder) {
+bool PackDownloadUi::downloadPack(const QString& fileName, const QString& folder) {
   if (m_downloader->busy() || !m_downloader->start(fileName, folder)) return false;
   if (!m_cursorSet) {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);

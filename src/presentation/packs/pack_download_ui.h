@@ -1,4 +1,4 @@
-// PackDownloadUi: the window side of `DownloadPack` for the pack buttons of
+// PackDownloadUi: the window side of PackDownloader for the pack buttons of
 // the Options window. It shows the wait cursor while a pack downloads (the
 // window stays usable), plays "WToMenK" when the pack arrived and "WWrongs"
 // when it did not, shows the Attention window with the reason on failure,
@@ -31,13 +31,12 @@ class PackDownloadUi : public QObject {
                  QObject* parent = nullptr);
   ~PackDownloadUi() override;
 
-  PackDownloader& downloader() { return *m_downloader; }
   void setServer(const QUrl& server) { m_downloader->setServer(server); }
   // The first line of the failure notice ("Can`t download the file").
   void setFailureText(const QString& text) { m_failureText = text; }
 
   // Starts the download of `fileName` into `folder`; false while another runs.
-  bool DownloadPack(const QString& fileName, const QString& folder);
+  bool downloadPack(const QString& fileName, const QString& folder);
   bool busy() const { return m_downloader->busy(); }
 
  signals:

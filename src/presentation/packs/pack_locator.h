@@ -1,8 +1,7 @@
 // PackLocator: where the program looks for its resource packs. The search
 // order is the user's data folder first, then its parent (the folder shared
-// with the maker's other programs), the same two places as the historical
-// "plain name, then ..\name". A name found in neither place is missing; the
-// download buttons are enabled exactly while a file is missing.
+// with the maker's other programs). A name found in neither place is
+// missing; the download buttons are enabled exactly while a file is missing.
 //
 // The packs built with the program live in a read-only bundle folder (the
 // build tree, or share/rivlet2/packs of an installation). CopyBundledPacks
@@ -34,9 +33,9 @@ class PackLocator {
   QString find(const QString& fileName) const;
   bool exists(const QString& fileName) const { return !find(fileName).isEmpty(); }
 
-  // Where a downloaded pack goes: the parent of the data folder, as the
-  // original program did (shared by the maker's programs); the data folder
-  // itself when it has no parent. Empty without folders.
+  // Where a downloaded pack goes: the parent of the data folder, so that the
+  // maker's other programs find it too; the data folder itself when it has
+  // no parent. Empty without folders.
   QString downloadFolder() const;
 
  private:

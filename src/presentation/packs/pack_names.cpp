@@ -5,7 +5,7 @@ namespace presentation {
 namespace {
 
 // clang-format off
-const std::array<FaceDesignInfo, FaceDesignCount> kDesigns = {{
+const std::array<FaceDesignInfo, kFaceDesignCount> kDesigns = {{
     {0, "", "Classical-1", 0, false, "", "", ""},
     {1, "Med", "Medieval-1", 'A', false, "Med", "Med", "Med"},
     {2, "Mod", "Modern", 'A', false, "Mod", "Mod", "Mod"},
@@ -56,7 +56,7 @@ const std::array<FaceDesignInfo, FaceDesignCount> kDesigns = {{
     {47, "Cze", "Czech", 'C', true, "Cze", "Cze", "Cze"},
 }};
 
-const std::array<BackFamilyInfo, BackFamilyCount> kFamilies = {{
+const std::array<BackFamilyInfo, kBackFamilyCount> kFamilies = {{
     {0, "", "Classical-1", 7},
     {1, "Cl1", "Medieval-1", 7},
     {2, "Cl2", "Medieval-2", 7},
@@ -76,7 +76,7 @@ const std::array<BackFamilyInfo, BackFamilyCount> kFamilies = {{
 const char* const kSuitCodes[4] = {"Ch", "Bu", "Kr", "Pi"};
 const char* const kSuitSymbols[4] = {"Cher", "Bubi", "Kres", "Piki"};
 const char* const kDayCodes[10] = {"Mo", "Tu", "We", "Th", "Fr", "Su", "Su", "XX", "XX", "XX"};
-const char* const kColourCodes[BackgroundColourCount] = {"Gr", "Re", "Or", "Ye", "B1", "B2", "Fi"};
+const char* const kColourCodes[kBackgroundColourCount] = {"Gr", "Re", "Or", "Ye", "B1", "B2", "Fi"};
 
 int suitIndex(std::uint8_t suit) {
   switch (suit) {
@@ -106,15 +106,15 @@ QString suffix(bool large) { return large ? QStringLiteral("B") : QString(); }
 
 const QStringList& DownloadableFiles() {
   static const QStringList files = {
-      QLatin1String(PackCardsA),   QLatin1String(PackCardsB),   QLatin1String(PackBackgrounds),
-      QLatin1String(PackCalendar), QLatin1String(RadioList),    QLatin1String(PackRadio),
-      QLatin1String(PackVoice),    QLatin1String(PackCardsC),   QLatin1String(PackGraphics),
+      QLatin1String(kPackCardsA),   QLatin1String(kPackCardsB),   QLatin1String(kPackBackgrounds),
+      QLatin1String(kPackCalendar), QLatin1String(kRadioList),    QLatin1String(kPackRadio),
+      QLatin1String(kPackVoice),    QLatin1String(kPackCardsC),   QLatin1String(kPackGraphics),
   };
   return files;
 }
 
 const FaceDesignInfo& FaceDesign(int design) {
-  if (design < 0 || design >= FaceDesignCount) design = 0;
+  if (design < 0 || design >= kFaceDesignCount) design = 0;
   return kDesigns[std::size_t(design)];
 }
 
@@ -122,9 +122,9 @@ bool NarrowDesign(int design) { return FaceDesign(design).narrow; }
 
 QString FacePackOf(int design) {
   switch (FaceDesign(design).pack) {
-    case 'A': return QLatin1String(PackCardsA);
-    case 'B': return QLatin1String(PackCardsB);
-    case 'C': return QLatin1String(PackCardsC);
+    case 'A': return QLatin1String(kPackCardsA);
+    case 'B': return QLatin1String(kPackCardsB);
+    case 'C': return QLatin1String(kPackCardsC);
     default: return {};
   }
 }
@@ -161,7 +161,7 @@ QStringList FaceDesignNames(int design) {
 }
 
 const BackFamilyInfo& BackFamily(int family) {
-  if (family < 0 || family >= BackFamilyCount) family = 0;
+  if (family < 0 || family >= kBackFamilyCount) family = 0;
   return kFamilies[std::size_t(family)];
 }
 
@@ -186,8 +186,8 @@ QStringList BackFamilyNames(int family, ImageSize size) {
 }
 
 QString BackgroundResourceName(int pattern, int colour, bool large) {
-  if (pattern < 1 || pattern > BackgroundPatternCount || colour < 0 ||
-      colour >= BackgroundColourCount)
+  if (pattern < 1 || pattern > kBackgroundPatternCount || colour < 0 ||
+      colour >= kBackgroundColourCount)
     return {};
   return QStringLiteral("Fon%1%2")
              .arg(pattern, 2, 10, QLatin1Char('0'))

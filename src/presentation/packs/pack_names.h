@@ -15,24 +15,24 @@
 
 namespace presentation {
 
-// The pack files, by their historical names.
-inline constexpr const char* PackCardsA = "ZelCards06A.dll";
-inline constexpr const char* PackCardsB = "ZelCards06B.dll";
-inline constexpr const char* PackCardsC = "ZelCards06C.dll";
-inline constexpr const char* PackBackgrounds = "ZelBackG03.dll";
-inline constexpr const char* PackGraphics = "ZelCGraph1.dll";
-inline constexpr const char* PackCalendar = "ZelCalendar01.dll";
-inline constexpr const char* PackVoice = "ZelCVoice3.dll";
-inline constexpr const char* PackRadio = "ZelRadio02.dll";
-inline constexpr const char* RadioList = "ZelRadio.rad";
+// The pack files, by the names users know them by.
+inline constexpr const char* kPackCardsA = "ZelCards06A.dll";
+inline constexpr const char* kPackCardsB = "ZelCards06B.dll";
+inline constexpr const char* kPackCardsC = "ZelCards06C.dll";
+inline constexpr const char* kPackBackgrounds = "ZelBackG03.dll";
+inline constexpr const char* kPackGraphics = "ZelCGraph1.dll";
+inline constexpr const char* kPackCalendar = "ZelCalendar01.dll";
+inline constexpr const char* kPackVoice = "ZelCVoice3.dll";
+inline constexpr const char* kPackRadio = "ZelRadio02.dll";
+inline constexpr const char* kRadioList = "ZelRadio.rad";
 
 // Every file the download buttons can fetch, in the order of the DLL tab.
 const QStringList& DownloadableFiles();
 
-inline constexpr int FaceDesignCount = 48;  // 0..47
-inline constexpr int BackFamilyCount = 13;  // 0..12
-inline constexpr int BackgroundPatternCount = 10;  // 1..10 (0: no picture)
-inline constexpr int BackgroundColourCount = 7;    // 0..6
+inline constexpr int kFaceDesignCount = 48;  // 0..47
+inline constexpr int kBackFamilyCount = 13;  // 0..12
+inline constexpr int kBackgroundPatternCount = 10;  // 1..10 (0: no picture)
+inline constexpr int kBackgroundColourCount = 7;    // 0..6
 
 struct FaceDesignInfo {
   int number;
@@ -88,6 +88,6 @@ QString BackgroundResourceName(int pattern, int colour, bool large);
 bool BuiltInBackground(int pattern, int colour);
 
 // The graphics pack's picture of the second main-menu and table design.
-inline constexpr const char* SecondDesignBackground = "BGLilu";
+inline constexpr const char* kSecondDesignBackground = "BGLilu";
 
 }  // namespace presentation

@@ -13,7 +13,7 @@ namespace {
 using namespace pack_format;
 
 // Size of one table entry besides its name.
-constexpr int EntryFixedSize = 1 + 1 + 8 + 8 + 4;
+constexpr int kEntryFixedSize = 1 + 1 + 8 + 8 + 4;
 
 std::uint16_t getU16(const unsigned char* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
 
@@ -44,7 +44,7 @@ bool knownKind(std::uint8_t k) { return k <= std::uint8_t(PackEntryKind::Text); 
 }  // namespace
 
 bool ValidPackEntryName(const QString& name) {
-  if (name.isEmpty() || name.size() > MaxNameLength) return false;
+  if (name.isEmpty() || name.size() > kMaxNameLength) return false;
   for (QChar c : name) {
     const ushort u = c.unicode();
     if (u <= 0x20 || u >= 0x7F) return false;
@@ -122,30 +122,30 @@ bool ResourcePack::readTable() {
   };
 
   const qint64 fileSize = m_device->size();
-  if (fileSize < HeaderSize) return bad(QStringLiteral("too short for a pack"));
+  if (fileSize < kHeaderSize) return bad(QStringLiteral("too short for a pack"));
   if (!m_device->seek(0)) return bad(QStringLiteral("cannot read the header"));
-  const QByteArray header = m_device->read(HeaderSize);
-  if (header.size() != HeaderSize) return bad(QStringLiteral("cannot read the header"));
+  const QByteArray header = m_device->read(kHeaderSize);
+  if (header.size() != kHeaderSize) return bad(QStringLiteral("cannot read the header"));
   const auto* h = reinterpret_cast<const unsigned char*>(header.constData());
-  if (std::memcmp(h, Magic, sizeof Magic) != 0) return bad(QStringLiteral("not a pack"));
-  if (getU16(h + 8) != Version)
+  if (std::memcmp(h, kMagic, sizeof kMagic) != 0) return bad(QStringLiteral("not a pack"));
+  if (getU16(h + 8) != kVersion)
     return bad(QStringLiteral("unknown pack version %1").arg(getU16(h + 8)));
   if (getU16(h + 10) != 0) return bad(QStringLiteral("damaged header"));
   const std::uint32_t count = getU32(h + 12);
   const std::uint32_t tableSize = getU32(h + 16);
   const std::uint32_t tableCrc = getU32(h + 20);
-  if (count > MaxEntries) return bad(QStringLiteral("too many entries"));
-  if (tableSize > MaxTableSize || qint64(tableSize) > fileSize - HeaderSize)
+  if (count > kMaxEntries) return bad(QStringLiteral("too many entries"));
+  if (tableSize > kMaxTableSize || qint64(tableSize) > fileSize - kHeaderSize)
     return bad(QStringLiteral("the entry table runs past the end of the file"));
   // Every entry needs at least its fixed part and one name byte.
-  if (std::uint64_t(count) * (EntryFixedSize + 1) > tableSize)
+  if (std::uint64_t(count) * (kEntryFixedSize + 1) > tableSize)
     return bad(QStringLiteral("the entry table is too short for its entries"));
 
   const QByteArray table = m_device->read(tableSize);
   if (table.size() != qsizetype(tableSize)) return bad(QStringLiteral("cannot read the table"));
   if (PackCrc32(table) != tableCrc) return bad(QStringLiteral("the entry table is damaged"));
 
-  const std::uint64_t dataStart = std::uint64_t(HeaderSize) + tableSize;
+  const std::uint64_t dataStart = std::uint64_t(kHeaderSize) + tableSize;
   const std::uint64_t size = std::uint64_t(fileSize);
   const auto* t = reinterpret_cast<const unsigned char*>(table.constData());
   std::uint32_t pos = 0;
@@ -153,9 +153,9 @@ bool ResourcePack::readTable() {
   for (std::uint32_t i = 0; i < count; ++i) {
     if (tableSize - pos < 1) return bad(QStringLiteral("the entry table is truncated"));
     const int nameLength = t[pos];
-    if (nameLength < 1 || nameLength > MaxNameLength)
+    if (nameLength < 1 || nameLength > kMaxNameLength)
       return bad(QStringLiteral("entry %1 has a bad name length").arg(i));
-    if (std::uint64_t(tableSize - pos) < std::uint64_t(1 + nameLength + EntryFixedSize - 1))
+    if (std::uint64_t(tableSize - pos) < std::uint64_t(1 + nameLength + kEntryFixedSize - 1))
       return bad(QStringLiteral("the entry table is truncated"));
     PackEntry e;
     e.name = QString::fromLatin1(reinterpret_cast<const char*>(t + pos + 1), nameLength);
@@ -166,8 +166,8 @@ bool ResourcePack::readTable() {
     e.offset = getU64(f + 1);
     e.length = getU64(f + 9);
     e.crc = getU32(f + 17);
-    pos += std::uint32_t(1 + nameLength + EntryFixedSize - 1);
-    if (e.length > MaxEntryLength) return bad(QStringLiteral("entry %1 is too large").arg(e.name));
+    pos += std::uint32_t(1 + nameLength + kEntryFixedSize - 1);
+    if (e.length > kMaxEntryLength) return bad(QStringLiteral("entry %1 is too large").arg(e.name));
     if (e.offset < dataStart || e.offset > size || e.length > size - e.offset)
       return bad(QStringLiteral("entry %1 lies outside the file").arg(e.name));
     const QString key = e.name.toLower();
@@ -224,8 +224,8 @@ bool ResourcePack::verifyAll() {
 
 bool PackWriter::add(const QString& name, PackEntryKind kind, const QByteArray& data) {
   if (!ValidPackEntryName(name)) return false;
-  if (std::uint64_t(data.size()) > MaxEntryLength) return false;
-  if (m_entries.size() >= qsizetype(MaxEntries)) return false;
+  if (std::uint64_t(data.size()) > kMaxEntryLength) return false;
+  if (m_entries.size() >= qsizetype(kMaxEntries)) return false;
   const QString key = name.toLower();
   if (m_index.contains(key)) return false;
   m_index.insert(key, int(m_entries.size()));
@@ -237,8 +237,8 @@ bool PackWriter::contains(const QString& name) const { return m_index.contains(n
 
 QByteArray PackWriter::build() const {
   qsizetype tableSize = 0;
-  for (const Item& item : m_entries) tableSize += 1 + item.name.size() + EntryFixedSize - 1;
-  std::uint64_t offset = std::uint64_t(HeaderSize) + std::uint64_t(tableSize);
+  for (const Item& item : m_entries) tableSize += 1 + item.name.size() + kEntryFixedSize - 1;
+  std::uint64_t offset = std::uint64_t(kHeaderSize) + std::uint64_t(tableSize);
 
   QByteArray table;
   table.reserve(tableSize);
@@ -255,8 +255,8 @@ QByteArray PackWriter::build() const {
 
   QByteArray out;
   out.reserve(qsizetype(offset));
-  out.append(Magic, sizeof Magic);
-  putU16(out, Version);
+  out.append(kMagic, sizeof kMagic);
+  putU16(out, kVersion);
   putU16(out, 0);
   putU32(out, std::uint32_t(m_entries.size()));
   putU32(out, std::uint32_t(table.size()));

@@ -1,6 +1,6 @@
 // ResourcePack: a file of named pictures and sounds that the program reads
 // optional card designs, backs, backgrounds and the second designs from. The
-// files keep their historical names ("ZelCards06A.dll", "ZelBackG03.dll", ...)
+// files keep their published names ("ZelCards06A.dll", "ZelBackG03.dll", ...)
 // so that settings, buttons and messages name them as users know them, but
 // their content is this simple container, not a Windows library.
 //
@@ -10,11 +10,11 @@
 //     0  magic      8 bytes  'R' 'V' 'P' 'K' 0D 0A 1A 0A
 //     8  version    u16      1
 //    10  reserved   u16      0
-//    12  count      u32      number of entries, at most MaxEntries
+//    12  count      u32      number of entries, at most kMaxEntries
 //    16  tableSize  u32      bytes of the entry table that follows the header
 //    20  tableCrc   u32      CRC-32 of the entry table
 //   entry table, `count` entries one after another:
-//     nameLength u8 (1..MaxNameLength), name (printable ASCII, no blank),
+//     nameLength u8 (1..kMaxNameLength), name (printable ASCII, no blank),
 //     kind u8 (PackEntryKind), offset u64, length u64, crc u32 (CRC-32 of data)
 //   data: each entry's bytes at its offset, after the table.
 //
@@ -59,18 +59,18 @@ struct PackEntry {
 };
 
 namespace pack_format {
-inline constexpr char Magic[8] = {'R', 'V', 'P', 'K', 0x0D, 0x0A, 0x1A, 0x0A};
-inline constexpr std::uint16_t Version = 1;
-inline constexpr int HeaderSize = 24;
-inline constexpr std::uint32_t MaxEntries = 65535;
-inline constexpr int MaxNameLength = 64;
-inline constexpr std::uint32_t MaxTableSize = 16u * 1024 * 1024;
+inline constexpr char kMagic[8] = {'R', 'V', 'P', 'K', 0x0D, 0x0A, 0x1A, 0x0A};
+inline constexpr std::uint16_t kVersion = 1;
+inline constexpr int kHeaderSize = 24;
+inline constexpr std::uint32_t kMaxEntries = 65535;
+inline constexpr int kMaxNameLength = 64;
+inline constexpr std::uint32_t kMaxTableSize = 16u * 1024 * 1024;
 // No single picture or sound of the program comes near this; a larger entry
 // is a damaged or hostile file.
-inline constexpr std::uint64_t MaxEntryLength = 256ull * 1024 * 1024;
+inline constexpr std::uint64_t kMaxEntryLength = 256ull * 1024 * 1024;
 }  // namespace pack_format
 
-// Whether `name` may name an entry: 1..MaxNameLength printable ASCII
+// Whether `name` may name an entry: 1..kMaxNameLength printable ASCII
 // characters without blanks.
 bool ValidPackEntryName(const QString& name);
 

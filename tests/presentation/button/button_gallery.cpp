@@ -26,13 +26,13 @@ int main(int argc, char** argv) {
   const char* names[] = {"Red", "Green", "Blue", "Navy", "Yellow", "Violet", "Orange", "Cards"};
   const int heights[] = {22, 30, 40, 45, 60};
   int y = 10;
-  for (bool nata : {false, true}) {
+  for (bool newSkin : {false, true}) {
     for (int h : heights) {
       int x = 10;
       for (int s = 0; s < 8; ++s) {
         auto* b = new SkinnedButton(QString::fromLatin1(names[s]), &window);
         b->setScheme(static_cast<ButtonScheme>(s));
-        b->setNata(nata);
+        b->setNewSkin(newSkin);
         QFont f = b->font();
         f.setBold(true);
         f.setPixelSize(qMax(10, h * 2 / 5));
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
         b->setGeometry(x, y, 118, h);
         if (s == 2) b->setDown(true);
         if (s == 5) b->setEnabled(false);
-        if (s == 7) b->setFontColor(QColor(0xC8, 0xAF, 0x32));
+        if (s == 7) b->setPlainTextColour(QColor(0xC8, 0xAF, 0x32));
         x += 124;
       }
       y += h + 8;
@@ -53,8 +53,8 @@ int main(int argc, char** argv) {
     for (int s = 0; s < 8; ++s) {
       auto* b = new SkinnedButton(QStringLiteral("%1%").arg(light), &window);
       b->setScheme(static_cast<ButtonScheme>(s));
-      b->setKLightSB(light);
-      b->setFontColor(Qt::black);
+      b->setLightening(light);
+      b->setPlainTextColour(Qt::black);
       b->setGeometry(x, y, 118, 30);
       x += 124;
     }
@@ -71,10 +71,10 @@ int main(int argc, char** argv) {
   focusClassic->setFocus();
   QApplication::processEvents();
   p.drawImage(10, y + 8, focusClassic->grab().toImage());
-  focusClassic->setNata(true);
+  focusClassic->setNewSkin(true);
   focusClassic->setSkinHeight(presentation::SkinHeight::Px45);
   p.drawImage(140, y + 8, focusClassic->grab().toImage());
-  focusClassic->setNata(false);
+  focusClassic->setNewSkin(false);
   focusClassic->setScheme(ButtonScheme::Cards);
   p.drawImage(270, y + 8, focusClassic->grab().toImage());
   focusClassic->setSkinHeight(presentation::SkinHeight::Px60);

@@ -148,8 +148,8 @@ TEST(SkinColours, FocusMarksDependOnHeight) {
       // height, diameter, inset
       {20, 3, 4}, {30, 4, 10}, {40, 5, 10}, {45, 5, 13}, {60, 6, 15}, {70, 7, 16}};
   for (const auto& [h, d, inset] : dots) {
-    EXPECT_EQ(NataFocusDots(h).diameter, d) << h;
-    EXPECT_EQ(NataFocusDots(h).inset, inset) << h;
+    EXPECT_EQ(NewSkinFocusDots(h).diameter, d) << h;
+    EXPECT_EQ(NewSkinFocusDots(h).inset, inset) << h;
   }
 }
 
@@ -162,7 +162,7 @@ TEST(SkinColours, FocusColoursPerScheme) {
   };
   for (const auto& [scheme, frame, dot] : cases) {
     EXPECT_EQ(ClassicFocusColour(scheme).rgb() & 0xFFFFFF, frame) << static_cast<int>(scheme);
-    EXPECT_EQ(NataFocusColour(scheme).rgb() & 0xFFFFFF, dot) << static_cast<int>(scheme);
+    EXPECT_EQ(NewSkinFocusColour(scheme).rgb() & 0xFFFFFF, dot) << static_cast<int>(scheme);
   }
 }
 

@@ -34,10 +34,9 @@ class ButtonTest : public ::testing::Test {
 TEST_F(ButtonTest, StartsAsAHundredByThirtyRedButton) {
   EXPECT_EQ(m_button->size(), QSize(100, 30));
   EXPECT_EQ(m_button->scheme(), ButtonScheme::Red);
-  EXPECT_EQ(m_button->kLightSB(), 0);
-  EXPECT_TRUE(m_button->kontur());
-  EXPECT_TRUE(m_button->smooth());
-  EXPECT_FALSE(m_button->nata());
+  EXPECT_EQ(m_button->lightening(), 0);
+  EXPECT_TRUE(m_button->focusMark());
+  EXPECT_FALSE(m_button->newSkin());
 }
 
 TEST_F(ButtonTest, ClassicThirtyPixelMiddleIsTheExactTable) {
@@ -69,7 +68,7 @@ TEST_F(ButtonTest, SchemesAndLighteningRecolourTheWholeSkin) {
   for (const auto& [scheme, light, expected] : cases) {
     SCOPED_TRACE(static_cast<int>(scheme));
     m_button->setScheme(scheme);
-    m_button->setKLightSB(light);
+    m_button->setLightening(light);
     const QImage img = face();
     EXPECT_EQ(img.pixel(50, 27) & 0xFFFFFF, expected);
     for (int y : {5, 20}) {
@@ -108,7 +107,7 @@ TEST_F(ButtonTest, PressedButtonMovesOnePixelRightAndDown) {
     for (int x = 1; x < 99; ++x) ASSERT_EQ(down.pixel(x, y), up.pixel(x - 1, y - 1)) << x << "," << y;
 }
 
-TEST_F(ButtonTest, FocusMarkAppearsOnlyWithFocusAndKontur) {
+TEST_F(ButtonTest, FocusMarkAppearsOnlyWithFocusAndWhenSwitchedOn) {
   const QRgb frame = 0xFFFFC8C8u;
   EXPECT_NE(face().pixel(50, 4), frame);
   m_window->show();
@@ -116,19 +115,19 @@ TEST_F(ButtonTest, FocusMarkAppearsOnlyWithFocusAndKontur) {
   m_button->setFocus();
   ASSERT_TRUE(m_button->hasFocus());
   EXPECT_EQ(face().pixel(50, 4), frame) << "top edge of the rounded frame inset (7, 4)";
-  m_button->setKontur(false);
+  m_button->setFocusMark(false);
   EXPECT_NE(face().pixel(50, 4), frame);
 
   // The new skin marks focus with two dots at the inner edges of the caps.
-  m_button->setKontur(true);
-  m_button->setNata(true);
+  m_button->setFocusMark(true);
+  m_button->setNewSkin(true);
   const QImage img = face();
   EXPECT_EQ(img.pixel(12, 14), 0xFFFFFF00u);
   EXPECT_EQ(img.pixel(100 - 12, 14), 0xFFFFFF00u);
 }
 
 TEST_F(ButtonTest, NewSkinStretchesItsOwnMiddle) {
-  m_button->setNata(true);
+  m_button->setNewSkin(true);
   const QImage mid(QStringLiteral(":/art/skin/Q29_2.png"));
   ASSERT_FALSE(mid.isNull());
   const QImage img = face();
@@ -141,9 +140,9 @@ TEST_F(ButtonTest, TextColourFollowsHoverAndDisabledState) {
   f.setBold(true);
   m_button->setFont(f);
   m_button->setText(QStringLiteral("MMMM"));
-  m_button->setFontColor(Qt::white);
-  m_button->setColorMouse(QColor(0x00, 0xFF, 0xFF));
-  m_button->setLightFont(true);
+  m_button->setPlainTextColour(Qt::white);
+  m_button->setHoverColour(QColor(0x00, 0xFF, 0xFF));
+  m_button->setHoverHighlight(true);
   auto count = [&](QRgb colour) {
     const QImage img = face();
     int n = 0;
@@ -170,7 +169,7 @@ TEST_F(ButtonTest, TextColourFollowsHoverAndDisabledState) {
 
   m_button->setEnabled(false);
   EXPECT_GT(count(0xC0C0C0), 20);
-  m_button->setGrayDis(false);
+  m_button->setGreyWhenDisabled(false);
   EXPECT_EQ(count(0xC0C0C0), 0);
   EXPECT_GT(count(0xFFFFFF), 20);
 }
@@ -241,12 +240,12 @@ TEST_F(ButtonTest, DrawButtonIsRaisedWithTheState) {
 TEST_F(ButtonTest, NewButtonsSettingSwitchesAWholeWindow) {
   auto* inner = new QWidget(m_window.get());
   auto* nested = new SkinnedButton(QStringLiteral("Ok"), inner);
-  SetNataOfButtons(m_window.get(), true);
-  EXPECT_TRUE(m_button->nata());
-  EXPECT_TRUE(nested->nata());
-  SetNataOfButtons(m_window.get(), false);
-  EXPECT_FALSE(m_button->nata());
-  EXPECT_FALSE(nested->nata());
+  SetNewSkinOfButtons(m_window.get(), true);
+  EXPECT_TRUE(m_button->newSkin());
+  EXPECT_TRUE(nested->newSkin());
+  SetNewSkinOfButtons(m_window.get(), false);
+  EXPECT_FALSE(m_button->newSkin());
+  EXPECT_FALSE(nested->newSkin());
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ TEST(AttentionBox, WidthIsFourHundredOrTheWidestLinePlusMargins) {
     int widest, width;
   };
   const Case cases[] = {{0, 400}, {200, 400}, {279, 400}, {280, 350}, {300, 370}, {500, 570}};
-  for (const Case& c : cases) EXPECT_EQ(AttentionBox::WidthFor(c.widest), c.width) << c.widest;
+  for (const Case& c : cases) EXPECT_EQ(AttentionBox::widthFor(c.widest), c.width) << c.widest;
 }
 
 TEST(AttentionBox, ShowsItsLinesHidesEmptyOnesAndLinksOnlyWebAddresses) {

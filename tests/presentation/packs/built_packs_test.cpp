@@ -23,7 +23,7 @@ TEST(BuiltPacks, EveryOfferedDesignLoadsAtEveryScale) {
     for (double k : {1.0, 1.3, 2.0}) {
       records::ProgramSettings s;
       s.FaceDesign = design;
-      const PackLoadResult r = store.ApplyScale(k, s);
+      const PackLoadResult r = store.applyScale(k, s);
       EXPECT_TRUE(r.ok) << design << " at " << k << ": " << r.missingPacks.join(",").toStdString();
       EXPECT_EQ(store.loadedDesign(), design);
       if (k == 2.0) {
@@ -44,7 +44,7 @@ TEST(BuiltPacks, EveryOfferedBackFamilyLoads) {
         records::ProgramSettings s;
         s.FaceDesign = design;
         s.BackFamily = family;
-        EXPECT_TRUE(store.ApplyScale(k, s).ok) << family << " with design " << design;
+        EXPECT_TRUE(store.applyScale(k, s).ok) << family << " with design " << design;
         EXPECT_EQ(store.backCount(), BackCountOf(family));
       }
     }
@@ -52,27 +52,27 @@ TEST(BuiltPacks, EveryOfferedBackFamilyLoads) {
 
 TEST(BuiltPacks, EveryBackgroundAndTheSecondDesignLoad) {
   CardImageStore store(builtPacks());
-  for (int pattern = 1; pattern <= BackgroundPatternCount; ++pattern)
-    for (int colour = 0; colour < BackgroundColourCount; ++colour)
+  for (int pattern = 1; pattern <= kBackgroundPatternCount; ++pattern)
+    for (int colour = 0; colour < kBackgroundColourCount; ++colour)
       for (int windowSize : {1, 5}) {
         records::ProgramSettings s;
         s.BackgroundPattern = pattern;
         s.BackgroundColour = colour;
         s.WindowSize = windowSize;
         const QSize client = windowSize == 1 ? QSize(760, 500) : QSize(1520, 1000);
-        EXPECT_TRUE(store.LoadBackground(s, false, client).ok) << pattern << "/" << colour;
+        EXPECT_TRUE(store.loadBackground(s, false, client).ok) << pattern << "/" << colour;
         EXPECT_EQ(store.backgroundPicture().size(),
                   windowSize == 1 ? QSize(760, 500) : QSize(1920, 922));
         EXPECT_EQ(store.background().size(), client);
       }
   records::ProgramSettings s;
-  EXPECT_TRUE(store.LoadBackground(s, true, QSize(990, 650)).ok);
+  EXPECT_TRUE(store.loadBackground(s, true, QSize(990, 650)).ok);
   EXPECT_EQ(store.background().size(), QSize(990, 650));
 }
 
 TEST(BuiltPacks, GraphicsPackHoldsTheSecondDesignsPictures) {
   ResourcePack pack;
-  ASSERT_TRUE(pack.open(QDir(QStringLiteral(RIVLET_TEST_PACKS_DIR)).filePath(PackGraphics)));
+  ASSERT_TRUE(pack.open(QDir(QStringLiteral(RIVLET_TEST_PACKS_DIR)).filePath(kPackGraphics)));
   for (const char* name : {"BGLilu", "GTouch", "GLenta280x090", "GLenta590x116", "GFormOpt",
                            "GFormHistory", "GIcon48Opt", "GIcon48History", "GFormOptEng",
                            "GFormOptRus", "GFormOptChi", "GFormHistoryCze"})

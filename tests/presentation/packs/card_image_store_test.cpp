@@ -61,7 +61,7 @@ class PackFolder {
     }
   }
   void addFamily(int family) {
-    PackWriter& w = writer(QLatin1String(PackCardsB));
+    PackWriter& w = writer(QLatin1String(kPackCardsB));
     for (ImageSize size : {ImageSize::Small, ImageSize::Large, ImageSize::Narrow}) {
       const QImage img = size == ImageSize::Small   ? solid(69, 94, kBack)
                          : size == ImageSize::Large ? solid(146, 198, kBack)
@@ -71,15 +71,15 @@ class PackFolder {
     }
   }
   void addBackground(int pattern, int colour) {
-    PackWriter& w = writer(QLatin1String(PackBackgrounds));
+    PackWriter& w = writer(QLatin1String(kPackBackgrounds));
     w.add(BackgroundResourceName(pattern, colour, false), PackEntryKind::Jpeg,
           encoded(solid(760, 500, kBackground), "JPG"));
     w.add(BackgroundResourceName(pattern, colour, true), PackEntryKind::Jpeg,
           encoded(solid(1920, 922, kBackground), "JPG"));
   }
   void addGraphics() {
-    writer(QLatin1String(PackGraphics))
-        .add(SecondDesignBackground, PackEntryKind::Jpeg, encoded(solid(1520, 1000, Qt::magenta), "JPG"));
+    writer(QLatin1String(kPackGraphics))
+        .add(kSecondDesignBackground, PackEntryKind::Jpeg, encoded(solid(1520, 1000, Qt::magenta), "JPG"));
   }
   void write() {
     for (auto& [name, w] : m_writers) ASSERT_TRUE(w.write(QDir(m_folder).filePath(name)));
@@ -180,7 +180,7 @@ TEST(CardImageStore, MissingFacePackFallsBackToTheClassicDesign) {
   CardImageStore store(folder.locator());
   records::ProgramSettings s;
   s.FaceDesign = 5;
-  const PackLoadResult r = store.LoadFaceDesign(s);
+  const PackLoadResult r = store.loadFaceDesign(s);
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.missingPacks, QStringList({"ZelCards06A.dll"}));
   EXPECT_EQ(s.FaceDesign, 0);
@@ -198,7 +198,7 @@ TEST(CardImageStore, PackDesignLoadsInBothModes) {
   CardImageStore store(folder.locator());
   records::ProgramSettings s;
   s.FaceDesign = 5;
-  PackLoadResult r = store.ApplyScale(1.0, s);
+  PackLoadResult r = store.applyScale(1.0, s);
   EXPECT_TRUE(r.ok);
   EXPECT_TRUE(r.missingPacks.isEmpty());
   EXPECT_EQ(store.loadedDesign(), 5);
@@ -208,7 +208,7 @@ TEST(CardImageStore, PackDesignLoadsInBothModes) {
   EXPECT_EQ(store.suitSymbol(2, true).size(), QSize(40, 40));
 
   s.WindowSize = 3;
-  r = store.ApplyScale(1.3, s);
+  r = store.applyScale(1.3, s);
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(store.mode(), CardImageMode::Large);
   EXPECT_EQ(store.cardWidth(), 92);
@@ -229,7 +229,7 @@ TEST(CardImageStore, DamagedPackIsReportedAsMissing) {
   CardImageStore store(folder.locator());
   records::ProgramSettings s;
   s.FaceDesign = 5;
-  const PackLoadResult r = store.LoadFaceDesign(s);
+  const PackLoadResult r = store.loadFaceDesign(s);
   EXPECT_EQ(r.missingPacks, QStringList({"ZelCards06A.dll"}));
   EXPECT_EQ(s.FaceDesign, 0);
 }
@@ -242,11 +242,11 @@ TEST(CardImageStore, NarrowDesignNeedsTheClassicNarrowBacksOfPackB) {
   records::ProgramSettings s;
   s.FaceDesign = 30;
   // The small mode draws the classic backs from the program: no pack B needed.
-  EXPECT_TRUE(store.ApplyScale(1.0, s).ok);
+  EXPECT_TRUE(store.applyScale(1.0, s).ok);
   EXPECT_EQ(store.loadedDesign(), 30);
   // The large mode needs "Ob01MoU"... from pack B; without it the faces fall
   // back as well.
-  const PackLoadResult r = store.ApplyScale(1.3, s);
+  const PackLoadResult r = store.applyScale(1.3, s);
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.missingPacks, QStringList({"ZelCards06B.dll"}));
   EXPECT_EQ(s.FaceDesign, 0);
@@ -262,7 +262,7 @@ TEST(CardImageStore, NarrowDesignWithPackBUsesNarrowCardsAndOffset) {
   CardImageStore store(folder.locator());
   records::ProgramSettings s;
   s.FaceDesign = 30;
-  const PackLoadResult r = store.ApplyScale(1.3, s);
+  const PackLoadResult r = store.applyScale(1.3, s);
   EXPECT_TRUE(r.ok) << r.missingPacks.join(",").toStdString();
   EXPECT_EQ(store.cardWidth(), 79);
   EXPECT_EQ(store.tableOffset(), 5);
@@ -277,16 +277,16 @@ TEST(CardImageStore, RandomFamilyHasTenBacksAndFallsBackWithoutThePack) {
   CardImageStore store(folder.locator());
   records::ProgramSettings s;
   s.BackFamily = 9;
-  EXPECT_TRUE(store.LoadFaceDesign(s).ok);
+  EXPECT_TRUE(store.loadFaceDesign(s).ok);
   EXPECT_EQ(store.backCount(), 10);
   FakeRandom random;
   random.value = 10;
-  store.ChooseBackForDeal(s, QDate(2026, 12, 16), random);
+  store.chooseBackForDeal(s, QDate(2026, 12, 16), random);
   EXPECT_EQ(store.backIndex(), 10);
   EXPECT_TRUE(near(store.back(10).pixel(30, 40), kBack));
 
   s.BackFamily = 4;  // not in the pack
-  const PackLoadResult r = store.LoadBackFamily(s);
+  const PackLoadResult r = store.loadBackFamily(s);
   EXPECT_EQ(r.missingPacks, QStringList({"ZelCards06B.dll"}));
   EXPECT_EQ(s.BackFamily, 0);
   EXPECT_EQ(store.backCount(), 7);
@@ -303,25 +303,25 @@ TEST(CardImageStore, BackgroundsAndTheirFallbacks) {
   // Pattern 2 colour 0 needs no pack.
   PackFolder empty;
   CardImageStore bare(empty.locator());
-  EXPECT_TRUE(bare.LoadBackground(s, false, QSize(760, 500)).ok);
+  EXPECT_TRUE(bare.loadBackground(s, false, QSize(760, 500)).ok);
   EXPECT_EQ(bare.background().size(), QSize(760, 500));
   s.BackgroundColour = 1;
-  PackLoadResult r = bare.LoadBackground(s, false, QSize(760, 500));
+  PackLoadResult r = bare.loadBackground(s, false, QSize(760, 500));
   EXPECT_EQ(r.missingPacks, QStringList({"ZelBackG03.dll"}));
   EXPECT_EQ(s.BackgroundPattern, 2);
   EXPECT_EQ(s.BackgroundColour, 0);
 
   // With the pack: "Fon02Re" in the small window, "Fon02ReB" stretched.
   s.BackgroundColour = 1;
-  EXPECT_TRUE(store.LoadBackground(s, false, QSize(760, 500)).ok);
+  EXPECT_TRUE(store.loadBackground(s, false, QSize(760, 500)).ok);
   EXPECT_TRUE(near(store.background().pixel(100, 100), kBackground));
   s.WindowSize = 3;
-  EXPECT_TRUE(store.LoadBackground(s, false, QSize(990, 650)).ok);
+  EXPECT_TRUE(store.loadBackground(s, false, QSize(990, 650)).ok);
   EXPECT_EQ(store.backgroundPicture().size(), QSize(1920, 922));
   EXPECT_EQ(store.background().size(), QSize(990, 650));
 
   s.BackgroundPattern = 0;
-  EXPECT_TRUE(store.LoadBackground(s, false, QSize(990, 650)).ok);
+  EXPECT_TRUE(store.loadBackground(s, false, QSize(990, 650)).ok);
   EXPECT_TRUE(store.background().isNull());
   EXPECT_EQ(BackgroundWindowColour(3, false), QColor(0x80, 0x80, 0x00));
   EXPECT_EQ(BackgroundWindowColour(3, true), QColor(0x78, 0x00, 0xC8));
@@ -334,7 +334,7 @@ TEST(CardImageStore, SecondDesignNeedsTheGraphicsPack) {
   s.MenuDesign = 1;
   s.TableDesign = 1;
   s.AuxDesignDark = true;
-  const PackLoadResult r = store.LoadBackground(s, true, QSize(760, 500));
+  const PackLoadResult r = store.loadBackground(s, true, QSize(760, 500));
   EXPECT_EQ(r.missingPacks, QStringList({"ZelCGraph1.dll"}));
   EXPECT_EQ(s.MenuDesign, 0);
   EXPECT_EQ(s.TableDesign, 0);
@@ -346,7 +346,7 @@ TEST(CardImageStore, SecondDesignNeedsTheGraphicsPack) {
   withGraphics.write();
   store.setLocator(withGraphics.locator());
   s.MenuDesign = 1;
-  EXPECT_TRUE(store.LoadBackground(s, true, QSize(760, 500)).ok);
+  EXPECT_TRUE(store.loadBackground(s, true, QSize(760, 500)).ok);
   EXPECT_TRUE(near(store.background().pixel(10, 10), Qt::magenta));
 }
 
@@ -355,10 +355,10 @@ TEST(CardImageStore, SmallModeDrawsOutlinesMarksAndFaces) {
   QImage img = canvas();
   {
     QPainter p(&img);
-    store.DrawCard(p, 10, 10, *game::CardCode::fromUtf8("Тп"));
-    store.DrawCard(p, 100, 10, std::string_view("##"));
-    store.DrawCard(p, 200, 10, std::string_view("No"));
-    store.DrawCard(p, 10, 150, std::string_view("--"));
+    store.drawCard(p, 10, 10, *game::CardCode::fromUtf8("Тп"));
+    store.drawCard(p, 100, 10, std::string_view("##"));
+    store.drawCard(p, 200, 10, std::string_view("No"));
+    store.drawCard(p, 10, 150, std::string_view("--"));
   }
   const QRgb black = qRgb(0, 0, 0);
   // Outline: lines from x+2 to x+68 at the top and bottom, corners left open.
@@ -384,7 +384,7 @@ TEST(CardImageStore, LargeModeRoundsTheCornersUnlessTheSizeMatches) {
   PackFolder folder;
   CardImageStore store(folder.locator());
   records::ProgramSettings s;
-  store.ApplyScale(1.3, s);
+  store.applyScale(1.3, s);
   QImage card = store.cardPicture(*game::CardCode::fromUtf8("Кч"));
   EXPECT_EQ(card.size(), QSize(92, 125));
   EXPECT_EQ(qAlpha(card.pixel(0, 0)), 0);
@@ -395,7 +395,7 @@ TEST(CardImageStore, LargeModeRoundsTheCornersUnlessTheSizeMatches) {
   EXPECT_EQ(qAlpha(back.pixel(91, 124)), 0);
   EXPECT_EQ(qAlpha(back.pixel(46, 62)), 255);
 
-  store.ApplyScale(2.0, s);
+  store.applyScale(2.0, s);
   card = store.cardPicture(*game::CardCode::fromUtf8("Кч"));
   EXPECT_EQ(card.size(), QSize(146, 198));
   const QImage source = QImage(art::CardFace(game::DeckNumber(*game::CardCode::fromUtf8("Кч")), true))
@@ -408,14 +408,14 @@ TEST(CardImageStore, CardsTabSampleShowsFourCardsOfTheDesign) {
   folder.addDesign(5);
   folder.write();
   CardImageStore store(folder.locator());
-  QImage sample = store.CardsTabSample(5);
+  QImage sample = store.cardsTabSample(5);
   EXPECT_EQ(sample.size(), QSize(260, 96));
   for (int x : {1 + 30, 63 + 30, 126 + 30, 189 + 30})
     EXPECT_TRUE(near(sample.pixel(x, 50), kSmallFace)) << x;
   EXPECT_EQ(sample.pixel(189 + 2, 0), qRgb(0, 0, 0));
   EXPECT_EQ(qAlpha(sample.pixel(259, 95)), 0);
   // A design whose pack is missing shows the classic cards.
-  sample = store.CardsTabSample(40);
+  sample = store.cardsTabSample(40);
   EXPECT_FALSE(near(sample.pixel(31, 50), kSmallFace));
 }
 

@@ -182,9 +182,9 @@ TEST(PackDownload, TheWindowSideTellsOfAFailureAndDoesNotBlock) {
   PackDownloadUi ui(&window, &cues);
   ui.setServer(server.url());
   QSignalSpy spy(&ui, &PackDownloadUi::finished);
-  ASSERT_TRUE(ui.DownloadPack("ZelCards06C.dll", dir.path()));
+  ASSERT_TRUE(ui.downloadPack("ZelCards06C.dll", dir.path()));
   EXPECT_TRUE(ui.busy());
-  EXPECT_FALSE(ui.DownloadPack("ZelCards06A.dll", dir.path()));  // one at a time
+  EXPECT_FALSE(ui.downloadPack("ZelCards06A.dll", dir.path()));  // one at a time
   ASSERT_TRUE(spy.wait(10000));
   EXPECT_FALSE(spy.first().at(1).toBool());
   auto* notice = window.findChild<AttentionBox*>();

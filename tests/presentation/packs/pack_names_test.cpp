@@ -50,10 +50,10 @@ TEST(PackNames, DesignsKnowTheirPackAndWidth) {
     const char* pack;
     bool narrow;
   };
-  const Case cases[] = {{0, "", false},  {1, PackCardsA, false},  {27, PackCardsA, false},
-                        {28, PackCardsA, true}, {31, PackCardsA, true}, {32, PackCardsB, true},
-                        {39, PackCardsB, true}, {40, PackCardsC, false}, {41, PackCardsC, true},
-                        {45, PackCardsC, false}, {47, PackCardsC, true}, {99, "", false}};
+  const Case cases[] = {{0, "", false},  {1, kPackCardsA, false},  {27, kPackCardsA, false},
+                        {28, kPackCardsA, true}, {31, kPackCardsA, true}, {32, kPackCardsB, true},
+                        {39, kPackCardsB, true}, {40, kPackCardsC, false}, {41, kPackCardsC, true},
+                        {45, kPackCardsC, false}, {47, kPackCardsC, true}, {99, "", false}};
   for (const Case& c : cases) {
     EXPECT_EQ(FacePackOf(c.design), QString::fromLatin1(c.pack)) << c.design;
     EXPECT_EQ(NarrowDesign(c.design), c.narrow) << c.design;
@@ -67,7 +67,7 @@ TEST(PackNames, BacksCarryNumberDayFamilyAndSize) {
   EXPECT_EQ(BackResourceName(7, 0, ImageSize::Narrow), "Ob07SuU");
   EXPECT_EQ(BackResourceName(10, 9, ImageSize::Narrow), "Ob10XXFloU");
   EXPECT_TRUE(BackResourceName(11, 9, ImageSize::Small).isEmpty());
-  for (int f = 0; f < BackFamilyCount; ++f)
+  for (int f = 0; f < kBackFamilyCount; ++f)
     EXPECT_EQ(BackCountOf(f), f >= 8 && f <= 11 ? 10 : 7) << f;
   EXPECT_EQ(BackFamilyNames(12, ImageSize::Large).last(), "Ob07SuRusB");
 }

@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   const QVector<int> families = OfferedBackFamilies(locator);
   const int pitch = int(110 * k);
   const QSize size(int(12 * 80 * k), designs.size() * pitch + 20);
-  store.LoadBackground(s, false, size);
+  store.loadBackground(s, false, size);
   QImage out(size, QImage::Format_RGB32);
   out.fill(BackgroundWindowColour(s.BackgroundColour, false));
   QPainter p(&out);
@@ -36,16 +36,16 @@ int main(int argc, char** argv) {
   for (int design : designs) {
     s.FaceDesign = design;
     s.BackFamily = families[row % families.size()];
-    store.ApplyScale(k, s);
+    store.applyScale(k, s);
     const int y = 10 + row * pitch;
     int x = 10;
     for (const char* c : cards) {
-      store.DrawCard(p, x, y, *game::CardCode::fromUtf8(c));
+      store.drawCard(p, x, y, *game::CardCode::fromUtf8(c));
       x += store.cardWidth() + 6;
     }
     for (int b = 1; b <= 3; ++b) {
       store.setBackIndex(b);
-      store.DrawCardBack(p, x, y);
+      store.drawCardBack(p, x, y);
       x += store.cardWidth() + 6;
     }
     ++row;

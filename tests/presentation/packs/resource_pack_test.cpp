@@ -94,7 +94,7 @@ TEST(ResourcePack, MissingFileAndNonPackAreReported) {
 TEST(ResourcePack, DamagedAndTruncatedPacksAreReported) {
   const QByteArray good = sampleWriter().build();
   ASSERT_EQ(tryAll(good), Outcome::AllRead);
-  const int tableEnd = pack_format::HeaderSize +
+  const int tableEnd = pack_format::kHeaderSize +
                        int(quint8(good[16]) | (quint8(good[17]) << 8));  // table size < 64 KiB
   struct Case {
     const char* what;
@@ -107,7 +107,7 @@ TEST(ResourcePack, DamagedAndTruncatedPacksAreReported) {
     return b;
   };
   const std::vector<Case> cases = {
-      {"header only", good.left(pack_format::HeaderSize), Outcome::OpenFailed},
+      {"header only", good.left(pack_format::kHeaderSize), Outcome::OpenFailed},
       {"cut in the header", good.left(10), Outcome::OpenFailed},
       {"cut in the table", good.left(tableEnd - 5), Outcome::OpenFailed},
       {"cut in the data", good.left(good.size() - 10), Outcome::OpenFailed},
@@ -116,7 +116,7 @@ TEST(ResourcePack, DamagedAndTruncatedPacksAreReported) {
       {"reserved bits", flipped(10), Outcome::OpenFailed},
       {"huge count", flipped(15), Outcome::OpenFailed},
       {"table size", flipped(17), Outcome::OpenFailed},
-      {"table byte", flipped(pack_format::HeaderSize + 3), Outcome::OpenFailed},
+      {"table byte", flipped(pack_format::kHeaderSize + 3), Outcome::OpenFailed},
       {"data byte", flipped(good.size() - 1), Outcome::ReadFailed},
       {"trailing garbage", good + QByteArray("extra"), Outcome::AllRead},
   };
@@ -133,7 +133,7 @@ TEST(ResourcePack, OffsetsOutsideTheFileAreRefusedEvenWithAValidTable) {
   u64(24 + 26);               // offset: right after the table
   u64(0xFFFFFFFFFFFFFF00ull);  // length: absurd
   table.append(QByteArray(4, '\0'));
-  QByteArray bytes(pack_format::Magic, 8);
+  QByteArray bytes(pack_format::kMagic, 8);
   bytes.append(char(1)).append(char(0)).append(QByteArray(2, '\0'));
   bytes.append(char(1)).append(QByteArray(3, '\0'));
   bytes.append(char(table.size())).append(QByteArray(3, '\0'));

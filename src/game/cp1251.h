@@ -1,7 +1,8 @@
-// Windows-1251, the single-byte code page of every file this program writes.
+// Windows-1251, the single-byte code page of every file this program writes
+// and of every message of the network game.
 //
 // The program keeps text as UTF-8 in memory and converts only where bytes
-// meet a file. The mapping is a fixed 128-entry table: it is total (every
+// meet a file or the wire. The mapping is a fixed 128-entry table: it is total (every
 // byte decodes to something), it has no dependency on a codec registry, and
 // the replacement for characters the code page lacks is ours to choose.
 #pragma once
@@ -9,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace records {
+namespace game {
 
 // UTF-8 to Windows-1251 bytes. A character the code page cannot hold, and a
 // malformed UTF-8 sequence, become `replacement`.
@@ -21,4 +22,4 @@ std::string FromCp1251(std::string_view bytes);
 // Number of Windows-1251 characters (= bytes) the UTF-8 text would take.
 std::size_t Cp1251Length(std::string_view utf8);
 
-}  // namespace records
+}  // namespace game

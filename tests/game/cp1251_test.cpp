@@ -1,9 +1,9 @@
-#include "records/cp1251.h"
+#include "game/cp1251.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
 
-namespace records {
+namespace game {
 namespace {
 
 // The system's own converter as the reference for every assigned byte.
@@ -52,4 +52,4 @@ TEST(Cp1251, GameTextsAndReplacements) {
 }
 
 }  // namespace
-}  // namespace records
+}  // namespace game

@@ -1,9 +1,9 @@
-#include "records/cp1251.h"
+#include "game/cp1251.h"
 
 #include <array>
 #include <cstdint>
 
-namespace records {
+namespace game {
 
 namespace {
 
@@ -96,4 +96,4 @@ std::size_t Cp1251Length(std::string_view utf8) {
   return n;
 }
 
-}  // namespace records
+}  // namespace game

@@ -1,4 +1,4 @@
-#include "presentation/sound_cues.h"
+#include "presentation/cue_player.h"
 
 #include <QTimer>
 
