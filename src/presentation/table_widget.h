@@ -52,6 +52,8 @@ class TableWidget : public QWidget {
   // Flights on or off and their speed (1..6). `timeFactor` stretches every
   // flight and pause (tests run with a small one).
   void setFlights(bool on, int speed);
+  bool flightsOn() const { return m_flightsOn; }
+  int flightSpeed() const { return m_speed; }
   void setTimeFactor(double factor) { m_timeFactor = factor; }
 
   // Places and shows every element for a deal; clears strips, table cards
