@@ -186,7 +186,7 @@ void ClubSession::onChosen(const presentation::PlayerChoice& choice) {
 }
 
 int ClubSession::recordMatch(const game::MatchState& state) {
-  const int score = state.Score[2];
+  const int score = state.score[2];
   // 1. The history line.
   records::HistoryEntry his;
   const MatchController& controller = m_controller;
@@ -203,7 +203,7 @@ int ClubSession::recordMatch(const game::MatchState& state) {
                   .toStdString();
   his.matches = 1;
   his.result = score;
-  his.rating = records::StoredRating(state.MatchNumber, state.Rating, score);
+  his.rating = records::StoredRating(state.matchNumber, state.rating, score);
   his.gameKind = duoMatch ? 3 : 0;
   const records::HistorySaveResult saved = records::SaveHistory(m_folder, {his}, records::LocalNow());
   if (saved.status != records::HistorySave::Ok) showMessage(words::Text(words::HistoryCantSave), true);
@@ -211,9 +211,9 @@ int ClubSession::recordMatch(const game::MatchState& state) {
   if (!state.closesCycle() && score != 0) m_controller.playCue(score > 0 ? "WKoGood" : "WKoBads", false, {});
   // 2. The club entry; the cycle's score goes to the top ten every 30 matches.
   m_entry.score = score;
-  m_entry.matchesBefore = state.MatchNumber - 1;
-  m_entry.ratingBefore = state.Rating;
-  m_entry.generalBefore = state.InitialScore;
+  m_entry.matchesBefore = state.matchNumber - 1;
+  m_entry.ratingBefore = state.rating;
+  m_entry.generalBefore = state.initialScore;
   const records::ClubUpdate update = records::RecordMatch(clubPath(), m_entry, m_writable);
   if (update.message != records::Message::None) showMessage(messageText(update.message), true);
   m_entry = records::MatchEntry{};

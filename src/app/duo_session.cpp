@@ -200,7 +200,7 @@ void DuoSession::onTableLeft() {
   m_waitLabel->hide();
   // A link that ended itself (peer gone or broken) reports next; the session
   // ends there, with the box.
-  if (m_link && m_link->ended() && !m_controller.driver().state().MatchOver) return;
+  if (m_link && m_link->ended() && !m_controller.driver().state().matchOver) return;
   endSession();
 }
 

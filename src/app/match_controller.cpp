@@ -196,9 +196,9 @@ void MatchController::drawHand(int player, bool open) {
 
 void MatchController::drawPanels() {
   const game::MatchState& s = m_driver.state();
-  for (int p = 1; p <= 2; ++p) m_table.setPanel(p, s.Bid[p], s.Tricks[p], s.Score[p]);
-  const int deal = std::min<int>(s.DealNumber, game::DealsPerMatch);
-  const QString hint = words::Text(words::BadgeGame) + QStringLiteral(": ") + QString::number(s.MatchNumber) +
+  for (int p = 1; p <= 2; ++p) m_table.setPanel(p, s.bid[p], s.tricks[p], s.score[p]);
+  const int deal = std::min<int>(s.dealNumber, game::DealsPerMatch);
+  const QString hint = words::Text(words::BadgeGame) + QStringLiteral(": ") + QString::number(s.matchNumber) +
                        QStringLiteral(" / ") + QString::number(game::CycleLength);
   m_table.setDealBadge(deal, game::CardsForDeal(deal), hint);
 }
@@ -278,14 +278,14 @@ void MatchController::leaveTable() {
 // ---------------------------------------------------------------- MatchSides
 
 void MatchController::askUserBid(int cards, bool) {
-  m_bidDialog->ask(cards, m_driver.state().DealNumber);
+  m_bidDialog->ask(cards, m_driver.state().dealNumber);
 }
 
 void MatchController::askOpponentBid(const game::MatchState& state, bool bidsSecond) {
   m_computerGeneration = m_driver.generation();
   // The dark deal is bid blind: the computer takes its dark-deal bid without
   // looking.
-  if (state.DealNumber == game::DarkDeal) {
+  if (state.dealNumber == game::DarkDeal) {
     const unsigned generation = m_computerGeneration;
     QTimer::singleShot(0, this, [this, generation] {
       if (generation == m_driver.generation()) m_driver.bid(1, computer::kDarkDealBid);
@@ -318,7 +318,7 @@ void MatchController::matchFinished(const game::MatchState& state) {
   if (state.closesCycle()) {
     if (!m_endGame) m_endGame = new presentation::CycleResultDialog(&m_window, m_settings.values().AuxDesignDark, m_dialogScale);
     playCue(presentation::CycleResultDialog::cue(place), false, {});
-    m_endGame->showResult(place, state.InitialScore + state.Score[2], presentation::EndTitle::Master);
+    m_endGame->showResult(place, state.initialScore + state.score[2], presentation::EndTitle::Master);
   }
 }
 
@@ -369,7 +369,7 @@ void MatchController::onComputerCard(game::CardCode card, int sixMode) {
   const game::MatchState& s = m_driver.state();
   for (int slot = 1; slot <= s.hand[1].count; ++slot) {
     const game::CardCode c = s.hand[1].card[slot];
-    if (s.LeadCard.isEmpty() || game::CheckAnswer(s.hand[1], s.LeadCard, s.SixMode, c) == game::AnswerLegal) {
+    if (s.leadCard.isEmpty() || game::CheckAnswer(s.hand[1], s.leadCard, s.sixMode, c) == game::AnswerLegal) {
       m_driver.playCard(1, c, game::SixAsGreatestTrump);
       return;
     }

@@ -49,50 +49,50 @@ void inferFromGreatestTrumpLead(game::CardMemory& m, CardCode r) {
 
 void AddKnownCard(game::CardMemory& m, CardCode card) {
   if (card.isEmpty() || IsKnownCard(m, card)) return;
-  if (m.KnownNext < 1 || m.KnownNext > game::DeckSize) return;
-  m.KnownCards[m.KnownNext++] = card;
+  if (m.knownNext < 1 || m.knownNext > game::DeckSize) return;
+  m.knownCards[m.knownNext++] = card;
 }
 
 bool IsKnownCard(const game::CardMemory& m, CardCode card) {
   for (int i = 1; i <= game::DeckSize; ++i)
-    if (m.KnownCards[i] == card) return true;
+    if (m.knownCards[i] == card) return true;
   return false;
 }
 
 CardSet KnownCardSet(const game::CardMemory& m) {
   CardSet known = 0;
-  for (int i = 1; i <= game::DeckSize; ++i) known |= SetOfCard(m.KnownCards[i]);
+  for (int i = 1; i <= game::DeckSize; ++i) known |= SetOfCard(m.knownCards[i]);
   return known;
 }
 
 bool IsPlayedCard(const game::CardMemory& m, CardCode card) {
   if (card.isEmpty()) return false;
   for (int i = 1; i <= 16; ++i)
-    if (m.PlayedCards[i] == card) return true;
+    if (m.playedCards[i] == card) return true;
   return false;
 }
 
 void ResetCardMemory(game::MatchState& state) {
   game::CardMemory& m = state.memory;
-  m.KnownCards.fill(game::NoCard);
-  m.KnownNext = 1;
-  m.PlayedCards.fill(game::NoCard);
-  m.TrickNumber = 1;
-  m.TightDeal = false;
+  m.knownCards.fill(game::NoCard);
+  m.knownNext = 1;
+  m.playedCards.fill(game::NoCard);
+  m.trickNumber = 1;
+  m.tightDeal = false;
   for (int i = 1; i <= game::MaxHand; ++i) AddKnownCard(m, state.hand[1].card[i]);
 }
 
 void RecordTrick(game::MatchState& state, int sixMode) {
   game::CardMemory& m = state.memory;
-  const CardCode lead = state.LeadCard;
-  const CardCode reply = state.AnswerCard;
+  const CardCode lead = state.leadCard;
+  const CardCode reply = state.answerCard;
 
   // 1. A ninth trick does not exist; a stray call must not write past the
   // table of tricks.
-  if (m.TrickNumber >= 1 && m.TrickNumber <= game::MaxHand) {
-    m.PlayedCards[2 * m.TrickNumber - 1] = lead;
-    m.PlayedCards[2 * m.TrickNumber] = reply;
-    ++m.TrickNumber;
+  if (m.trickNumber >= 1 && m.trickNumber <= game::MaxHand) {
+    m.playedCards[2 * m.trickNumber - 1] = lead;
+    m.playedCards[2 * m.trickNumber] = reply;
+    ++m.trickNumber;
   }
 
   // 2. Both cards are out of the user's reach now.
@@ -100,7 +100,7 @@ void RecordTrick(game::MatchState& state, int sixMode) {
   AddKnownCard(m, reply);
 
   // 3. Only the user's answer to the computer's lead tells anything.
-  const bool computerLed = state.TurnMarker == game::Turn::Opponent;
+  const bool computerLed = state.turn == game::Turn::Opponent;
   if (!computerLed || reply.isSix() || reply.isEmpty() || lead.isEmpty()) return;
   if (lead.isSix() && sixMode == game::SixAsGreatestTrump) {
     inferFromGreatestTrumpLead(m, reply);

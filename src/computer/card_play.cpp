@@ -42,10 +42,10 @@ CardCode sixOf(const Hand& h) {
 
 // The fixed rules, leading or answering.
 CardCode fallbackCard(game::MatchState& s, const Hand& hand, bool humanLed) {
-  int mode = s.SixMode;
-  const CardCode card = humanLed ? FallbackAnswer(hand, s.LeadCard, s.SixMode, mode)
+  int mode = s.sixMode;
+  const CardCode card = humanLed ? FallbackAnswer(hand, s.leadCard, s.sixMode, mode)
                                  : FallbackLead(hand, s.memory, mode);
-  if (card.isSix()) s.SixMode = static_cast<std::uint8_t>(mode);
+  if (card.isSix()) s.sixMode = static_cast<std::uint8_t>(mode);
   return card;
 }
 
@@ -108,18 +108,18 @@ int UnseenPool(const game::CardMemory& memory, CardCode pool[game::DeckSize]) {
 CardCode ChooseClassicCard(game::MatchState& s, game::RandomSource& random,
                             const ProgressFn& progress, SolverKind solver) {
   game::CardMemory& memory = s.memory;
-  const int bidC = s.Bid[1], bidH = s.Bid[2];
-  const int tricksC = s.Tricks[1], tricksH = s.Tricks[2];
+  const int bidC = s.bid[1], bidH = s.bid[2];
+  const int tricksC = s.tricks[1], tricksH = s.tricks[2];
 
   // 1. The tight-deal flag depends only on the deal and the two bids, so it is
   // set at every move: the first move of the deal sets it as well, and a
   // caller that searches on a copy of the state still finds it right.
-  memory.TightDeal = ComputeTightDeal(s.cards(), bidC, bidH);
+  memory.tightDeal = ComputeTightDeal(s.cards(), bidC, bidH);
 
   Hand hand = s.hand[1];
   game::SortHand(hand);
   const int c0 = hand.count;
-  const bool humanLed = s.TurnMarker == game::Turn::User && !s.LeadCard.isEmpty();
+  const bool humanLed = s.turn == game::Turn::User && !s.leadCard.isEmpty();
 
   // 2. The last card needs no search; as the six it is declared by which of
   // the two outcomes of the trick scores better.
@@ -129,17 +129,17 @@ CardCode ChooseClassicCard(game::MatchState& s, game::RandomSource& random,
     if (card.isSix()) {
       const int takes = game::DealScore(bidC, tricksC + 1) - game::DealScore(bidH, tricksH);
       const int gives = game::DealScore(bidC, tricksC) - game::DealScore(bidH, tricksH + 1);
-      s.SixMode = takes > gives ? game::SixAsGreatestTrump : game::SixAsSix;
+      s.sixMode = takes > gives ? game::SixAsGreatestTrump : game::SixAsSix;
     }
     return card;
   }
 
   // 3. The search.
-  if (humanLed) AddKnownCard(memory, s.LeadCard);
+  if (humanLed) AddKnownCard(memory, s.leadCard);
   CardCode pool[game::DeckSize];
   const int poolSize = UnseenPool(memory, pool);
   int m = s.hand[2].count;
-  if (humanLed && s.hand[2].holds(s.LeadCard)) --m;
+  if (humanLed && s.hand[2].holds(s.leadCard)) --m;
   // A memory that rules out cards the user holds (the answer to a six led as
   // the greatest trump can do that) may leave fewer unseen cards than the
   // user holds; no sample exists then, and the fixed rules decide. A state
@@ -153,8 +153,8 @@ CardCode ChooseClassicCard(game::MatchState& s, game::RandomSource& random,
   position.computerTricks = tricksC;
   position.humanTricks = tricksH;
   position.humanLed = humanLed;
-  position.led = humanLed ? s.LeadCard : game::NoCard;
-  position.ledMode = s.SixMode;
+  position.led = humanLed ? s.leadCard : game::NoCard;
+  position.ledMode = s.sixMode;
   position.known = KnownCardSet(memory);
 
   FastSolver& fast = cardSolver();
@@ -242,10 +242,10 @@ CardCode ChooseClassicCard(game::MatchState& s, game::RandomSource& random,
     mode = game::SixAsSix;
   }
   const bool accepted = !card.isEmpty() && hand.holds(card) &&
-                        (!humanLed || ComputerMayAnswer(hand, s.LeadCard, s.SixMode, card));
+                        (!humanLed || ComputerMayAnswer(hand, s.leadCard, s.sixMode, card));
   // 5. Otherwise the fixed rules choose.
   if (!accepted) return fallbackCard(s, hand, humanLed);
-  if (card.isSix()) s.SixMode = static_cast<std::uint8_t>(mode);
+  if (card.isSix()) s.sixMode = static_cast<std::uint8_t>(mode);
   return card;
 }
 

@@ -124,7 +124,7 @@ bool ComputeTightDeal(int n, int bC, int bH) {
 }
 
 CardCode FallbackLead(const Hand& h, const game::CardMemory& m, int& sixMode) {
-  if (!m.TightDeal) {
+  if (!m.tightDeal) {
     // 1-2. The side suit whose holding comes first in the first list.
     const CardCode c = leadByList(h, kFirstList.data(), static_cast<int>(kFirstList.size()));
     if (!c.isEmpty()) return c;

@@ -19,8 +19,8 @@ namespace {
 using game::CardCode;
 
 int classicBid(const game::MatchState& view, bool bidsSecond) {
-  if (view.DealNumber == game::DarkDeal) return kDarkDealBid;
-  return ChooseClassicBid(view.hand[1], view.cards(), bidsSecond, view.Bid[2]);
+  if (view.dealNumber == game::DarkDeal) return kDarkDealBid;
+  return ChooseClassicBid(view.hand[1], view.cards(), bidsSecond, view.bid[2]);
 }
 
 class ClassicPlayer : public Player {
@@ -32,7 +32,7 @@ class ClassicPlayer : public Player {
   }
   CardChoice card(game::MatchState& view, const ProgressFn& progress) override {
     const CardCode card = ChooseClassicCard(view, *m_random, progress);
-    return {card, view.SixMode};
+    return {card, view.sixMode};
   }
 
  private:
@@ -55,7 +55,7 @@ class StrongPlayer : public Player {
   CardChoice card(game::MatchState& view, const ProgressFn& progress) override {
     const CardCode card = m_strongPlay ? ChooseStrongCard(view, *m_random, progress, m_options)
                                        : ChooseClassicCard(view, *m_random, progress);
-    return {card, view.SixMode};
+    return {card, view.sixMode};
   }
 
  private:
@@ -72,16 +72,16 @@ class FallbackPlayer : public Player {
     return classicBid(view, bidsSecond);
   }
   CardChoice card(game::MatchState& view, const ProgressFn&) override {
-    if (view.memory.TrickNumber == 1)
-      view.memory.TightDeal = ComputeTightDeal(view.cards(), view.Bid[1], view.Bid[2]);
+    if (view.memory.trickNumber == 1)
+      view.memory.tightDeal = ComputeTightDeal(view.cards(), view.bid[1], view.bid[2]);
     game::Hand hand = view.hand[1];
     game::SortHand(hand);
-    const bool answering = view.TurnMarker == game::Turn::User && !view.LeadCard.isEmpty();
-    int mode = view.SixMode;
-    const CardCode card = answering ? FallbackAnswer(hand, view.LeadCard, view.SixMode, mode)
+    const bool answering = view.turn == game::Turn::User && !view.leadCard.isEmpty();
+    int mode = view.sixMode;
+    const CardCode card = answering ? FallbackAnswer(hand, view.leadCard, view.sixMode, mode)
                                     : FallbackLead(hand, view.memory, mode);
-    if (card.isSix()) view.SixMode = static_cast<std::uint8_t>(mode);
-    return {card, view.SixMode};
+    if (card.isSix()) view.sixMode = static_cast<std::uint8_t>(mode);
+    return {card, view.sixMode};
   }
 };
 
@@ -132,11 +132,11 @@ game::MatchState SeatView(const game::MatchState& state, int seat,
   view.memory = memory;
   if (seat == 1) return view;
   std::swap(view.hand[1], view.hand[2]);
-  std::swap(view.Bid[1], view.Bid[2]);
-  std::swap(view.Tricks[1], view.Tricks[2]);
-  std::swap(view.Score[1], view.Score[2]);
-  view.TurnMarker = view.TurnMarker == game::Turn::Opponent ? game::Turn::User : game::Turn::Opponent;
-  view.TrickLeader = static_cast<std::uint8_t>(3 - view.TrickLeader);
+  std::swap(view.bid[1], view.bid[2]);
+  std::swap(view.tricks[1], view.tricks[2]);
+  std::swap(view.score[1], view.score[2]);
+  view.turn = view.turn == game::Turn::Opponent ? game::Turn::User : game::Turn::Opponent;
+  view.trickLeader = static_cast<std::uint8_t>(3 - view.trickLeader);
   return view;
 }
 

@@ -39,13 +39,13 @@ class Player {
   // The hands of a new deal are in the view (sorted): the card memory is
   // reset here.
   virtual void dealStarted(game::MatchState& view);
-  // The bid 0..n; `bidsSecond` when the other side has bid (view.Bid[2]). In
+  // The bid 0..n; `bidsSecond` when the other side has bid (view.bid[2]). In
   // the dark deal the hand is not looked at.
   virtual int bid(const game::MatchState& view, bool bidsSecond) = 0;
   // The card to lead or answer the led one with, held and legal; reports
   // progress through `progress` when it is set.
   virtual CardChoice card(game::MatchState& view, const ProgressFn& progress) = 0;
-  // Both cards of a trick are down (view.LeadCard, view.AnswerCard), the
+  // Both cards of a trick are down (view.leadCard, view.answerCard), the
   // trick not yet decided: the card memory takes them in.
   virtual void trickDown(game::MatchState& view, int sixMode);
 };

@@ -155,7 +155,7 @@ int bestValue(const RootValues& r) {
 }
 
 bool humanHasLed(const game::MatchState& s) {
-  return s.TurnMarker == game::Turn::User && !s.LeadCard.isEmpty();
+  return s.turn == game::Turn::User && !s.leadCard.isEmpty();
 }
 
 // The computer's dealt cards: the first ones its memory took in at the deal,
@@ -163,13 +163,13 @@ bool humanHasLed(const game::MatchState& s) {
 CardSet computerDealt(const game::MatchState& s) {
   CardSet dealt = setOfHand(s.hand[1]);
   const int n = s.cards();
-  for (int i = 1; i <= n && i <= game::DeckSize; ++i) dealt |= SetOfCard(s.memory.KnownCards[i]);
+  for (int i = 1; i <= n && i <= game::DeckSize; ++i) dealt |= SetOfCard(s.memory.knownCards[i]);
   return dealt;
 }
 
 CardSet playedCards(const game::CardMemory& m) {
   CardSet played = 0;
-  for (int i = 1; i <= 16; ++i) played |= SetOfCard(m.PlayedCards[i]);
+  for (int i = 1; i <= 16; ++i) played |= SetOfCard(m.playedCards[i]);
   return played;
 }
 
@@ -231,7 +231,7 @@ int StrongPlaySamples(int cardsInHand) {
 std::vector<CardSet> SampleUserHands(const game::MatchState& s, int count,
                                      game::RandomSource& random) {
   const bool humanLed = humanHasLed(s);
-  const CardSet led = humanLed ? SetOfCard(s.LeadCard) : 0;
+  const CardSet led = humanLed ? SetOfCard(s.leadCard) : 0;
   int m = cardsIn(setOfHand(s.hand[2]) & ~led);
   const CardSet dealt = computerDealt(s);
   const CardSet played = playedCards(s.memory);
@@ -245,18 +245,18 @@ std::vector<CardSet> SampleUserHands(const game::MatchState& s, int count,
 
   BidEvidence evidence;
   const int n = s.cards();
-  evidence.active = s.DealNumber != game::DarkDeal && s.Bid[1] <= n && s.Bid[2] <= n;
+  evidence.active = s.dealNumber != game::DarkDeal && s.bid[1] <= n && s.bid[2] <= n;
   if (evidence.active) {
     // The first bidder leads the first trick.
     bool userFirst;
-    if (s.memory.PlayedCards[1].isEmpty())
+    if (s.memory.playedCards[1].isEmpty())
       userFirst = humanLed;
     else
-      userFirst = (dealt & SetOfCard(s.memory.PlayedCards[1])) == 0;
+      userFirst = (dealt & SetOfCard(s.memory.playedCards[1])) == 0;
     evidence.cards = n;
     evidence.bidsSecond = !userFirst;
-    evidence.computerBid = s.Bid[1];
-    evidence.userBid = s.Bid[2];
+    evidence.computerBid = s.bid[1];
+    evidence.userBid = s.bid[2];
     evidence.alsoHeld = (played & ~dealt) | led;
   }
   return drawHands(pool, m, count, evidence, random);
@@ -304,8 +304,8 @@ int ChooseStrongBid(const game::MatchState& s, bool bidsSecond, game::RandomSour
   // 1. Nothing to bid on a deal that is not one.
   const int n = s.cards();
   if (n < 1 || n > game::MaxHand) return 0;
-  const bool dark = s.DealNumber == game::DarkDeal;
-  const int userBid = bidsSecond && s.Bid[2] <= n ? s.Bid[2] : -1;
+  const bool dark = s.dealNumber == game::DarkDeal;
+  const int userBid = bidsSecond && s.bid[2] <= n ? s.bid[2] : -1;
 
   // 2. The hand may not be looked at in the dark deal: the bid comes from a
   // table of values over many random deals.
@@ -392,7 +392,7 @@ int ChooseStrongBid(const game::MatchState& s, bool bidsSecond, game::RandomSour
 CardCode ChooseStrongCard(game::MatchState& s, game::RandomSource& random,
                           const ProgressFn& progress, const StrongOptions& options) {
   game::CardMemory& memory = s.memory;
-  memory.TightDeal = ComputeTightDeal(s.cards(), s.Bid[1], s.Bid[2]);
+  memory.tightDeal = ComputeTightDeal(s.cards(), s.bid[1], s.bid[2]);
   Hand hand = s.hand[1];
   game::SortHand(hand);
   const int c0 = hand.count;
@@ -400,17 +400,17 @@ CardCode ChooseStrongCard(game::MatchState& s, game::RandomSource& random,
   // The last card (and the six's declaration with it) is an exact choice
   // already.
   if (c0 <= 1) return ChooseClassicCard(s, random, progress);
-  if (humanLed) AddKnownCard(memory, s.LeadCard);
+  if (humanLed) AddKnownCard(memory, s.leadCard);
 
   SearchPosition position;
   for (int i = 1; i <= c0; ++i) position.computer[i] = hand.card[i];
-  position.computerBid = s.Bid[1];
-  position.humanBid = s.Bid[2];
-  position.computerTricks = s.Tricks[1];
-  position.humanTricks = s.Tricks[2];
+  position.computerBid = s.bid[1];
+  position.humanBid = s.bid[2];
+  position.computerTricks = s.tricks[1];
+  position.humanTricks = s.tricks[2];
   position.humanLed = humanLed;
-  position.led = humanLed ? s.LeadCard : game::NoCard;
-  position.ledMode = s.SixMode;
+  position.led = humanLed ? s.leadCard : game::NoCard;
+  position.ledMode = s.sixMode;
 
   int best = 0;
   const unsigned examined = ExaminedRootOptions(position);
@@ -448,9 +448,9 @@ CardCode ChooseStrongCard(game::MatchState& s, game::RandomSource& random,
   }
   const bool accepted =
       !card.isEmpty() && hand.holds(card) &&
-      (!humanLed || game::CheckAnswer(hand, s.LeadCard, s.SixMode, card) == game::AnswerLegal);
+      (!humanLed || game::CheckAnswer(hand, s.leadCard, s.sixMode, card) == game::AnswerLegal);
   if (!accepted) return ChooseClassicCard(s, random, progress);
-  if (card.isSix()) s.SixMode = static_cast<std::uint8_t>(mode);
+  if (card.isSix()) s.sixMode = static_cast<std::uint8_t>(mode);
   return card;
 }
 

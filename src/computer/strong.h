@@ -28,7 +28,7 @@ struct StrongOptions {
 };
 
 // The bid of player 1 for the deal in `state` (in the dark deal without
-// looking at the hand). `state.Bid[2]` is the user's bid when `bidsSecond`.
+// looking at the hand). `state.bid[2]` is the user's bid when `bidsSecond`.
 int ChooseStrongBid(const game::MatchState& state, bool bidsSecond, game::RandomSource& random,
                     const StrongOptions& options = {});
 

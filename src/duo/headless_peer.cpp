@@ -114,9 +114,9 @@ void HeadlessPeer::finish(bool ok, const QString& error) {
   m_result.error = error;
   m_result.deals = 0;
   for (int deal = 1; deal <= game::DealsPerMatch; ++deal)
-    if (s.Sheet.played(deal)) ++m_result.deals;
-  m_result.score1 = s.Score[1];
-  m_result.score2 = s.Score[2];
+    if (s.sheet.played(deal)) ++m_result.deals;
+  m_result.score1 = s.score[1];
+  m_result.score2 = s.score[2];
   emit finished(m_result);
 }
 

@@ -7,9 +7,9 @@ namespace duo {
 std::vector<int> LegalSlots(const game::MatchState& s, int player) {
   std::vector<int> slots;
   for (int slot = 1; slot <= s.hand[player].count; ++slot) {
-    const bool leads = s.LeadCard.isEmpty();
+    const bool leads = s.leadCard.isEmpty();
     if (leads ||
-        game::CheckAnswer(s.hand[player], slot, s.LeadCard, s.SixMode) == game::AnswerLegal)
+        game::CheckAnswer(s.hand[player], slot, s.leadCard, s.sixMode) == game::AnswerLegal)
       slots.push_back(slot);
   }
   return slots;
@@ -21,7 +21,7 @@ int RandomPlayer::bid(const game::MatchState& view, bool) {
 
 computer::CardChoice RandomPlayer::card(game::MatchState& view, const computer::ProgressFn&) {
   const std::vector<int> slots = LegalSlots(view, 1);
-  if (slots.empty()) return {game::NoCard, view.SixMode};
+  if (slots.empty()) return {game::NoCard, view.sixMode};
   const game::CardCode card =
       view.hand[1].card[slots[m_random.uniform(0, static_cast<int>(slots.size()) - 1)]];
   return {card, m_random.uniform(0, 1)};
@@ -99,7 +99,7 @@ void AutomaticUser::askUserBid(int, bool) {
   m_post([this] {
     if (!m_driver || m_driver->awaitedBidder() != 2) return;
     const game::MatchState& s = m_driver->state();
-    const int value = std::clamp(m_player.bid(view(s), s.Bid[1] != game::NoBid), 0, s.cards());
+    const int value = std::clamp(m_player.bid(view(s), s.bid[1] != game::NoBid), 0, s.cards());
     m_driver->bid(2, value);
   });
 }
@@ -114,7 +114,7 @@ void AutomaticUser::dealStarted(game::MatchState& state) {
   game::MatchState v = view(state);
   m_player.dealStarted(v);
   m_memory = v.memory;
-  if (m_onDeal) m_onDeal(state.DealNumber);
+  if (m_onDeal) m_onDeal(state.dealNumber);
 }
 
 void AutomaticUser::trickDown(game::MatchState& state, int sixMode) {

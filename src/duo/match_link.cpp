@@ -139,7 +139,7 @@ void MatchLink::fail(const QString& detail) {
   m_early.clear();
   setChatEnabled(false);
   m_out.close();
-  if (m_started && m_driver.state().MatchOver) {
+  if (m_started && m_driver.state().matchOver) {
     emit peerClosedAfterMatch();
     return;
   }
@@ -150,7 +150,7 @@ void MatchLink::fail(const QString& detail) {
 bool MatchLink::matchDecided() const {
   if (!m_started) return false;
   if (m_driver.phase() == Phase::MatchOver) return true;
-  if (m_driver.phase() == Phase::Idle) return m_driver.state().MatchOver;
+  if (m_driver.phase() == Phase::Idle) return m_driver.state().matchOver;
   return m_deals == game::DealsPerMatch &&
          m_cardsThisDeal == 2 * game::CardsForDeal(game::DealsPerMatch);
 }
@@ -170,7 +170,7 @@ void MatchLink::connectionLost() {
   // collected here so that the deal is scored. Collecting decides nothing.
   const Phase phase = m_driver.phase();
   if (phase != Phase::MatchOver && phase != Phase::Idle && m_collectsThisDeal == 0 &&
-      m_driver.state().TrickLeader == 1)
+      m_driver.state().trickLeader == 1)
     m_driver.peerCollect();
   emit peerClosedAfterMatch();
 }

@@ -54,23 +54,23 @@ bool MatchDriver::dealsHere() const {
 int MatchDriver::firstBidder() const {
   // The host's user bids first in the deals HostBidsFirst names; the guest
   // sees the same deal from the other chair.
-  const bool hostFirst = HostBidsFirst(m_state.DealNumber);
+  const bool hostFirst = HostBidsFirst(m_state.dealNumber);
   return (m_mode == GameMode::DuoGuest ? !hostFirst : hostFirst) ? 2 : 1;
 }
 
 int MatchDriver::awaitedBidder() const {
   if (m_phase != Phase::Bidding) return 0;
-  const int first = TurnPlayer(m_state.TurnMarker);
-  if (m_state.Bid[first] == NoBid) return first;
-  if (m_state.Bid[3 - first] == NoBid) return 3 - first;
+  const int first = TurnPlayer(m_state.turn);
+  if (m_state.bid[first] == NoBid) return first;
+  if (m_state.bid[3 - first] == NoBid) return 3 - first;
   return 0;
 }
 
 int MatchDriver::playerToPlay() const {
   if (m_phase != Phase::Play) return 0;
-  const int leader = TurnPlayer(m_state.TurnMarker);
-  if (m_state.LeadCard.isEmpty()) return leader;
-  if (m_state.AnswerCard.isEmpty()) return 3 - leader;
+  const int leader = TurnPlayer(m_state.turn);
+  if (m_state.leadCard.isEmpty()) return leader;
+  if (m_state.answerCard.isEmpty()) return 3 - leader;
   return 0;
 }
 
@@ -80,7 +80,7 @@ bool MatchDriver::actionEnabled() const {
     case Phase::TrickComplete:
       // In a duo game the leader of the trick collects it: the user who
       // answered the peer's lead waits for the peer's collect.
-      return !(isDuo() && m_state.TrickLeader == 1);
+      return !(isDuo() && m_state.trickLeader == 1);
     case Phase::AwaitingNextDeal:
       return dealsHere();
     default:
@@ -112,10 +112,10 @@ Verdict MatchDriver::startMatch(const PlayerRecord& record) {
   m_queue.clear();
   m_busy = false;
   m_state = MatchState{};
-  m_state.MatchNumber = record.matchesPlayed + 1;
-  m_state.InitialScore = record.generalScore;
-  m_state.Rating = record.rating;
-  m_state.DealNumber = 1;
+  m_state.matchNumber = record.matchesPlayed + 1;
+  m_state.initialScore = record.generalScore;
+  m_state.rating = record.rating;
+  m_state.dealNumber = 1;
   if (m_mode == GameMode::DuoGuest)
     waitForFirstDeal();
   else
@@ -128,9 +128,9 @@ Verdict MatchDriver::startMatch(const PlayerRecord& record) {
 void MatchDriver::waitForFirstDeal() {
   MatchState& s = m_state;
   m_view.showTable();
-  s.Bid = {0, NoBid, NoBid};
-  s.Tricks = {0, 0, 0};
-  s.LeadCard = s.AnswerCard = NoCard;
+  s.bid = {0, NoBid, NoBid};
+  s.tricks = {0, 0, 0};
+  s.leadCard = s.answerCard = NoCard;
   m_phase = Phase::AwaitingNextDeal;
   m_view.drawPanels();
   m_view.setActionButton(ActionCaption::Ok, true, false);
@@ -172,7 +172,7 @@ void MatchDriver::startDeal() {
 
   if (dealsHere()) {
     ShuffleDeck(s.deck, m_random);
-    DealCards(s.deck, s.DealNumber, s.hand[1], s.hand[2]);
+    DealCards(s.deck, s.dealNumber, s.hand[1], s.hand[2]);
     if (m_mode == GameMode::DuoHost) {
       m_dealDoubleInDark = m_rules.DoubleInDark;
       // The guest must see the cards in the order dealt, before sorting.
@@ -182,11 +182,11 @@ void MatchDriver::startDeal() {
   SortHand(s.hand[1]);
   SortHand(s.hand[2]);
   m_sides.dealStarted(s);
-  s.DarkHidden = s.DealNumber == DarkDeal;
+  s.darkHidden = s.dealNumber == DarkDeal;
 
-  s.Bid = {0, NoBid, NoBid};
-  s.Tricks = {0, 0, 0};
-  s.LeadCard = s.AnswerCard = NoCard;
+  s.bid = {0, NoBid, NoBid};
+  s.tricks = {0, 0, 0};
+  s.leadCard = s.answerCard = NoCard;
   m_opponentCardAsked = false;
 
   m_view.drawPanels();
@@ -194,7 +194,7 @@ void MatchDriver::startDeal() {
   m_view.setExitButton(true, false);
 
   m_view.drawHand(1, false);
-  m_view.drawHand(2, !s.DarkHidden);
+  m_view.drawHand(2, !s.darkHidden);
   m_view.speech(1, Speech::Name);
   m_view.speech(2, Speech::Name);
   m_phase = Phase::Dealing;
@@ -207,11 +207,11 @@ void MatchDriver::openBidding() {
   MatchState& s = m_state;
   const int first = firstBidder();
   // The first bidder leads the first trick.
-  s.TurnMarker = TurnOf(first);
-  s.TrickLeader = static_cast<std::uint8_t>(first);
+  s.turn = TurnOf(first);
+  s.trickLeader = static_cast<std::uint8_t>(first);
   m_phase = Phase::Bidding;
   if (first == 2)
-    m_sides.askUserBid(s.cards(), s.DarkHidden);
+    m_sides.askUserBid(s.cards(), s.darkHidden);
   else if (isDuo())
     m_view.speech(1, Speech::Thinking);  // the peer's "z1" is awaited
   else
@@ -229,24 +229,24 @@ Verdict MatchDriver::peerBid(bool first, int value) {
   if (opponentMayBeQueued(1))
     return queueOpponent([=, this] { return peerBid(first, value); });
   // "z1" only from the first bidder, "z2" only in answer to the user's bid.
-  if (first != (m_state.Bid[2] == NoBid)) return Verdict::NotNow;
+  if (first != (m_state.bid[2] == NoBid)) return Verdict::NotNow;
   return bidNow(1, value);
 }
 
 Verdict MatchDriver::bidNow(int player, int value) {
   if (m_busy || m_phase != Phase::Bidding || player != awaitedBidder())
     return Verdict::NotNow;
-  if (!BidAllowed(m_state.DealNumber, value)) return Verdict::BadValue;
+  if (!BidAllowed(m_state.dealNumber, value)) return Verdict::BadValue;
 
-  m_state.Bid[player] = static_cast<std::uint8_t>(value);
-  const bool first = m_state.Bid[3 - player] == NoBid;
+  m_state.bid[player] = static_cast<std::uint8_t>(value);
+  const bool first = m_state.bid[3 - player] == NoBid;
   if (player == 2 && isDuo() && m_peer) m_peer->sendBid(first, value);
   announceBid(player, [this, player, first] {
     // In a duo game the user's part of the bidding ends with the user's own
     // bid, and a blind hand is shown at once; against the computer both bids
     // come first.
-    if (player == 2 && isDuo() && m_state.DarkHidden) {
-      m_state.DarkHidden = false;
+    if (player == 2 && isDuo() && m_state.darkHidden) {
+      m_state.darkHidden = false;
       m_view.drawHand(2, true);
     }
     if (first) {
@@ -256,13 +256,13 @@ Verdict MatchDriver::bidNow(int player, int value) {
         else
           m_sides.askOpponentBid(m_state, true);
       } else {
-        m_sides.askUserBid(m_state.cards(), m_state.DarkHidden);
+        m_sides.askUserBid(m_state.cards(), m_state.darkHidden);
       }
       return;
     }
     // The opponent's first lead comes after a short pause, so that the
     // user sees the last bid before the card flies.
-    if (m_state.TurnMarker == Turn::User)
+    if (m_state.turn == Turn::User)
       finishBidding();
     else
       m_view.pause(kBidPauseMs, then([this] { finishBidding(); }));
@@ -271,7 +271,7 @@ Verdict MatchDriver::bidNow(int player, int value) {
 }
 
 void MatchDriver::announceBid(int player, Done next) {
-  m_view.speech(player, Speech::Bid, m_state.Bid[player]);
+  m_view.speech(player, Speech::Bid, m_state.bid[player]);
   m_view.drawPanels();
   // The user's own bid paces the game; the opponent's does not.
   if (player == 2) {
@@ -284,8 +284,8 @@ void MatchDriver::announceBid(int player, Done next) {
 
 void MatchDriver::finishBidding() {
   MatchState& s = m_state;
-  if (s.DarkHidden) {
-    s.DarkHidden = false;
+  if (s.darkHidden) {
+    s.darkHidden = false;
     m_view.drawHand(2, true);
   }
   m_phase = Phase::Play;
@@ -298,8 +298,8 @@ void MatchDriver::finishBidding() {
 AnswerCode MatchDriver::answerCode(int slot) const {
   const MatchState& s = m_state;
   if (slot < 1 || slot > s.hand[2].count) return AnswerMustFollow;
-  if (s.TurnMarker == Turn::User) return AnswerLegal;
-  return CheckAnswer(s.hand[2], slot, s.LeadCard, s.SixMode);
+  if (s.turn == Turn::User) return AnswerLegal;
+  return CheckAnswer(s.hand[2], slot, s.leadCard, s.sixMode);
 }
 
 bool MatchDriver::userMayPlay() const { return !m_busy && playerToPlay() == 2; }
@@ -325,7 +325,7 @@ Verdict MatchDriver::clickCard(int slot) {
     m_sides.askUserSixMode();
     return Verdict::Accepted;
   }
-  playCardNow(2, card, s.SixMode);
+  playCardNow(2, card, s.sixMode);
   return Verdict::Accepted;
 }
 
@@ -346,25 +346,25 @@ Verdict MatchDriver::playCard(int player, CardCode card, int sixMode) {
   if (!s.hand[1].holds(card)) return Verdict::NotInHand;
   if (card.isSix() && sixMode != SixAsSix && sixMode != SixAsGreatestTrump)
     return Verdict::BadValue;
-  if (!s.LeadCard.isEmpty() &&
-      CheckAnswer(s.hand[1], s.LeadCard, s.SixMode, card) != AnswerLegal)
+  if (!s.leadCard.isEmpty() &&
+      CheckAnswer(s.hand[1], s.leadCard, s.sixMode, card) != AnswerLegal)
     return Verdict::Illegal;
-  playCardNow(1, card, card.isSix() ? sixMode : s.SixMode);
+  playCardNow(1, card, card.isSix() ? sixMode : s.sixMode);
   return Verdict::Accepted;
 }
 
 void MatchDriver::playCardNow(int player, CardCode card, int sixMode) {
   MatchState& s = m_state;
   if (player == 1) m_opponentCardAsked = false;
-  if (card.isSix()) s.SixMode = static_cast<std::uint8_t>(sixMode);
-  if (player == 2 && isDuo() && m_peer) m_peer->sendCard(card, s.SixMode);
+  if (card.isSix()) s.sixMode = static_cast<std::uint8_t>(sixMode);
+  if (player == 2 && isDuo() && m_peer) m_peer->sendCard(card, s.sixMode);
 
-  const int leader = TurnPlayer(s.TurnMarker);
+  const int leader = TurnPlayer(s.turn);
   if (player == leader) {
-    s.LeadCard = card;
+    s.leadCard = card;
   } else {
-    s.AnswerCard = card;
-    m_sides.trickDown(s, s.SixMode);
+    s.answerCard = card;
+    m_sides.trickDown(s, s.sixMode);
   }
 
   // Input waits from the moment the card leaves the hand until it lies on
@@ -383,7 +383,7 @@ void MatchDriver::playCardNow(int player, CardCode card, int sixMode) {
 
   if (card.isSix()) {
     Done announced = then(place);
-    m_view.speech(player, s.SixMode == SixAsGreatestTrump ? Speech::GreatestTrump
+    m_view.speech(player, s.sixMode == SixAsGreatestTrump ? Speech::GreatestTrump
                                                           : Speech::SixOfClubs);
     m_view.playCue(Cue::SixDeclared, true, std::move(announced));
   } else {
@@ -394,11 +394,11 @@ void MatchDriver::playCardNow(int player, CardCode card, int sixMode) {
 void MatchDriver::afterCardDown(int player) {
   MatchState& s = m_state;
   // The lead is down: the answer is awaited.
-  if (player == TurnPlayer(s.TurnMarker)) return;
-  const int winner = TrickWinner(TurnPlayer(s.TurnMarker), s.LeadCard,
-                                 s.AnswerCard, s.SixMode);
-  s.TurnMarker = TurnOf(winner);
-  ++s.Tricks[winner];
+  if (player == TurnPlayer(s.turn)) return;
+  const int winner = TrickWinner(TurnPlayer(s.turn), s.leadCard,
+                                 s.answerCard, s.sixMode);
+  s.turn = TurnOf(winner);
+  ++s.tricks[winner];
   m_view.drawPanels();
   m_phase = Phase::TrickComplete;
   m_view.setActionButton(ActionCaption::Ok, true, actionEnabled());
@@ -428,18 +428,18 @@ Verdict MatchDriver::peerCollect() {
   if (!isDuo()) return Verdict::NotNow;
   if (opponentMayBeQueued(1)) return queueOpponent([this] { return peerCollect(); });
   // Only the trick the peer led is the peer's to collect.
-  if (m_busy || m_phase != Phase::TrickComplete || m_state.TrickLeader != 1)
+  if (m_busy || m_phase != Phase::TrickComplete || m_state.trickLeader != 1)
     return Verdict::NotNow;
   collectTrick(false);
   return Verdict::Accepted;
 }
 
 void MatchDriver::collectTrick(bool localInitiated) {
-  const int winner = TurnPlayer(m_state.TurnMarker);
+  const int winner = TurnPlayer(m_state.turn);
   Done collected = then([this, winner] {
     MatchState& st = m_state;
-    st.TrickLeader = static_cast<std::uint8_t>(winner);
-    st.LeadCard = st.AnswerCard = NoCard;
+    st.trickLeader = static_cast<std::uint8_t>(winner);
+    st.leadCard = st.answerCard = NoCard;
     m_phase = Phase::Play;
     if (st.hand[1].count == 0) endDeal();
   });
@@ -460,18 +460,18 @@ void MatchDriver::endDeal() {
   const DealResult result = ScoreDeal(s, dealDoubleInDark());
   m_view.showDealResult(result);
   m_view.drawPanels();
-  if (m_mode != GameMode::Online) ++s.DealNumber;
+  if (m_mode != GameMode::Online) ++s.dealNumber;
 
   const int lastDeal = m_mode == GameMode::Online ? DealsPerMatch : DealsPerMatch + 1;
-  if (s.DealNumber >= lastDeal) {
-    s.MatchOver = true;
+  if (s.dealNumber >= lastDeal) {
+    s.matchOver = true;
     m_phase = Phase::MatchOver;
     m_view.setActionButton(ActionCaption::Ok, true, false);
     m_view.setExitButton(true, true);
-    const Cue cue = s.Score[2] > 0 ? Cue::MatchWon : s.Score[2] < 0 ? Cue::MatchLost : Cue::MatchDrawn;
+    const Cue cue = s.score[2] > 0 ? Cue::MatchWon : s.score[2] < 0 ? Cue::MatchLost : Cue::MatchDrawn;
     m_view.playCue(cue, false, {});
     if (m_mode != GameMode::Online)
-      s.NewRating = NewRating(s.MatchNumber, s.Rating, s.Score[2]);
+      s.newRating = NewRating(s.matchNumber, s.rating, s.score[2]);
     m_view.matchOver();
     return;
   }

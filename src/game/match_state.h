@@ -30,11 +30,11 @@ using PerPlayer = std::array<T, 3>;  // [1], [2]
 
 // The computer player's memory of the cards of the current deal.
 struct CardMemory {
-  std::array<CardCode, DeckSize + 1> KnownCards{};  // slots 1..25
-  int KnownNext = 1;                                // next free slot
-  std::array<CardCode, 17> PlayedCards{};           // slots 1..16
-  int TrickNumber = 1;
-  bool TightDeal = false;
+  std::array<CardCode, DeckSize + 1> knownCards{};  // slots 1..25
+  int knownNext = 1;                                // next free slot
+  std::array<CardCode, 17> playedCards{};           // slots 1..16
+  int trickNumber = 1;
+  bool tightDeal = false;
 };
 
 // Score sheet columns.
@@ -56,36 +56,36 @@ struct ScoreSheet {
 
 struct MatchState {
   // Player and match.
-  std::int32_t MatchNumber = 1;
-  std::int32_t InitialScore = 0;
-  double Rating = 0.0;
-  double NewRating = 0.0;
-  std::uint8_t DealNumber = 1;
-  PerPlayer<std::int32_t> Score{};
-  ScoreSheet Sheet;
-  bool MatchOver = false;
+  std::int32_t matchNumber = 1;
+  std::int32_t initialScore = 0;
+  double rating = 0.0;
+  double newRating = 0.0;
+  std::uint8_t dealNumber = 1;
+  PerPlayer<std::int32_t> score{};
+  ScoreSheet sheet;
+  bool matchOver = false;
 
   // Deal.
   Deck deck;
   PerPlayer<Hand> hand;
   PerPlayer<Hand> savedHand;
-  PerPlayer<std::uint8_t> Bid{0, NoBid, NoBid};
-  PerPlayer<std::uint8_t> Tricks{};
-  Turn TurnMarker = Turn::User;
-  std::uint8_t TrickLeader = 2;
-  CardCode LeadCard = NoCard;
-  CardCode AnswerCard = NoCard;
-  std::uint8_t SixMode = 0;
-  bool DarkHidden = false;
+  PerPlayer<std::uint8_t> bid{0, NoBid, NoBid};
+  PerPlayer<std::uint8_t> tricks{};
+  Turn turn = Turn::User;
+  std::uint8_t trickLeader = 2;
+  CardCode leadCard = NoCard;
+  CardCode answerCard = NoCard;
+  std::uint8_t sixMode = 0;
+  bool darkHidden = false;
   CardMemory memory;
 
-  int cards() const { return CardsForDeal(DealNumber); }
+  int cards() const { return CardsForDeal(dealNumber); }
   // Number of the match within its cycle of 30 (1..30).
   int matchInCycle() const {
-    const int m = MatchNumber % CycleLength;
+    const int m = matchNumber % CycleLength;
     return m == 0 ? CycleLength : m;
   }
-  bool closesCycle() const { return MatchNumber % CycleLength == 0; }
+  bool closesCycle() const { return matchNumber % CycleLength == 0; }
 };
 
 // Copies both hands into the saved hands (after the deal and the bidding).

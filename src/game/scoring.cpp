@@ -14,24 +14,24 @@ int DealScore(int bid, int tricks) {
 }
 
 DealResult ScoreDeal(MatchState& s, bool doubleInDark) {
-  DealResult r{DealScore(s.Bid[1], s.Tricks[1]), DealScore(s.Bid[2], s.Tricks[2])};
-  if (doubleInDark && s.DealNumber == DarkDeal) {
+  DealResult r{DealScore(s.bid[1], s.tricks[1]), DealScore(s.bid[2], s.tricks[2])};
+  if (doubleInDark && s.dealNumber == DarkDeal) {
     r.p1 *= 2;
     r.p2 *= 2;
   }
   const int d = r.p2 - r.p1;
-  s.Score[1] -= d;
-  s.Score[2] += d;
-  if (s.DealNumber >= 1 && s.DealNumber <= DealsPerMatch) {
-    auto& row = s.Sheet.cell[s.DealNumber];
-    row[ColBid2] = s.Bid[2];
-    row[ColTricks2] = s.Tricks[2];
+  s.score[1] -= d;
+  s.score[2] += d;
+  if (s.dealNumber >= 1 && s.dealNumber <= DealsPerMatch) {
+    auto& row = s.sheet.cell[s.dealNumber];
+    row[ColBid2] = s.bid[2];
+    row[ColTricks2] = s.tricks[2];
     row[ColDeal2] = r.p2;
-    row[ColScore2] = s.Score[2];
-    row[ColBid1] = s.Bid[1];
-    row[ColTricks1] = s.Tricks[1];
+    row[ColScore2] = s.score[2];
+    row[ColBid1] = s.bid[1];
+    row[ColTricks1] = s.tricks[1];
     row[ColDeal1] = r.p1;
-    row[ColScore1] = s.Score[1];
+    row[ColScore1] = s.score[1];
   }
   return r;
 }

@@ -165,20 +165,20 @@ ScoreSheetDialog::ScoreSheetDialog(QWidget* parent, bool dark, double scale) : A
 
 QString ScoreSheetDialog::cellText(const game::MatchState& state, int deal, int column) {
   if (deal < 1 || deal > game::DealsPerMatch || column < 1 || column > 8) return {};
-  const int v = state.Sheet.at(deal, column);
+  const int v = state.sheet.at(deal, column);
   return v == game::UnplayedCell ? QString() : QString::number(v);
 }
 
 QStringList ScoreSheetDialog::infoValues(const game::MatchState& s) {
   const QString unknown = QStringLiteral("?");
   return {
-      QString::number(s.MatchNumber),
+      QString::number(s.matchNumber),
       QString::number(s.matchInCycle()),
-      QString::number(s.InitialScore),
-      s.MatchOver ? Signed(s.Score[2]) : unknown,
-      s.MatchOver ? QString::number(s.InitialScore + s.Score[2]) : unknown,
-      Rating(s.Rating),
-      s.MatchOver ? Rating(s.NewRating) : unknown,
+      QString::number(s.initialScore),
+      s.matchOver ? Signed(s.score[2]) : unknown,
+      s.matchOver ? QString::number(s.initialScore + s.score[2]) : unknown,
+      Rating(s.rating),
+      s.matchOver ? Rating(s.newRating) : unknown,
   };
 }
 

@@ -156,7 +156,7 @@ int main(int argc, char* argv[]) {
   QTimer play;
   play.setInterval(20);
   QObject::connect(&play, &QTimer::timeout, [&] {
-    if (playing && window.controller().driver().state().DealNumber < 2) player.step(testing_app::Input::Mouse);
+    if (playing && window.controller().driver().state().dealNumber < 2) player.step(testing_app::Input::Mouse);
   });
   play.start();
   return application.exec();

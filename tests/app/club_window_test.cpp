@@ -143,7 +143,7 @@ void ClubWindowTest::matchUpdatesClubAndHistory() {
   QVERIFY(!f.dialog().isVisible());
   QCOMPARE(f.window->controller().playerName(), QStringLiteral("Anna"));
   QVERIFY(FinishMatch(*f.window));
-  const int score = f.window->controller().driver().state().Score[2];
+  const int score = f.window->controller().driver().state().score[2];
 
   // The club: Anna in row 1 with one match and her score.
   const auto line = records::ReadMember(f.club(), 1);
@@ -186,8 +186,8 @@ void ClubWindowTest::matchUpdatesClubAndHistory() {
   QCOMPARE(f.dialog().messageLine()->text(), QStringLiteral("The incorrect password!"));
   Answer(f.dialog(), {}, QStringLiteral("ab"), {});
   QVERIFY(!f.dialog().isVisible());
-  QCOMPARE(int(f.window->controller().driver().state().MatchNumber), 2);
-  QCOMPARE(int(f.window->controller().driver().state().InitialScore), score);
+  QCOMPARE(int(f.window->controller().driver().state().matchNumber), 2);
+  QCOMPARE(int(f.window->controller().driver().state().initialScore), score);
   QVERIFY(FinishMatch(*f.window));
   QCOMPARE(records::ParseMemberLine(*records::ReadMember(f.club(), 1))->matches, 2);
   QCOMPARE(records::ReadHistoryFile(f.folder(), 1)->size(), std::size_t(2));
@@ -224,7 +224,7 @@ void ClubWindowTest::abandoningRemovesTheMember() {
   Answer(f.dialog(), {}, QString(), {});
   QVERIFY(!f.dialog().isVisible());
   QCOMPARE(f.window->club().memberIndex(), 1);
-  QVERIFY(PlayUntil(*f.window, [&] { return f.window->controller().driver().state().DealNumber == 2; }));
+  QVERIFY(PlayUntil(*f.window, [&] { return f.window->controller().driver().state().dealNumber == 2; }));
   f.window->window().askLeaveTable();
   QVERIFY(f.window->window().openQuestion());
   QTest::mouseClick(f.window->window().openQuestion()->button(QMessageBox::Yes), Qt::LeftButton);
@@ -275,7 +275,7 @@ void ClubWindowTest::gifOfADeal() {
   QTest::mouseClick(f.window->window().menu().newPlayerButton(), Qt::LeftButton);
   Answer(f.dialog(), QStringLiteral("Dina"), {}, {});
   QTRY_VERIFY(f.window->recorder().recording());
-  QVERIFY(PlayUntil(*f.window, [&] { return f.window->controller().driver().state().DealNumber == 2; }));
+  QVERIFY(PlayUntil(*f.window, [&] { return f.window->controller().driver().state().dealNumber == 2; }));
   QTRY_VERIFY_WITH_TIMEOUT(!f.window->recorder().savedGifs().empty(), 10000);
   const std::filesystem::path gif = f.window->recorder().savedGifs().front();
   QCOMPARE(QString::fromStdString(gif.parent_path().filename().string()), QStringLiteral("GIFGame"));
@@ -287,7 +287,7 @@ void ClubWindowTest::gifOfADeal() {
   f.window->window().applyWindowSize(presentation::kFullScreenSize);
   QVERIFY(!settings.recordingOn());
   QVERIFY(!settings.values().SaveGif);
-  QVERIFY(PlayUntil(*f.window, [&] { return f.window->controller().driver().state().DealNumber == 3; }));
+  QVERIFY(PlayUntil(*f.window, [&] { return f.window->controller().driver().state().dealNumber == 3; }));
   f.window->window().applyWindowSize(1);
   QTest::qWait(50);
   QVERIFY(!f.window->recorder().recording());
@@ -363,7 +363,7 @@ void ClubWindowTest::closedCycleEntersTheTopTen() {
   QTest::mouseClick(f.window->window().clubMenu().row(1), Qt::LeftButton);
   Answer(f.dialog(), {}, QString(), {});
   QVERIFY(FinishMatch(*f.window));
-  const int cycle = 900 + f.window->controller().driver().state().Score[2];
+  const int cycle = 900 + f.window->controller().driver().state().score[2];
   const records::ClubLines after = *records::ReadClub(f.club());
   QCOMPARE(after[5], std::string("Rita                ") + QString::number(cycle).rightJustified(6).toStdString());
   QCOMPARE(records::ParseMemberLine(after[0])->generalScore, 0);

@@ -79,10 +79,10 @@ int main(int argc, char** argv) {
   testing_app::AutoPlayer player(w);
   clock.restart();
   bool shotTaken = false;
-  while (!driver.state().MatchOver || driver.phase() != game::Phase::Idle) {
+  while (!driver.state().matchOver || driver.phase() != game::Phase::Idle) {
     if (w.duo().errorBox()) return Fail(w.duo().errorBox()->text().toLocal8Bit().constData());
     if (clock.elapsed() > 240000) return Fail("the match stalled");
-    if (!shotTaken && !shot.isEmpty() && driver.state().DealNumber == 6 && driver.phase() == game::Phase::Play) {
+    if (!shotTaken && !shot.isEmpty() && driver.state().dealNumber == 6 && driver.phase() == game::Phase::Play) {
       w.window().grab().save(shot);
       shotTaken = true;
     }
@@ -90,9 +90,9 @@ int main(int argc, char** argv) {
   }
   const game::MatchState& s = driver.state();
   int deals = 0;
-  for (int deal = 1; deal <= game::DealsPerMatch; ++deal) deals += s.Sheet.played(deal) ? 1 : 0;
+  for (int deal = 1; deal <= game::DealsPerMatch; ++deal) deals += s.sheet.played(deal) ? 1 : 0;
   std::printf("{\"role\": \"%s\", \"deals\": %d, \"match_score\": {\"1\": %d, \"2\": %d}}\n",
-              host ? "host" : "guest", deals, s.Score[1], s.Score[2]);
+              host ? "host" : "guest", deals, s.score[1], s.score[2]);
   QTest::qWait(300);
   if (w.duo().errorBox()) return Fail("a box after the last deal");
   return deals == game::DealsPerMatch ? 0 : 1;

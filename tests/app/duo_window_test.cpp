@@ -180,24 +180,24 @@ void DuoWindowTest::wholeMatchBetweenTwoWindows() {
 
   bool shotMiddle = false;
   QVERIFY(PlayBoth(p, [&] {
-    if (!shotMiddle && hd.state().DealNumber == 8 && hd.phase() == game::Phase::Play &&
+    if (!shotMiddle && hd.state().dealNumber == 8 && hd.phase() == game::Phase::Play &&
         gd.phase() == game::Phase::Play) {
       shotMiddle = true;
       Shot(p.host.get(), "host_table_deal8");
       Shot(p.guest.get(), "guest_table_deal8");
     }
-    return hd.state().MatchOver && gd.state().MatchOver;
+    return hd.state().matchOver && gd.state().matchOver;
   }));
   Shot(p.host.get(), "host_table_end");
   Shot(p.guest.get(), "guest_table_end");
   const game::MatchState& h = hd.state();
   const game::MatchState& g = gd.state();
   for (int deal = 1; deal <= game::DealsPerMatch; ++deal) {
-    QVERIFY(h.Sheet.played(deal));
-    QVERIFY(g.Sheet.played(deal));
+    QVERIFY(h.sheet.played(deal));
+    QVERIFY(g.sheet.played(deal));
   }
-  QCOMPARE(h.Score[1], g.Score[2]);
-  QCOMPARE(h.Score[2], g.Score[1]);
+  QCOMPARE(h.score[1], g.score[2]);
+  QCOMPARE(h.score[2], g.score[1]);
 
   // Both leave by the exit button; the second to leave sees no box.
   QVERIFY(PlayBoth(p, [&] { return hd.phase() == game::Phase::Idle && gd.phase() == game::Phase::Idle; }));
@@ -221,7 +221,7 @@ void DuoWindowTest::peerGoneDuringDealFive() {
   Pair p;
   QVERIFY(Connect(p));
   const game::MatchDriver& hd = p.host->controller().driver();
-  QVERIFY(PlayBoth(p, [&] { return hd.state().DealNumber == 5 && hd.phase() == game::Phase::Bidding; }));
+  QVERIFY(PlayBoth(p, [&] { return hd.state().dealNumber == 5 && hd.phase() == game::Phase::Bidding; }));
   // The guest's program goes away.
   p.guest.reset();
   QTRY_VERIFY(p.host->duo().errorBox() != nullptr);

@@ -83,8 +83,8 @@ void MatchTest::wholeMatchByMouseAndKeys() {
   while (!(d.phase() == game::Phase::MatchOver && !c.scoreSheet()->isVisible())) {
     QVERIFY2(clock.elapsed() < 60000, "the match stalled");
     const game::MatchState& s = d.state();
-    if (s.DealNumber != deal && d.phase() == game::Phase::Bidding) {
-      deal = s.DealNumber;
+    if (s.dealNumber != deal && d.phase() == game::Phase::Bidding) {
+      deal = s.dealNumber;
       QCOMPARE(table.hand(2).size(), std::size_t(game::CardsForDeal(deal)));
       QCOMPARE(table.hand(1).size(), std::size_t(game::CardsForDeal(deal)));
       QVERIFY(!table.handOpen(1));
@@ -97,7 +97,7 @@ void MatchTest::wholeMatchByMouseAndKeys() {
     if (deal == 9 && d.phase() == game::Phase::Play) {
       QVERIFY(table.handOpen(2));
       QCOMPARE(table.speechText(1).isEmpty(), false);
-      QCOMPARE(int(s.Bid[1]), 3);
+      QCOMPARE(int(s.bid[1]), 3);
       sawDarkOpen = true;
     }
     if (d.phase() == game::Phase::MatchOver && c.scoreSheet()->isVisible()) sawSheetAtEnd = true;
@@ -108,14 +108,14 @@ void MatchTest::wholeMatchByMouseAndKeys() {
   QVERIFY(sawSheetAtEnd);
 
   const game::MatchState& s = d.state();
-  QCOMPARE(int(s.DealNumber), 17);
-  QVERIFY(s.MatchOver);
-  for (int dl = 1; dl <= 16; ++dl) QVERIFY(s.Sheet.played(dl));
-  QCOMPARE(s.Score[1], -s.Score[2]);
+  QCOMPARE(int(s.dealNumber), 17);
+  QVERIFY(s.matchOver);
+  for (int dl = 1; dl <= 16; ++dl) QVERIFY(s.sheet.played(dl));
+  QCOMPARE(s.score[1], -s.score[2]);
   QCOMPARE(c.scoreSheet()->shownInfo(3) == QStringLiteral("?"), false);
   // Sixteen shuffles, and the result sound at the end.
   QCOMPARE(std::count(c.cueLog().begin(), c.cueLog().end(), std::string("WTasoKo")), 16L);
-  const char* result = s.Score[2] > 0 ? "WKoGood" : s.Score[2] < 0 ? "WKoBads" : "WOpenFo";
+  const char* result = s.score[2] > 0 ? "WKoGood" : s.score[2] < 0 ? "WKoBads" : "WOpenFo";
   QVERIFY(std::find(c.cueLog().begin(), c.cueLog().end(), std::string(result)) != c.cueLog().end());
   QVERIFY(!table.actionButton()->isEnabled());
   QVERIFY(table.exitButton()->isEnabled());
@@ -131,7 +131,7 @@ void MatchTest::wholeMatchByMouseAndKeys() {
   QTest::keyClick(w->window().menu().newPlayerButton(), Qt::Key_Return);
   QTRY_VERIFY(w->club().passwordDialog() && w->club().passwordDialog()->isVisible());
   QTest::keyClick(w->club().passwordDialog(), Qt::Key_Return);
-  QCOMPARE(d.state().DealNumber, std::uint8_t(1));
+  QCOMPARE(d.state().dealNumber, std::uint8_t(1));
   QVERIFY(table.isVisible());
 }
 
@@ -151,7 +151,7 @@ void MatchTest::refusedClicksChangeNothing() {
     QTest::mouseClick(w->window().table().actionButton(), Qt::LeftButton);
     QVERIFY(PlayUntil(*w, [&] { return d.playerToPlay() == 2 && !d.busy(); }));
     const game::MatchState& s = d.state();
-    QVERIFY(!s.LeadCard.isEmpty());
+    QVERIFY(!s.leadCard.isEmpty());
     int illegal = 0;
     for (int slot = 1; slot <= s.hand[2].count; ++slot)
       if (!d.userMayPlay(slot)) illegal = slot;
@@ -162,7 +162,7 @@ void MatchTest::refusedClicksChangeNothing() {
     QTest::mouseClick(&w->window().table(), Qt::LeftButton, {}, AutoPlayer(*w).cardPoint(illegal));
     QCOMPARE(c.cueLog().back(), std::string("WWrongs"));
     QCOMPARE(s.hand[2].card, hand.card);
-    QCOMPARE(s.AnswerCard, game::NoCard);
+    QCOMPARE(s.answerCard, game::NoCard);
     QCOMPARE(w->window().table().hand(2), shown);
     QCOMPARE(w->window().table().tableCard(2), game::NoCard);
     QVERIFY(d.userMayPlay());
@@ -172,7 +172,7 @@ void MatchTest::refusedClicksChangeNothing() {
     QCOMPARE(w->window().table().focusedSlot(), illegal);
     QTest::keyClick(&w->window().table(), Qt::Key_Space);
     QCOMPARE(c.cueLog().back(), std::string("WWrongs"));
-    QCOMPARE(s.AnswerCard, game::NoCard);
+    QCOMPARE(s.answerCard, game::NoCard);
     // Off the cards nothing happens at all.
     const std::size_t cues = c.cueLog().size();
     QTest::mouseClick(&w->window().table(), Qt::LeftButton, {}, QPoint(20, 20));
@@ -180,7 +180,7 @@ void MatchTest::refusedClicksChangeNothing() {
     QCOMPARE(c.cueLog().size(), cues);
     // A legal card is still taken afterwards.
     QTest::mouseClick(&w->window().table(), Qt::LeftButton, {}, AutoPlayer(*w).cardPoint(AutoPlayer(*w).firstLegalSlot()));
-    QCOMPARE(s.AnswerCard.isEmpty(), false);
+    QCOMPARE(s.answerCard.isEmpty(), false);
     return;
   }
   QFAIL("no deal with a refused answer found");
@@ -205,7 +205,7 @@ void MatchTest::sixIsDeclaredBeforeTheCardReachesTheTable() {
   QCOMPARE(c.cueLog().back(), std::string("WOpenFo"));
   // Nothing reaches the table before the answer, and the table refuses
   // another card meanwhile.
-  QCOMPARE(d.state().LeadCard, game::NoCard);
+  QCOMPARE(d.state().leadCard, game::NoCard);
   QCOMPARE(w->window().table().tableCard(2), game::NoCard);
   QCOMPARE(w->window().table().hand(2).size(), std::size_t(1));
   QVERIFY(!c.sixDialog()->close());
@@ -213,7 +213,7 @@ void MatchTest::sixIsDeclaredBeforeTheCardReachesTheTable() {
   QVERIFY(c.sixDialog()->isVisible());
   QTest::mouseClick(c.sixDialog()->trumpButton(), Qt::LeftButton);
   QVERIFY(!c.sixDialog()->isVisible());
-  QCOMPARE(d.state().SixMode, std::uint8_t(game::SixAsGreatestTrump));
+  QCOMPARE(d.state().sixMode, std::uint8_t(game::SixAsGreatestTrump));
   QCOMPARE(w->window().table().speechText(2), words::Text(words::SpeechGreatestTrump));
   QTRY_VERIFY(w->window().table().tableCard(2).isSix());
   QCOMPARE(w->window().table().hand(2).size(), std::size_t(0));
@@ -225,7 +225,7 @@ void MatchTest::popupScoreSheetShowsUnknowns() {
   StartFromMenu(*w);
   app::MatchController& c = w->controller();
   const game::MatchDriver& d = c.driver();
-  QVERIFY(PlayUntil(*w, [&] { return d.state().DealNumber == 3 && d.phase() == game::Phase::Bidding &&
+  QVERIFY(PlayUntil(*w, [&] { return d.state().dealNumber == 3 && d.phase() == game::Phase::Bidding &&
                                      c.bidDialog()->isVisible(); }));
   QVERIFY(w->window().popupActions().score->isEnabled());
   QVERIFY(w->window().popupActions().quit->isEnabled());
@@ -237,14 +237,14 @@ void MatchTest::popupScoreSheetShowsUnknowns() {
   QCOMPARE(c.scoreSheet()->shownInfo(3), QStringLiteral("?"));
   QCOMPARE(c.scoreSheet()->shownInfo(4), QStringLiteral("?"));
   QCOMPARE(c.scoreSheet()->shownInfo(6), QStringLiteral("?"));
-  QVERIFY(d.state().Sheet.played(2));
-  QVERIFY(!d.state().Sheet.played(3));
+  QVERIFY(d.state().sheet.played(2));
+  QVERIFY(!d.state().sheet.played(3));
   QCOMPARE(presentation::ScoreSheetDialog::cellText(d.state(), 3, game::ColBid2), QString());
   QCOMPARE(presentation::ScoreSheetDialog::cellText(d.state(), 1, game::ColBid2), QStringLiteral("1"));
   // The game goes on behind it.
   QTest::keyClick(c.scoreSheet(), Qt::Key_Return);
   QVERIFY(!c.scoreSheet()->isVisible());
-  QVERIFY(PlayUntil(*w, [&] { return d.state().DealNumber == 4; }));
+  QVERIFY(PlayUntil(*w, [&] { return d.state().dealNumber == 4; }));
 }
 
 void MatchTest::leavingAndClosingDuringAMatchAsk() {
@@ -252,7 +252,7 @@ void MatchTest::leavingAndClosingDuringAMatchAsk() {
   StartFromMenu(*w);
   app::MatchController& c = w->controller();
   const game::MatchDriver& d = c.driver();
-  QVERIFY(PlayUntil(*w, [&] { return d.state().DealNumber == 2 && d.phase() == game::Phase::Play; }));
+  QVERIFY(PlayUntil(*w, [&] { return d.state().dealNumber == 2 && d.phase() == game::Phase::Play; }));
 
   w->window().popupActions().quit->trigger();
   QMessageBox* box = w->window().openQuestion();
@@ -298,7 +298,7 @@ void MatchTest::windowSizeFallsBackToTheScreen() {
     QCOMPARE(w->window().table().cards().metrics().width, presentation::CardMetricsFor(w->window().scale().k).width);
   }
   // The match goes on at the new size.
-  QVERIFY(PlayUntil(*w, [&] { return w->controller().driver().state().DealNumber == 2; }));
+  QVERIFY(PlayUntil(*w, [&] { return w->controller().driver().state().dealNumber == 2; }));
 }
 
 QTEST_MAIN(MatchTest)

@@ -64,7 +64,7 @@ int main(int argc, char* argv[]) {
     }
     auto& c = window.controller();
     const auto& d = c.driver();
-    const int deal = d.state().DealNumber;
+    const int deal = d.state().dealNumber;
     if (!taken.count(QStringLiteral("a_menu"))) {
       due(QStringLiteral("a_menu"));
       return;

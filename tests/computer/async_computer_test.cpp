@@ -59,7 +59,7 @@ TEST(AsyncComputer, BidsArriveOnTheCallersThread) {
   EXPECT_FALSE(computer.pending());
 
   game::MatchState s = testing_deals::Dealt(4, 2);
-  s.Bid[2] = 1;
+  s.bid[2] = 1;
   computer.requestBid(s, true);
   ASSERT_TRUE(spinUntil([&] { return bids.size() == 2; }));
   EXPECT_EQ(bids[1], ChooseClassicBid(s.hand[1], 4, true, 1));
@@ -70,9 +70,9 @@ TEST(AsyncComputer, CardMatchesTheSynchronousChoice) {
   AsyncComputer computer;
   computer.setRandomSeed(42);
   game::MatchState s = testing_deals::Dealt(6, 3);
-  s.Bid[1] = 2;
-  s.Bid[2] = 3;
-  s.TurnMarker = game::Turn::Opponent;
+  s.bid[1] = 2;
+  s.bid[2] = 3;
+  s.turn = game::Turn::Opponent;
 
   game::CardCode card;
   int sixMode = -1;
@@ -93,11 +93,11 @@ TEST(AsyncComputer, CardMatchesTheSynchronousChoice) {
   game::SeededRandom random(42);
   const game::CardCode expected = ChooseClassicCard(copy, random);
   EXPECT_EQ(card, expected);
-  EXPECT_EQ(sixMode, copy.SixMode);
+  EXPECT_EQ(sixMode, copy.sixMode);
   EXPECT_EQ(lastPercent, 100);
   EXPECT_GT(progressSignals, 0);
   // The caller's state is left alone.
-  EXPECT_FALSE(s.memory.TightDeal);
+  EXPECT_FALSE(s.memory.tightDeal);
 }
 
 // The strong level answers through the same signals, with what the
@@ -117,22 +117,22 @@ TEST(AsyncComputer, StrongLevelMatchesTheSynchronousChoice) {
   });
 
   game::MatchState b = testing_deals::Dealt(5, 8);
-  b.Bid[2] = 1;
+  b.bid[2] = 1;
   computer.requestBid(b, true);
   ASSERT_TRUE(spinUntil([&] { return bids.size() == 1; }));
   game::SeededRandom bidRandom(9);
   EXPECT_EQ(bids[0], ChooseStrongBid(b, true, bidRandom));
 
   game::MatchState s = testing_deals::Dealt(7, 3);
-  s.Bid[1] = 3;
-  s.Bid[2] = 2;
-  s.TurnMarker = game::Turn::Opponent;
+  s.bid[1] = 3;
+  s.bid[2] = 2;
+  s.turn = game::Turn::Opponent;
   computer.requestCard(s);
   ASSERT_TRUE(spinUntil([&] { return sixMode != -1; }));
   game::MatchState copy = s;
   game::SeededRandom random(9);
   EXPECT_EQ(card, ChooseStrongCard(copy, random));
-  EXPECT_EQ(sixMode, copy.SixMode);
+  EXPECT_EQ(sixMode, copy.sixMode);
 }
 
 TEST(AsyncComputer, CancelledOrSupersededAnswersNeverArrive) {
@@ -146,8 +146,8 @@ TEST(AsyncComputer, CancelledOrSupersededAnswersNeverArrive) {
                    [&](game::CardCode c, int) { cards.push_back(c); });
 
   game::MatchState s = testing_deals::Dealt(8, 4);
-  s.Bid[1] = s.Bid[2] = 3;
-  s.TurnMarker = game::Turn::Opponent;
+  s.bid[1] = s.bid[2] = 3;
+  s.turn = game::Turn::Opponent;
   computer.requestCard(s);
   computer.cancel();
   EXPECT_FALSE(computer.pending());
@@ -168,8 +168,8 @@ TEST(AsyncComputer, CancelledOrSupersededAnswersNeverArrive) {
 TEST(AsyncComputer, CanBeDestroyedWhileWorking) {
   app();
   game::MatchState s = testing_deals::Dealt(8, 6);
-  s.Bid[1] = s.Bid[2] = 2;
-  s.TurnMarker = game::Turn::Opponent;
+  s.bid[1] = s.bid[2] = 2;
+  s.turn = game::Turn::Opponent;
 
   QObject receiver;
   int signalsAfterRequest = 0;
@@ -198,7 +198,7 @@ TEST(AsyncComputer, CanBeDestroyedWhileWorking) {
   game::MatchState copy = s;
   game::SeededRandom random(11);
   EXPECT_EQ(card, ChooseClassicCard(copy, random));
-  EXPECT_EQ(sixMode, copy.SixMode);
+  EXPECT_EQ(sixMode, copy.sixMode);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ namespace {
 
 std::vector<std::string> knownList(const game::CardMemory& m) {
   std::vector<std::string> out;
-  for (int i = 1; i < m.KnownNext; ++i) out.push_back(m.KnownCards[i].utf8());
+  for (int i = 1; i < m.knownNext; ++i) out.push_back(m.knownCards[i].utf8());
   return out;
 }
 
@@ -37,29 +37,29 @@ game::MatchState dealt(const char* computer) {
 
 TEST(CardMemory, ResetKnowsTheComputersCardsInSlotOrder) {
   game::MatchState s = dealt("9к Тк Дч 9б 6к");
-  s.memory.PlayedCards[3] = C("Тб");  // left over from another deal
-  s.memory.TrickNumber = 5;
+  s.memory.playedCards[3] = C("Тб");  // left over from another deal
+  s.memory.trickNumber = 5;
   ResetCardMemory(s);
   EXPECT_EQ(knownList(s.memory), words("9к Тк Дч 9б 6к"));
-  EXPECT_EQ(s.memory.TrickNumber, 1);
-  for (int i = 1; i <= 16; ++i) EXPECT_TRUE(s.memory.PlayedCards[i].isEmpty());
-  for (int i = 6; i <= 25; ++i) EXPECT_TRUE(s.memory.KnownCards[i].isEmpty());
+  EXPECT_EQ(s.memory.trickNumber, 1);
+  for (int i = 1; i <= 16; ++i) EXPECT_TRUE(s.memory.playedCards[i].isEmpty());
+  for (int i = 6; i <= 25; ++i) EXPECT_TRUE(s.memory.knownCards[i].isEmpty());
 }
 
 TEST(CardMemory, TricksAreStoredInOrderAndCardsKnownOnce) {
   game::MatchState s = dealt("9к Тк Дч");
-  s.TurnMarker = game::Turn::User;  // the user leads: nothing is inferred
-  s.LeadCard = C("Кк");
-  s.AnswerCard = C("Тк");
+  s.turn = game::Turn::User;  // the user leads: nothing is inferred
+  s.leadCard = C("Кк");
+  s.answerCard = C("Тк");
   RecordTrick(s, game::SixAsSix);
-  s.LeadCard = C("Дп");
-  s.AnswerCard = C("9к");
+  s.leadCard = C("Дп");
+  s.answerCard = C("9к");
   RecordTrick(s, game::SixAsSix);
-  EXPECT_EQ(s.memory.TrickNumber, 3);
-  EXPECT_EQ(s.memory.PlayedCards[1], C("Кк"));
-  EXPECT_EQ(s.memory.PlayedCards[2], C("Тк"));
-  EXPECT_EQ(s.memory.PlayedCards[3], C("Дп"));
-  EXPECT_EQ(s.memory.PlayedCards[4], C("9к"));
+  EXPECT_EQ(s.memory.trickNumber, 3);
+  EXPECT_EQ(s.memory.playedCards[1], C("Кк"));
+  EXPECT_EQ(s.memory.playedCards[2], C("Тк"));
+  EXPECT_EQ(s.memory.playedCards[3], C("Дп"));
+  EXPECT_EQ(s.memory.playedCards[4], C("9к"));
   EXPECT_EQ(knownList(s.memory), words("9к Тк Дч Кк Дп"));
   EXPECT_TRUE(IsPlayedCard(s.memory, C("Дп")));
   EXPECT_FALSE(IsPlayedCard(s.memory, C("Дч")));
@@ -72,11 +72,11 @@ TEST(CardMemory, TricksAreStoredInOrderAndCardsKnownOnce) {
 
 TEST(CardMemory, ANinthTrickIsNotWrittenPastTheTable) {
   game::MatchState s = dealt("9к");
-  s.memory.TrickNumber = 9;
-  s.LeadCard = C("Тк");
-  s.AnswerCard = C("Кк");
+  s.memory.trickNumber = 9;
+  s.leadCard = C("Тк");
+  s.answerCard = C("Кк");
   RecordTrick(s, 0);
-  EXPECT_EQ(s.memory.TrickNumber, 9);
+  EXPECT_EQ(s.memory.trickNumber, 9);
   EXPECT_TRUE(IsKnownCard(s.memory, C("Тк")));
 }
 
@@ -96,9 +96,9 @@ class InferenceTable : public ::testing::TestWithParam<Inference> {};
 TEST_P(InferenceTable, TheAnswerToTheComputersLeadRulesCardsOut) {
   const Inference& c = GetParam();
   game::MatchState s = dealt("9к");
-  s.TurnMarker = game::Turn::Opponent;
-  s.LeadCard = C(c.lead);
-  s.AnswerCard = C(c.reply);
+  s.turn = game::Turn::Opponent;
+  s.leadCard = C(c.lead);
+  s.answerCard = C(c.reply);
   RecordTrick(s, c.mode);
   std::vector<std::string> expected = words(std::string("9к ") + c.lead + " " + c.reply);
   for (const std::string& w : words(c.added))
@@ -134,9 +134,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CardMemory, TheUsersOwnLeadTellsNothing) {
   game::MatchState s = dealt("9к");
-  s.TurnMarker = game::Turn::User;
-  s.LeadCard = C("9ч");
-  s.AnswerCard = C("Кп");  // the computer discards
+  s.turn = game::Turn::User;
+  s.leadCard = C("9ч");
+  s.answerCard = C("Кп");  // the computer discards
   RecordTrick(s, 0);
   EXPECT_EQ(knownList(s.memory), words("9к 9ч Кп"));
 }

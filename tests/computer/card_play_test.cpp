@@ -19,20 +19,20 @@ namespace {
 game::MatchState table(const char* computer, const char* user, int bidC, int bidH,
                        const char* lead = "", int leadMode = 0, int deal = 8) {
   game::MatchState s;
-  s.DealNumber = static_cast<std::uint8_t>(deal);
+  s.dealNumber = static_cast<std::uint8_t>(deal);
   s.hand[1] = H(computer);
   s.hand[2] = H(user);
   game::SortHand(s.hand[1]);
   game::SortHand(s.hand[2]);
   ResetCardMemory(s);
-  s.Bid[1] = static_cast<std::uint8_t>(bidC);
-  s.Bid[2] = static_cast<std::uint8_t>(bidH);
-  s.TurnMarker = game::Turn::Opponent;
+  s.bid[1] = static_cast<std::uint8_t>(bidC);
+  s.bid[2] = static_cast<std::uint8_t>(bidH);
+  s.turn = game::Turn::Opponent;
   if (*lead) {
-    s.TurnMarker = game::Turn::User;
-    s.LeadCard = C(lead);
-    s.SixMode = static_cast<std::uint8_t>(leadMode);
-    game::RemoveCard(s.hand[2], s.LeadCard);
+    s.turn = game::Turn::User;
+    s.leadCard = C(lead);
+    s.sixMode = static_cast<std::uint8_t>(leadMode);
+    game::RemoveCard(s.hand[2], s.leadCard);
     game::SortHand(s.hand[2]);
   }
   return s;
@@ -71,13 +71,13 @@ TEST(CardPlay, TheLastSixIsDeclaredByTheBetterOutcome) {
   };
   for (const Case& c : cases) {
     game::MatchState s = table("6к", "9ч", c.bidC, c.bidH, "", 0, 1);
-    s.Tricks[1] = static_cast<std::uint8_t>(c.tricksC);
-    s.Tricks[2] = static_cast<std::uint8_t>(c.tricksH);
-    s.SixMode = 7;
+    s.tricks[1] = static_cast<std::uint8_t>(c.tricksC);
+    s.tricks[2] = static_cast<std::uint8_t>(c.tricksH);
+    s.sixMode = 7;
     game::SeededRandom random(1);
     Counted progress;
     EXPECT_EQ(ChooseClassicCard(s, random, progress.fn()), C("6к"));
-    EXPECT_EQ(s.SixMode, c.mode);
+    EXPECT_EQ(s.sixMode, c.mode);
     EXPECT_EQ(progress.calls, 0);  // no search
   }
 }
@@ -89,15 +89,15 @@ TEST(CardPlay, SampleCountsFollowTheHand) {
   // Deal 8: the first move searches 5 samples, two cards left 130.
   game::SeededRandom deal(3);
   game::MatchState s;
-  s.DealNumber = 8;
+  s.dealNumber = 8;
   game::ShuffleDeck(s.deck, deal);
   game::DealCards(s.deck, 8, s.hand[1], s.hand[2]);
   game::SortHand(s.hand[1]);
   game::SortHand(s.hand[2]);
   ResetCardMemory(s);
-  s.Bid[1] = 3;
-  s.Bid[2] = 4;
-  s.TurnMarker = game::Turn::Opponent;
+  s.bid[1] = 3;
+  s.bid[2] = 4;
+  s.turn = game::Turn::Opponent;
   for (SolverKind kind : {SolverKind::Fast, SolverKind::Reference}) {
     game::MatchState copy = s;
     game::SeededRandom random(4);
@@ -139,17 +139,17 @@ TEST(CardPlay, TheSixAnsweringALeadIsTheGreatestTrump) {
   // last heart.
   game::MatchState s = table("9п 6к", "Тч 9ч", 2, 0, "Тч");
   knowAllBut(s, "Тч 9ч");
-  s.SixMode = game::SixAsSix;  // left from an earlier trick
+  s.sixMode = game::SixAsSix;  // left from an earlier trick
   game::SeededRandom random(1);
   EXPECT_EQ(ChooseClassicCard(s, random), C("6к"));
-  EXPECT_EQ(s.SixMode, game::SixAsGreatestTrump);
+  EXPECT_EQ(s.sixMode, game::SixAsGreatestTrump);
 }
 
 TEST(CardPlay, SamplesRespectWhatTheUsersAnswersShowed) {
   game::MatchState s = table("9ч Кк", "Тп 9п 1п", 0, 0, "", 0, 3);
-  s.TurnMarker = game::Turn::Opponent;
-  s.LeadCard = C("9ч");
-  s.AnswerCard = C("Тп");
+  s.turn = game::Turn::Opponent;
+  s.leadCard = C("9ч");
+  s.answerCard = C("Тп");
   RecordTrick(s, 0);
   game::CardCode pool[game::DeckSize];
   const int size = UnseenPool(s.memory, pool);
@@ -181,20 +181,20 @@ TEST(CardPlay, AMemoryThatLeavesTooFewUnseenCardsFallsBack) {
   for (int n = 1; n <= game::DeckSize; ++n) AddKnownCard(s.memory, game::CardOfNumber(n));
   game::SeededRandom random(1);
   int mode = 0;
-  s.memory.TightDeal = ComputeTightDeal(3, 1, 1);
+  s.memory.tightDeal = ComputeTightDeal(3, 1, 1);
   const game::CardCode expected = FallbackLead(s.hand[1], s.memory, mode);
   EXPECT_EQ(ChooseClassicCard(s, random), expected);
 }
 
 TEST(CardPlay, TightDealIsSetFromTheBids) {
   game::MatchState s = table("Тч Кп 9к", "Тп 9п 1п", 2, 1, "", 0, 3);
-  s.memory.TightDeal = false;
+  s.memory.tightDeal = false;
   game::SeededRandom random(1);
   ChooseClassicCard(s, random);
-  EXPECT_TRUE(s.memory.TightDeal);
-  s.Bid[1] = 0;
+  EXPECT_TRUE(s.memory.tightDeal);
+  s.bid[1] = 0;
   ChooseClassicCard(s, random);
-  EXPECT_FALSE(s.memory.TightDeal);
+  EXPECT_FALSE(s.memory.tightDeal);
 }
 
 TEST(CardPlay, TheUsersLedCardBecomesKnown) {
@@ -212,20 +212,20 @@ TEST(CardPlay, ReferenceAndFastDecideAlike) {
   for (int deal = 11; deal <= 16; ++deal) {
     for (int round = 0; round < 10; ++round) {
       game::MatchState s;
-      s.DealNumber = static_cast<std::uint8_t>(deal);
+      s.dealNumber = static_cast<std::uint8_t>(deal);
       const int n = s.cards();
       game::ShuffleDeck(s.deck, deals);
       game::DealCards(s.deck, deal, s.hand[1], s.hand[2]);
       game::SortHand(s.hand[1]);
       game::SortHand(s.hand[2]);
       ResetCardMemory(s);
-      s.Bid[2] = static_cast<std::uint8_t>(ChooseClassicBid(s.hand[2], n, false, 10));
-      s.Bid[1] = static_cast<std::uint8_t>(ChooseClassicBid(s.hand[1], n, true, s.Bid[2]));
-      s.TurnMarker = round % 2 ? game::Turn::Opponent : game::Turn::User;
+      s.bid[2] = static_cast<std::uint8_t>(ChooseClassicBid(s.hand[2], n, false, 10));
+      s.bid[1] = static_cast<std::uint8_t>(ChooseClassicBid(s.hand[1], n, true, s.bid[2]));
+      s.turn = round % 2 ? game::Turn::Opponent : game::Turn::User;
       // Play the deal out: the computer by both solvers, the user by its
       // first legal card.
       while (s.hand[1].count > 0) {
-        const int leader = game::TurnPlayer(s.TurnMarker);
+        const int leader = game::TurnPlayer(s.turn);
         for (int step = 0; step < 2; ++step) {
           const int player = step == 0 ? leader : 3 - leader;
           game::CardCode card;
@@ -234,33 +234,33 @@ TEST(CardPlay, ReferenceAndFastDecideAlike) {
             game::SeededRandom ra(deal * 100 + round), rb(deal * 100 + round);
             card = ChooseClassicCard(a, ra, {}, SolverKind::Fast);
             ASSERT_EQ(ChooseClassicCard(b, rb, {}, SolverKind::Reference), card);
-            ASSERT_EQ(a.SixMode, b.SixMode);
+            ASSERT_EQ(a.sixMode, b.sixMode);
             ++decisions;
             s.memory = a.memory;
-            if (card.isSix()) s.SixMode = a.SixMode;
+            if (card.isSix()) s.sixMode = a.sixMode;
           } else {
             for (int i = 1; i <= s.hand[2].count; ++i) {
               card = s.hand[2].card[i];
-              if (step == 0 || game::CheckAnswer(s.hand[2], i, s.LeadCard, s.SixMode) ==
+              if (step == 0 || game::CheckAnswer(s.hand[2], i, s.leadCard, s.sixMode) ==
                                    game::AnswerLegal)
                 break;
             }
-            if (card.isSix()) s.SixMode = static_cast<std::uint8_t>(round % 2);
+            if (card.isSix()) s.sixMode = static_cast<std::uint8_t>(round % 2);
           }
           ASSERT_TRUE(s.hand[player].holds(card));
           if (step == 1) {
-            ASSERT_EQ(game::CheckAnswer(s.hand[player], s.LeadCard, s.SixMode, card),
+            ASSERT_EQ(game::CheckAnswer(s.hand[player], s.leadCard, s.sixMode, card),
                       game::AnswerLegal);
           }
-          (step == 0 ? s.LeadCard : s.AnswerCard) = card;
+          (step == 0 ? s.leadCard : s.answerCard) = card;
           game::RemoveCard(s.hand[player], card);
           game::SortHand(s.hand[player]);
         }
-        RecordTrick(s, s.SixMode);
-        const int winner = game::TrickWinner(leader, s.LeadCard, s.AnswerCard, s.SixMode);
-        ++s.Tricks[winner];
-        s.TurnMarker = game::TurnOf(winner);
-        s.LeadCard = s.AnswerCard = game::NoCard;
+        RecordTrick(s, s.sixMode);
+        const int winner = game::TrickWinner(leader, s.leadCard, s.answerCard, s.sixMode);
+        ++s.tricks[winner];
+        s.turn = game::TurnOf(winner);
+        s.leadCard = s.answerCard = game::NoCard;
       }
     }
   }

@@ -18,8 +18,8 @@ game::CardMemory playedMemory(const char* played, bool tight) {
   game::CardMemory m;
   std::istringstream in(played);
   int slot = 1;
-  for (std::string w; in >> w;) m.PlayedCards[slot++] = C(w);
-  m.TightDeal = tight;
+  for (std::string w; in >> w;) m.playedCards[slot++] = C(w);
+  m.tightDeal = tight;
   return m;
 }
 
@@ -131,8 +131,8 @@ TEST(Fallback, AlwaysPlaysAHeldLegalCard) {
     game::SortHand(mine);
     game::CardMemory memory;
     for (int i = 2 * n + 1, slot = 1; i <= game::DeckSize && slot <= 16; ++i)
-      if (random.uniform(0, 1)) memory.PlayedCards[slot++] = deck.card[i];
-    memory.TightDeal = random.uniform(0, 1);
+      if (random.uniform(0, 1)) memory.playedCards[slot++] = deck.card[i];
+    memory.tightDeal = random.uniform(0, 1);
 
     int mode = -1;
     const game::CardCode lead = FallbackLead(mine, memory, mode);

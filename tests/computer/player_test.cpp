@@ -55,30 +55,30 @@ TEST(Levels, ArenaEnginesAreTheLevelsAndItsOwn) {
 // state itself with the given memory.
 TEST(Levels, SeatViewMirrorsTheSides) {
   game::MatchState s = testing_deals::Dealt(6, 5);
-  s.Bid = {0, 2, 4};
-  s.Tricks = {0, 1, 3};
-  s.Score = {0, -40, 25};
-  s.TurnMarker = game::Turn::Opponent;
-  s.TrickLeader = 1;
+  s.bid = {0, 2, 4};
+  s.tricks = {0, 1, 3};
+  s.score = {0, -40, 25};
+  s.turn = game::Turn::Opponent;
+  s.trickLeader = 1;
   game::CardMemory memory;
-  memory.TrickNumber = 5;
+  memory.trickNumber = 5;
 
   const game::MatchState one = SeatView(s, 1, memory);
   EXPECT_EQ(one.hand[1].card, s.hand[1].card);
-  EXPECT_EQ(one.Bid, s.Bid);
-  EXPECT_EQ(one.memory.TrickNumber, 5);
+  EXPECT_EQ(one.bid, s.bid);
+  EXPECT_EQ(one.memory.trickNumber, 5);
 
   const game::MatchState two = SeatView(s, 2, memory);
   EXPECT_EQ(two.hand[1].card, s.hand[2].card);
   EXPECT_EQ(two.hand[2].card, s.hand[1].card);
-  EXPECT_EQ(two.Bid[1], 4);
-  EXPECT_EQ(two.Bid[2], 2);
-  EXPECT_EQ(two.Tricks[1], 3);
-  EXPECT_EQ(two.Score[1], 25);
-  EXPECT_EQ(two.TurnMarker, game::Turn::User);
-  EXPECT_EQ(two.TrickLeader, 2);
-  EXPECT_EQ(two.DealNumber, s.DealNumber);
-  EXPECT_EQ(two.memory.TrickNumber, 5);
+  EXPECT_EQ(two.bid[1], 4);
+  EXPECT_EQ(two.bid[2], 2);
+  EXPECT_EQ(two.tricks[1], 3);
+  EXPECT_EQ(two.score[1], 25);
+  EXPECT_EQ(two.turn, game::Turn::User);
+  EXPECT_EQ(two.trickLeader, 2);
+  EXPECT_EQ(two.dealNumber, s.dealNumber);
+  EXPECT_EQ(two.memory.trickNumber, 5);
 }
 
 // Every level of the computer plays a whole match through the one interface

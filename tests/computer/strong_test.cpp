@@ -22,13 +22,13 @@ namespace {
 // The user leads the first card of its hand (the computer answers), or the
 // computer leads.
 void startPlay(game::MatchState& s, int bidC, int bidH, bool userLeads) {
-  s.Bid[1] = static_cast<std::uint8_t>(bidC);
-  s.Bid[2] = static_cast<std::uint8_t>(bidH);
-  s.TurnMarker = userLeads ? game::Turn::User : game::Turn::Opponent;
+  s.bid[1] = static_cast<std::uint8_t>(bidC);
+  s.bid[2] = static_cast<std::uint8_t>(bidH);
+  s.turn = userLeads ? game::Turn::User : game::Turn::Opponent;
   if (userLeads) {
-    s.LeadCard = s.hand[2].card[1];
-    s.SixMode = game::SixAsGreatestTrump;
-    game::RemoveCard(s.hand[2], s.LeadCard);
+    s.leadCard = s.hand[2].card[1];
+    s.sixMode = game::SixAsGreatestTrump;
+    game::RemoveCard(s.hand[2], s.leadCard);
     game::SortHand(s.hand[2]);
   }
 }
@@ -45,7 +45,7 @@ TEST(StrongBid, StaysWithinTheCardsDealt) {
     const int n = game::CardsForDeal(deal);
     for (bool second : {false, true}) {
       game::MatchState s = Dealt(deal, 100 + deal);
-      if (second) s.Bid[2] = static_cast<std::uint8_t>(deal % (n + 1));
+      if (second) s.bid[2] = static_cast<std::uint8_t>(deal % (n + 1));
       game::SeededRandom random(deal);
       const int bid = ChooseStrongBid(s, second, random);
       EXPECT_GE(bid, 0) << deal;
@@ -61,7 +61,7 @@ TEST(StrongBid, DarkDealIgnoresTheHand) {
     int bids[3];
     for (int k = 0; k < 3; ++k) {
       game::MatchState s = Dealt(game::DarkDeal, 40 + k);
-      if (second) s.Bid[2] = 4;
+      if (second) s.bid[2] = 4;
       game::SeededRandom random(3);
       bids[k] = ChooseStrongBid(s, second, random);
     }
@@ -84,10 +84,10 @@ TEST(Strong, SameSeedSameDecisionWhateverTheThreads) {
       const game::CardCode a = ChooseStrongCard(one, r1, {}, StrongOptions{1});
       const game::CardCode b = ChooseStrongCard(two, r2, {}, StrongOptions{2});
       EXPECT_EQ(a, b) << deal;
-      EXPECT_EQ(one.SixMode, two.SixMode) << deal;
+      EXPECT_EQ(one.sixMode, two.sixMode) << deal;
     }
     game::MatchState s = Dealt(deal, 3 * deal);
-    s.Bid[2] = 2;
+    s.bid[2] = 2;
     game::SeededRandom r1(5), r2(5);
     EXPECT_EQ(ChooseStrongBid(s, true, r1, StrongOptions{1}),
               ChooseStrongBid(s, true, r2, StrongOptions{2}));
@@ -98,36 +98,36 @@ TEST(Strong, SameSeedSameDecisionWhateverTheThreads) {
 // first legal card, the memory fed as the table feeds it.
 void playTricks(game::MatchState& s, int tricks, game::RandomSource& random) {
   for (int t = 0; t < tricks; ++t) {
-    const int leader = game::TurnPlayer(s.TurnMarker);
+    const int leader = game::TurnPlayer(s.turn);
     auto userCard = [&] {
       for (int i = 1; i <= game::MaxHand; ++i) {
         const game::CardCode c = s.hand[2].card[i];
         if (c.isEmpty()) continue;
-        if (leader == 2 || game::CheckAnswer(s.hand[2], s.LeadCard, s.SixMode, c) ==
+        if (leader == 2 || game::CheckAnswer(s.hand[2], s.leadCard, s.sixMode, c) ==
                                game::AnswerLegal)
           return c;
       }
       return game::NoCard;
     };
     if (leader == 1) {
-      s.LeadCard = ChooseClassicCard(s, random);
-      game::RemoveCard(s.hand[1], s.LeadCard);
-      s.AnswerCard = userCard();
-      game::RemoveCard(s.hand[2], s.AnswerCard);
+      s.leadCard = ChooseClassicCard(s, random);
+      game::RemoveCard(s.hand[1], s.leadCard);
+      s.answerCard = userCard();
+      game::RemoveCard(s.hand[2], s.answerCard);
     } else {
-      s.LeadCard = userCard();
-      if (s.LeadCard.isSix()) s.SixMode = game::SixAsGreatestTrump;
-      game::RemoveCard(s.hand[2], s.LeadCard);
-      s.AnswerCard = ChooseClassicCard(s, random);
-      game::RemoveCard(s.hand[1], s.AnswerCard);
+      s.leadCard = userCard();
+      if (s.leadCard.isSix()) s.sixMode = game::SixAsGreatestTrump;
+      game::RemoveCard(s.hand[2], s.leadCard);
+      s.answerCard = ChooseClassicCard(s, random);
+      game::RemoveCard(s.hand[1], s.answerCard);
     }
     game::SortHand(s.hand[1]);
     game::SortHand(s.hand[2]);
-    RecordTrick(s, s.SixMode);
-    const int winner = game::TrickWinner(leader, s.LeadCard, s.AnswerCard, s.SixMode);
-    ++s.Tricks[winner];
-    s.TurnMarker = game::TurnOf(winner);
-    s.LeadCard = s.AnswerCard = game::NoCard;
+    RecordTrick(s, s.sixMode);
+    const int winner = game::TrickWinner(leader, s.leadCard, s.answerCard, s.sixMode);
+    ++s.tricks[winner];
+    s.turn = game::TurnOf(winner);
+    s.leadCard = s.answerCard = game::NoCard;
   }
 }
 
@@ -137,12 +137,12 @@ TEST(Strong, MidDealDecisionsIndependentOfTheThreads) {
     for (bool userLeads : {false, true}) {
       const int n = game::CardsForDeal(deal);
       game::MatchState s = Dealt(deal, 90 + deal + userLeads);
-      s.Bid[1] = static_cast<std::uint8_t>(n / 2);
-      s.Bid[2] = static_cast<std::uint8_t>(n / 3);
-      s.TurnMarker = userLeads ? game::Turn::User : game::Turn::Opponent;
+      s.bid[1] = static_cast<std::uint8_t>(n / 2);
+      s.bid[2] = static_cast<std::uint8_t>(n / 3);
+      s.turn = userLeads ? game::Turn::User : game::Turn::Opponent;
       game::SeededRandom play(1);
       playTricks(s, 3, play);
-      ASSERT_EQ(s.memory.TrickNumber, 4);
+      ASSERT_EQ(s.memory.trickNumber, 4);
       game::MatchState one = s, two = s;
       game::SeededRandom r1(12), r2(12);
       const game::CardCode a = ChooseStrongCard(one, r1, {}, StrongOptions{1});
@@ -156,7 +156,7 @@ TEST(Strong, MidDealDecisionsIndependentOfTheThreads) {
 TEST(StrongSamples, NeverHoldAKnownCardAndMatchTheUserCount) {
   game::MatchState s = Dealt(6, 9);
   startPlay(s, 2, 3, true);
-  AddKnownCard(s.memory, s.LeadCard);
+  AddKnownCard(s.memory, s.leadCard);
   const CardSet known = KnownCardSet(s.memory);
   game::SeededRandom random(2);
   const auto hands = SampleUserHands(s, 200, random);
@@ -172,20 +172,20 @@ TEST(StrongSamples, NeverHoldAKnownCardAndMatchTheUserCount) {
 // queen of diamonds (3 of the 22 unseen cards, kept far more often).
 TEST(StrongSamples, FollowTheUsersBid) {
   game::MatchState t;
-  t.DealNumber = 2;
+  t.dealNumber = 2;
   t.hand[1] = H("9п 1п");
   t.hand[2] = H("9ч Кб");
   ResetCardMemory(t);
   // The computer led trick 1, so it bid first.
-  t.Bid[1] = 1;
-  t.Bid[2] = 1;
-  t.memory.PlayedCards[1] = C("9п");
-  t.memory.PlayedCards[2] = C("9ч");
-  t.memory.TrickNumber = 2;
+  t.bid[1] = 1;
+  t.bid[2] = 1;
+  t.memory.playedCards[1] = C("9п");
+  t.memory.playedCards[2] = C("9ч");
+  t.memory.trickNumber = 2;
   AddKnownCard(t.memory, C("9ч"));
   t.hand[1] = H("1п");
   t.hand[2] = H("Кб");
-  t.TurnMarker = game::Turn::Opponent;
+  t.turn = game::Turn::Opponent;
   game::SeededRandom random(4);
   const auto hands = SampleUserHands(t, 400, random);
   ASSERT_EQ(hands.size(), 400u);
@@ -206,7 +206,7 @@ TEST(StrongSamples, FollowTheUsersBid) {
 // not seen, and the card played is still the table's.
 TEST(StrongSamples, SurviveAnInferenceThatRulesOutTooMuch) {
   game::MatchState s;
-  s.DealNumber = 3;
+  s.dealNumber = 3;
   s.hand[1] = H("6к 9ч Дп");
   s.hand[2] = H("Кб Тп 1ч");
   ResetCardMemory(s);

@@ -12,7 +12,7 @@ namespace testing_deals {
 
 inline game::MatchState Dealt(int dealNumber, std::uint64_t seed) {
   game::MatchState s;
-  s.DealNumber = static_cast<std::uint8_t>(dealNumber);
+  s.dealNumber = static_cast<std::uint8_t>(dealNumber);
   game::SeededRandom random(seed);
   game::ShuffleDeck(s.deck, random);
   game::DealCards(s.deck, dealNumber, s.hand[1], s.hand[2]);

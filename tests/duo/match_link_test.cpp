@@ -17,8 +17,8 @@ QByteArray W(const char* utf8) { return ToWire(QString::fromUtf8(utf8)); }
 // What a bad message must not touch.
 struct Snapshot {
   explicit Snapshot(const game::MatchState& s)
-      : hand1(s.hand[1].card), hand2(s.hand[2].card), bid(s.Bid), tricks(s.Tricks),
-        score(s.Score), lead(s.LeadCard), answer(s.AnswerCard), deal(s.DealNumber) {}
+      : hand1(s.hand[1].card), hand2(s.hand[2].card), bid(s.bid), tricks(s.tricks),
+        score(s.score), lead(s.leadCard), answer(s.answerCard), deal(s.dealNumber) {}
   bool operator==(const Snapshot&) const = default;
   std::array<game::CardCode, 9> hand1, hand2;
   game::PerPlayer<std::uint8_t> bid, tricks;
@@ -28,15 +28,15 @@ struct Snapshot {
 };
 
 void ExpectMirrored(const game::MatchState& host, const game::MatchState& guest) {
-  EXPECT_EQ(host.Score[2], guest.Score[1]);
-  EXPECT_EQ(host.Score[1], guest.Score[2]);
-  EXPECT_EQ(host.Score[2], -guest.Score[2]);
+  EXPECT_EQ(host.score[2], guest.score[1]);
+  EXPECT_EQ(host.score[1], guest.score[2]);
+  EXPECT_EQ(host.score[2], -guest.score[2]);
   for (int deal = 1; deal <= game::DealsPerMatch; ++deal) {
     SCOPED_TRACE(deal);
-    EXPECT_EQ(host.Sheet.at(deal, game::ColBid2), guest.Sheet.at(deal, game::ColBid1));
-    EXPECT_EQ(host.Sheet.at(deal, game::ColTricks2), guest.Sheet.at(deal, game::ColTricks1));
-    EXPECT_EQ(host.Sheet.at(deal, game::ColDeal2), guest.Sheet.at(deal, game::ColDeal1));
-    EXPECT_EQ(host.Sheet.at(deal, game::ColDeal1), guest.Sheet.at(deal, game::ColDeal2));
+    EXPECT_EQ(host.sheet.at(deal, game::ColBid2), guest.sheet.at(deal, game::ColBid1));
+    EXPECT_EQ(host.sheet.at(deal, game::ColTricks2), guest.sheet.at(deal, game::ColTricks1));
+    EXPECT_EQ(host.sheet.at(deal, game::ColDeal2), guest.sheet.at(deal, game::ColDeal1));
+    EXPECT_EQ(host.sheet.at(deal, game::ColDeal1), guest.sheet.at(deal, game::ColDeal2));
   }
 }
 
@@ -51,8 +51,8 @@ TEST(DuoMatch, BothTablesPlayTheSameMatch) {
     p.guest.driver.setRules({seed % 2 == 1, false});
     p.start();
     ASSERT_TRUE(p.sched.runUntil([&] { return p.over(); }));
-    EXPECT_TRUE(p.host.state().MatchOver);
-    EXPECT_TRUE(p.guest.state().MatchOver);
+    EXPECT_TRUE(p.host.state().matchOver);
+    EXPECT_TRUE(p.guest.state().matchOver);
     EXPECT_EQ(p.host.link.deals(), 16);
     EXPECT_EQ(p.guest.link.deals(), 16);
     EXPECT_EQ(p.guest.driver.rules().DoubleInDark, seed % 2 == 0);
@@ -99,7 +99,7 @@ TEST(DuoMatch, TheGuestLoadsTheDealAsSent) {
   EXPECT_EQ(guest.driver.awaitedBidder(), 1);
   guest.inject("z11");
   guest.sched.runAll();
-  EXPECT_EQ(guest.state().Bid[1], 1);
+  EXPECT_EQ(guest.state().bid[1], 1);
   ASSERT_EQ(guest.out.sent.size(), 1u);
   EXPECT_EQ(guest.out.sent[0].left(2), "z2");
 }
@@ -109,14 +109,14 @@ TEST(DuoMatch, TheBlindHandOpensAfterTheUsersOwnBid) {
   p.start();
   // Deal 9: the host bids first, blind; its hand opens while the guest,
   // still blind, thinks about its own bid.
-  auto bidding9 = [](Side& s) { return s.state().DealNumber == 9 && s.driver.phase() == Phase::Bidding; };
+  auto bidding9 = [](Side& s) { return s.state().dealNumber == 9 && s.driver.phase() == Phase::Bidding; };
   ASSERT_TRUE(p.sched.runUntil([&] { return bidding9(p.host) && p.host.driver.awaitedBidder() == 2; }));
-  EXPECT_TRUE(p.host.state().DarkHidden);
+  EXPECT_TRUE(p.host.state().darkHidden);
   ASSERT_TRUE(p.sched.runUntil([&] { return bidding9(p.host) && p.host.driver.awaitedBidder() == 1; }));
   p.sched.runUntil([&] { return !p.host.driver.busy(); });
-  EXPECT_FALSE(p.host.state().DarkHidden);
+  EXPECT_FALSE(p.host.state().darkHidden);
   ASSERT_TRUE(p.sched.runUntil([&] { return bidding9(p.guest) && p.guest.driver.awaitedBidder() == 2; }));
-  EXPECT_TRUE(p.guest.state().DarkHidden);
+  EXPECT_TRUE(p.guest.state().darkHidden);
   EXPECT_EQ(p.host.driver.phase(), Phase::Bidding);
 }
 
@@ -198,12 +198,12 @@ struct Attack {
 
 bool PeerToLead(Side& v) {
   return v.driver.phase() == Phase::Play && !v.driver.busy() && v.driver.playerToPlay() == 1 &&
-         v.state().LeadCard.isEmpty();
+         v.state().leadCard.isEmpty();
 }
 
 bool UserLedAndPeerToAnswer(Side& v) {
   return v.driver.phase() == Phase::Play && !v.driver.busy() && v.driver.playerToPlay() == 1 &&
-         !v.state().LeadCard.isEmpty() && v.state().hand[1].count >= 2;
+         !v.state().leadCard.isEmpty() && v.state().hand[1].count >= 2;
 }
 
 QByteArray CardMsg(game::CardCode c) { return Encode(Message::cardOf(c, game::SixAsSix)); }
@@ -211,7 +211,7 @@ QByteArray CardMsg(game::CardCode c) { return Encode(Message::cardOf(c, game::Si
 // A card of the peer's hand that may not answer the lead, or nothing.
 game::CardCode IllegalAnswer(const game::MatchState& s) {
   for (int i = 1; i <= s.hand[1].count; ++i)
-    if (game::CheckAnswer(s.hand[1], s.LeadCard, s.SixMode, s.hand[1].card[i]) != game::AnswerLegal)
+    if (game::CheckAnswer(s.hand[1], s.leadCard, s.sixMode, s.hand[1].card[i]) != game::AnswerLegal)
       return s.hand[1].card[i];
   return game::NoCard;
 }
@@ -231,21 +231,21 @@ const Attack kAttacks[] = {
      [](Side&) { return ValidDeal(1); }},
     {"a deal in the middle of a deal", Role::Guest,
      [](Side& v) { return v.driver.phase() == Phase::Play; },
-     [](Side& v) { return ValidDeal(v.state().DealNumber); }},
+     [](Side& v) { return ValidDeal(v.state().dealNumber); }},
     {"a deal with the wrong number of cards", Role::Guest,
-     [](Side& v) { return v.driver.phase() == Phase::AwaitingNextDeal && v.state().DealNumber == 3; },
+     [](Side& v) { return v.driver.phase() == Phase::AwaitingNextDeal && v.state().dealNumber == 3; },
      [](Side&) { return ValidDeal(4); }},
     {"a deal that repeats a card", Role::Guest,
-     [](Side& v) { return v.driver.phase() == Phase::AwaitingNextDeal && v.state().DealNumber == 2; },
+     [](Side& v) { return v.driver.phase() == Phase::AwaitingNextDeal && v.state().dealNumber == 2; },
      [](Side&) { return W("b9ч9п############9п9ч############11######11######Л"); }},
     {"a bid above the deal's cards", Role::Guest,
-     [](Side& v) { return v.driver.awaitedBidder() == 1 && v.state().DealNumber == 3; },
+     [](Side& v) { return v.driver.awaitedBidder() == 1 && v.state().dealNumber == 3; },
      [](Side&) { return QByteArray("z14"); }},
     {"z2 where z1 is due", Role::Guest,
-     [](Side& v) { return v.driver.awaitedBidder() == 1 && v.state().Bid[2] == game::NoBid; },
+     [](Side& v) { return v.driver.awaitedBidder() == 1 && v.state().bid[2] == game::NoBid; },
      [](Side&) { return QByteArray("z20"); }},
     {"z1 in answer to the user's bid", Role::Host,
-     [](Side& v) { return v.driver.awaitedBidder() == 1 && v.state().Bid[2] != game::NoBid; },
+     [](Side& v) { return v.driver.awaitedBidder() == 1 && v.state().bid[2] != game::NoBid; },
      [](Side&) { return QByteArray("z10"); }},
     {"a bid while the user bids", Role::Host,
      [](Side& v) { return v.driver.awaitedBidder() == 2 && !v.driver.busy(); },
@@ -256,13 +256,13 @@ const Attack kAttacks[] = {
     {"a card the peer does not hold", Role::Host, PeerToLead,
      [](Side& v) { return CardMsg(v.state().hand[2].card[1]); }},
     {"a card already played", Role::Guest, UserLedAndPeerToAnswer,
-     [](Side& v) { return CardMsg(v.state().LeadCard); }},
+     [](Side& v) { return CardMsg(v.state().leadCard); }},
     {"an illegal answer", Role::Guest,
      [](Side& v) { return UserLedAndPeerToAnswer(v) && !IllegalAnswer(v.state()).isEmpty(); },
      [](Side& v) { return CardMsg(IllegalAnswer(v.state())); }},
     {"a collect of the user's trick", Role::Host,
      [](Side& v) {
-       return v.driver.phase() == Phase::TrickComplete && v.state().TrickLeader == 2 && !v.driver.busy();
+       return v.driver.phase() == Phase::TrickComplete && v.state().trickLeader == 2 && !v.driver.busy();
      },
      [](Side&) { return QByteArray("xslit"); }},
     {"a collect with no trick down", Role::Guest, PeerToLead,
@@ -326,13 +326,13 @@ TEST(DuoMatch, AMessageThatWaitedForAnEffectIsStillChecked) {
     p.start();
     const bool reached = p.sched.runUntil([&] {
       const game::MatchState& s = v.state();
-      return v.driver.busy() && v.driver.phase() == Phase::Play && s.TurnMarker == game::Turn::User &&
-             !s.LeadCard.isEmpty() && s.AnswerCard.isEmpty() && s.hand[1].count >= 2;
+      return v.driver.busy() && v.driver.phase() == Phase::Play && s.turn == game::Turn::User &&
+             !s.leadCard.isEmpty() && s.answerCard.isEmpty() && s.hand[1].count >= 2;
     });
     if (!reached || p.over()) continue;
     p.cut = true;
     // Whatever the lead, the lead card itself can never be the answer.
-    v.inject(CardMsg(v.state().LeadCard));
+    v.inject(CardMsg(v.state().leadCard));
     EXPECT_TRUE(v.endings.empty());  // queued
     p.sched.runAll();
     ASSERT_EQ(v.endings.size(), 1u);
@@ -349,7 +349,7 @@ TEST(DuoMatch, PeerGoneDuringTheMatchInterruptsIt) {
   Pair p(51);
   p.start();
   ASSERT_TRUE(p.sched.runUntil([&] {
-    return p.host.state().DealNumber == 5 && p.host.driver.phase() == Phase::Play;
+    return p.host.state().dealNumber == 5 && p.host.driver.phase() == Phase::Play;
   }));
   p.cut = true;
   p.host.link.connectionLost();
@@ -394,10 +394,10 @@ TEST(DuoMatch, PeerGoneAfterTheLastCardLetsTheMatchEnd) {
     v.sched.runAll();
     EXPECT_TRUE(v.endings.empty());
     EXPECT_EQ(v.closedAfterMatch, 1);
-    EXPECT_TRUE(v.state().MatchOver);
+    EXPECT_TRUE(v.state().matchOver);
     EXPECT_EQ(v.driver.phase(), Phase::Idle);  // the engine pressed "exit"
     int deals = 0;
-    for (int d = 1; d <= 16; ++d) deals += v.state().Sheet.played(d);
+    for (int d = 1; d <= 16; ++d) deals += v.state().sheet.played(d);
     EXPECT_EQ(deals, 16);
   }
 }

@@ -115,11 +115,11 @@ void PlayUntilIdle(Fixture& f, int userBid, int opponentBid, bool stopAfterDeal)
       ASSERT_NE(who, 0);
       ASSERT_EQ(d.bid(who, std::min(who == 2 ? userBid : opponentBid, n)), Verdict::Accepted);
     } else if (d.phase() == Phase::SixDeclaration) {
-      ASSERT_EQ(d.declareSix(s.DealNumber % 2), Verdict::Accepted);
+      ASSERT_EQ(d.declareSix(s.dealNumber % 2), Verdict::Accepted);
     } else if (d.phase() == Phase::Play) {
       const int p = d.playerToPlay();
       ASSERT_NE(p, 0);
-      const CardCode card = FirstLegal(s.hand[p], s.LeadCard, s.SixMode);
+      const CardCode card = FirstLegal(s.hand[p], s.leadCard, s.sixMode);
       ASSERT_FALSE(card.isEmpty());
       if (p == 2) {
         ASSERT_TRUE(d.userMayPlay());
@@ -130,7 +130,7 @@ void PlayUntilIdle(Fixture& f, int userBid, int opponentBid, bool stopAfterDeal)
         ASSERT_TRUE(f.sides.cardAwaited);
         f.sides.cardAwaited = false;
         ASSERT_FALSE(d.userMayPlay());
-        ASSERT_EQ(d.playCard(1, card, s.DealNumber % 2), Verdict::Accepted);
+        ASSERT_EQ(d.playCard(1, card, s.dealNumber % 2), Verdict::Accepted);
       }
     } else if (d.phase() == Phase::TrickComplete) {
       ASSERT_TRUE(f.table.actionEnabled);
@@ -154,8 +154,8 @@ void PlayUntilIdle(Fixture& f, int userBid, int opponentBid, bool stopAfterDeal)
 TEST(MatchDriver, FirstBidderLeadsAndWinnerLeadsNext) {
   Fixture f;
   ASSERT_EQ(f.driver.startMatch({4, 120, 1.5}), Verdict::Accepted);
-  EXPECT_EQ(f.s().MatchNumber, 5);
-  EXPECT_EQ(f.s().InitialScore, 120);
+  EXPECT_EQ(f.s().matchNumber, 5);
+  EXPECT_EQ(f.s().initialScore, 120);
   EXPECT_EQ(f.driver.phase(), Phase::Dealing);
   // The shuffle sound paces the deal: nobody is asked to bid before it ends.
   EXPECT_EQ(f.sides.userBidAsked, 0);
@@ -171,11 +171,11 @@ TEST(MatchDriver, FirstBidderLeadsAndWinnerLeadsNext) {
   f.table.settle();
   EXPECT_EQ(f.sides.opponentBidAsked, 1);
   EXPECT_EQ(f.driver.bid(1, 0), Verdict::Accepted);
-  EXPECT_EQ(f.s().TurnMarker, Turn::User);
+  EXPECT_EQ(f.s().turn, Turn::User);
   EXPECT_TRUE(f.driver.userMayPlay());
   EXPECT_EQ(f.driver.playerToPlay(), 2);
   PlayUntilIdle(f, 1, 1, true);
-  EXPECT_EQ(f.s().DealNumber, 2);
+  EXPECT_EQ(f.s().dealNumber, 2);
 
   // Deal 2: the computer bids first, then leads after a pause.
   const int cardsAsked = f.sides.cardAsked;
@@ -187,7 +187,7 @@ TEST(MatchDriver, FirstBidderLeadsAndWinnerLeadsNext) {
   EXPECT_EQ(f.sides.userBidAsked, 2);
   ASSERT_EQ(f.driver.bid(2, 0), Verdict::Accepted);
   f.table.settle();
-  EXPECT_EQ(f.s().TurnMarker, Turn::Opponent);
+  EXPECT_EQ(f.s().turn, Turn::Opponent);
   EXPECT_EQ(f.driver.playerToPlay(), 1);
   EXPECT_EQ(f.sides.cardAsked, cardsAsked + 1);
   EXPECT_FALSE(f.driver.userMayPlay());
@@ -202,21 +202,21 @@ TEST(MatchDriver, WholeMatchesKeepTheBooks) {
       ASSERT_EQ(f.driver.startMatch({}), Verdict::Accepted);
       int dealsSeen = 0;
       while (f.driver.phase() != Phase::MatchOver) {
-        const int deal = f.s().DealNumber;
+        const int deal = f.s().dealNumber;
         ASSERT_LE(deal, 16);
         PlayUntilIdle(f, 1, 1, true);
         ++dealsSeen;
         const MatchState& s = f.s();
         // The deal was scored into its row; later rows are still empty.
-        EXPECT_EQ(s.Tricks[1] + s.Tricks[2], CardsForDeal(deal));
-        EXPECT_NE(s.Sheet.at(deal, ColBid2), UnplayedCell);
-        EXPECT_EQ(s.Sheet.at(deal, ColScore2), s.Score[2]);
-        EXPECT_EQ(s.Sheet.at(deal, ColScore1), s.Score[1]);
+        EXPECT_EQ(s.tricks[1] + s.tricks[2], CardsForDeal(deal));
+        EXPECT_NE(s.sheet.at(deal, ColBid2), UnplayedCell);
+        EXPECT_EQ(s.sheet.at(deal, ColScore2), s.score[2]);
+        EXPECT_EQ(s.sheet.at(deal, ColScore1), s.score[1]);
         if (deal < 16) {
-          EXPECT_EQ(s.Sheet.at(deal + 1, ColBid2), UnplayedCell);
+          EXPECT_EQ(s.sheet.at(deal + 1, ColBid2), UnplayedCell);
         }
-        EXPECT_EQ(s.Score[1], -s.Score[2]);
-        EXPECT_FALSE(s.MatchOver == (deal < 16));
+        EXPECT_EQ(s.score[1], -s.score[2]);
+        EXPECT_FALSE(s.matchOver == (deal < 16));
         // The dealt hands come back for show, or stay empty.
         if (showAtEnd) {
           EXPECT_EQ(s.hand[1].count, CardsForDeal(deal));
@@ -234,8 +234,8 @@ TEST(MatchDriver, WholeMatchesKeepTheBooks) {
       }
       EXPECT_EQ(dealsSeen, 16);
       const MatchState& s = f.s();
-      EXPECT_EQ(s.DealNumber, 17);
-      EXPECT_TRUE(s.MatchOver);
+      EXPECT_EQ(s.dealNumber, 17);
+      EXPECT_TRUE(s.matchOver);
       EXPECT_FALSE(f.driver.actionEnabled());
       EXPECT_TRUE(f.driver.exitEnabled());
       EXPECT_EQ(f.driver.actionButton(), Verdict::NotNow);
@@ -246,8 +246,8 @@ TEST(MatchDriver, WholeMatchesKeepTheBooks) {
       for (int d = 1; d <= 16; ++d) tricks += CardsForDeal(d);
       EXPECT_EQ(f.sides.tricksDown, tricks);
       EXPECT_EQ(f.table.collects, tricks);
-      EXPECT_DOUBLE_EQ(s.NewRating, NewRating(1, 0.0, s.Score[2]));
-      const Cue expectCue = s.Score[2] > 0 ? Cue::MatchWon : s.Score[2] < 0 ? Cue::MatchLost : Cue::MatchDrawn;
+      EXPECT_DOUBLE_EQ(s.newRating, NewRating(1, 0.0, s.score[2]));
+      const Cue expectCue = s.score[2] > 0 ? Cue::MatchWon : s.score[2] < 0 ? Cue::MatchLost : Cue::MatchDrawn;
       EXPECT_EQ(f.table.cues.back(), expectCue);
       ASSERT_EQ(f.driver.exitButton(), Verdict::Accepted);
       EXPECT_EQ(f.sides.finished, 1);
@@ -263,15 +263,15 @@ TEST(MatchDriver, DarkDealHidesTheUsersHandUntilBothBids) {
   f.driver.startMatch({});
   for (int deal = 1; deal < 9; ++deal) PlayUntilIdle(f, 0, 0, true), f.driver.actionButton();
   f.table.settle();
-  ASSERT_EQ(f.s().DealNumber, 9);
-  EXPECT_TRUE(f.s().DarkHidden);
+  ASSERT_EQ(f.s().dealNumber, 9);
+  EXPECT_TRUE(f.s().darkHidden);
   EXPECT_FALSE(f.table.handOpen[2]);
   EXPECT_TRUE(f.sides.lastDark);
   ASSERT_EQ(f.driver.bid(2, 8), Verdict::Accepted);
   f.table.settle();
   EXPECT_FALSE(f.table.handOpen[2]);
   ASSERT_EQ(f.driver.bid(1, 3), Verdict::Accepted);
-  EXPECT_FALSE(f.s().DarkHidden);
+  EXPECT_FALSE(f.s().darkHidden);
   EXPECT_TRUE(f.table.handOpen[2]);
 }
 
@@ -314,7 +314,7 @@ TEST(MatchDriver, RefusedInputChangesNothing) {
     g.table.settle();
     int illegal = 0;
     for (int slot = 1; slot <= s.hand[2].count; ++slot)
-      if (CheckAnswer(s.hand[2], slot, s.LeadCard, s.SixMode) != AnswerLegal) illegal = slot;
+      if (CheckAnswer(s.hand[2], slot, s.leadCard, s.sixMode) != AnswerLegal) illegal = slot;
     if (illegal == 0) continue;
     const MatchState before = s;
     const std::size_t cues = g.table.cues.size();
@@ -326,7 +326,7 @@ TEST(MatchDriver, RefusedInputChangesNothing) {
     EXPECT_EQ(g.driver.actionButton(), Verdict::NotNow);
     EXPECT_EQ(s.hand[2].count, before.hand[2].count);
     EXPECT_EQ(s.hand[2].card, before.hand[2].card);
-    EXPECT_EQ(s.AnswerCard, NoCard);
+    EXPECT_EQ(s.answerCard, NoCard);
     EXPECT_TRUE(g.driver.userMayPlay());
     return;
   }
@@ -347,18 +347,18 @@ TEST(MatchDriver, SixIsDeclaredBeforeItReachesTheTable) {
     ASSERT_EQ(f.driver.clickCard(1), Verdict::Accepted);
     EXPECT_EQ(f.sides.sixAsked, 1);
     EXPECT_EQ(f.driver.phase(), Phase::SixDeclaration);
-    EXPECT_EQ(s.LeadCard, NoCard);
+    EXPECT_EQ(s.leadCard, NoCard);
     EXPECT_EQ(f.table.cues.back(), Cue::SixChosen);
     EXPECT_EQ(f.driver.clickCard(1), Verdict::NotNow);
     EXPECT_EQ(f.driver.declareSix(2), Verdict::BadValue);
     ASSERT_EQ(f.driver.declareSix(SixAsGreatestTrump), Verdict::Accepted);
-    EXPECT_EQ(s.LeadCard, C("6к"));
-    EXPECT_EQ(s.SixMode, SixAsGreatestTrump);
+    EXPECT_EQ(s.leadCard, C("6к"));
+    EXPECT_EQ(s.sixMode, SixAsGreatestTrump);
     f.table.settle();
     ASSERT_EQ(f.driver.playerToPlay(), 1);
     ASSERT_EQ(f.driver.playCard(1, s.hand[1].card[1], 0), Verdict::Accepted);
     f.table.settle();
-    EXPECT_EQ(s.Tricks[2], 1);  // the greatest trump takes the trick
+    EXPECT_EQ(s.tricks[2], 1);  // the greatest trump takes the trick
     return;
   }
   FAIL() << "no deal with the six found";
@@ -371,9 +371,9 @@ TEST(MatchDriver, OpponentMovesDuringAnEffectAreQueued) {
   f.driver.bid(2, 0);
   // The user's bid sound is still running: the opponent's bid waits.
   EXPECT_EQ(f.driver.bid(1, 1), Verdict::Queued);
-  EXPECT_EQ(f.s().Bid[1], NoBid);
+  EXPECT_EQ(f.s().bid[1], NoBid);
   f.table.settle();
-  EXPECT_EQ(f.s().Bid[1], 1);
+  EXPECT_EQ(f.s().bid[1], 1);
   EXPECT_TRUE(f.driver.userMayPlay());
 }
 
@@ -393,8 +393,8 @@ TEST(MatchDriver, AbandonDropsTheMatchAndLateAnswers) {
   EXPECT_FALSE(f.driver.abandon());
   // A new match starts cleanly.
   ASSERT_EQ(f.driver.startMatch({}), Verdict::Accepted);
-  EXPECT_EQ(f.s().DealNumber, 1);
-  EXPECT_EQ(f.s().Score[2], 0);
+  EXPECT_EQ(f.s().dealNumber, 1);
+  EXPECT_EQ(f.s().score[2], 0);
 }
 
 TEST(MatchDriver, RandomInputNeverBreaksTheRules) {
@@ -419,11 +419,11 @@ TEST(MatchDriver, RandomInputNeverBreaksTheRules) {
         }
     }
     const MatchState& s = f.s();
-    ASSERT_EQ(s.Score[1], -s.Score[2]);
-    ASSERT_LE(s.Tricks[1] + s.Tricks[2], 8);
+    ASSERT_EQ(s.score[1], -s.score[2]);
+    ASSERT_LE(s.tricks[1] + s.tricks[2], 8);
     ASSERT_LE(s.hand[1].count, 8);
   }
   EXPECT_EQ(f.driver.phase(), Phase::Idle) << "a match of random moves should finish";
-  EXPECT_TRUE(f.s().MatchOver);
+  EXPECT_TRUE(f.s().matchOver);
   EXPECT_EQ(f.sides.finished, 1);
 }

@@ -30,21 +30,21 @@ TEST(Scoring, ScoreDealMovesOppositeScoresAndFillsTheRow) {
   };
   for (const Case& c : cases) {
     MatchState s;
-    s.DealNumber = static_cast<std::uint8_t>(c.deal);
-    s.Score = {0, 7, -7};
-    s.Bid = {0, static_cast<std::uint8_t>(c.bid1), static_cast<std::uint8_t>(c.bid2)};
-    s.Tricks = {0, static_cast<std::uint8_t>(c.tricks1), static_cast<std::uint8_t>(c.tricks2)};
+    s.dealNumber = static_cast<std::uint8_t>(c.deal);
+    s.score = {0, 7, -7};
+    s.bid = {0, static_cast<std::uint8_t>(c.bid1), static_cast<std::uint8_t>(c.bid2)};
+    s.tricks = {0, static_cast<std::uint8_t>(c.tricks1), static_cast<std::uint8_t>(c.tricks2)};
     const DealResult r = ScoreDeal(s, c.doubleInDark);
     EXPECT_EQ(r.p1, c.p1) << c.deal;
     EXPECT_EQ(r.p2, c.p2) << c.deal;
-    EXPECT_EQ(s.Score[2], -7 + c.p2 - c.p1);
-    EXPECT_EQ(s.Score[1], -s.Score[2]);
-    const int expected[9] = {0, c.bid2, c.tricks2, c.p2, s.Score[2],
-                             c.bid1, c.tricks1, c.p1, s.Score[1]};
-    for (int col = 1; col <= 8; ++col) EXPECT_EQ(s.Sheet.at(c.deal, col), expected[col]);
+    EXPECT_EQ(s.score[2], -7 + c.p2 - c.p1);
+    EXPECT_EQ(s.score[1], -s.score[2]);
+    const int expected[9] = {0, c.bid2, c.tricks2, c.p2, s.score[2],
+                             c.bid1, c.tricks1, c.p1, s.score[1]};
+    for (int col = 1; col <= 8; ++col) EXPECT_EQ(s.sheet.at(c.deal, col), expected[col]);
     for (int d = 1; d <= 16; ++d) {
       if (d != c.deal) {
-        EXPECT_EQ(s.Sheet.at(d, 1), UnplayedCell);
+        EXPECT_EQ(s.sheet.at(d, 1), UnplayedCell);
       }
     }
   }
@@ -76,7 +76,7 @@ TEST(Scoring, CycleOfThirty) {
     bool closes;
   } cases[] = {{1, 1, false}, {29, 29, false}, {30, 30, true}, {31, 1, false}, {60, 30, true}};
   for (const Case& c : cases) {
-    s.MatchNumber = c.match;
+    s.matchNumber = c.match;
     EXPECT_EQ(s.matchInCycle(), c.inCycle);
     EXPECT_EQ(s.closesCycle(), c.closes);
   }

@@ -172,11 +172,11 @@ void DialogsTest::sixDialogAnswersKeys() {
 
 void DialogsTest::scoreSheetShowsUnknownsUntilTheEnd() {
   game::MatchState s;
-  s.MatchNumber = 31;
-  s.InitialScore = 120;
-  s.Rating = 1.5;
-  s.Sheet.cell[1] = {0, 1, 1, 10, 5, 0, 0, 5, -5};
-  s.Score = {0, -5, 5};
+  s.matchNumber = 31;
+  s.initialScore = 120;
+  s.rating = 1.5;
+  s.sheet.cell[1] = {0, 1, 1, 10, 5, 0, 0, 5, -5};
+  s.score = {0, -5, 5};
   QWidget parent;
   ScoreSheetDialog sheet(&parent);
   sheet.showMatch(s, QStringLiteral("Anna"));
@@ -188,11 +188,11 @@ void DialogsTest::scoreSheetShowsUnknownsUntilTheEnd() {
   const QStringList before{"31", "1", "120", "?", "?", "1.50", "?"};
   for (int i = 0; i < 7; ++i) QCOMPARE(sheet.shownInfo(i), before[i]);
 
-  for (int deal = 1; deal <= 16; ++deal) s.Sheet.cell[deal] = {0, 1, 1, 10, 7, 0, 0, 5, -7};
-  s.Score = {0, -7, 7};
-  s.MatchOver = true;
-  s.MatchNumber = 30;
-  s.NewRating = 1.46;
+  for (int deal = 1; deal <= 16; ++deal) s.sheet.cell[deal] = {0, 1, 1, 10, 7, 0, 0, 5, -7};
+  s.score = {0, -7, 7};
+  s.matchOver = true;
+  s.matchNumber = 30;
+  s.newRating = 1.46;
   sheet.fill(s, QStringLiteral("Anna"));
   const QStringList after{"30", "30", "120", "+7", "127", "1.50", "1.46"};
   for (int i = 0; i < 7; ++i) QCOMPARE(sheet.shownInfo(i), after[i]);

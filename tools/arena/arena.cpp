@@ -65,7 +65,7 @@ class MatchRunner {
     game::SeededRandom dealing(dealSeed);
     for (int deal = 1; deal <= game::DealsPerMatch && m_result.error.empty(); ++deal)
       playDeal(seats, s, dealing, deal, matchNumber);
-    return s.Score[1];
+    return s.score[1];
   }
 
  private:
@@ -76,16 +76,16 @@ class MatchRunner {
   void playDeal(Seats& seats, game::MatchState& s, game::SeededRandom& dealing, int deal,
                 int matchNumber) {
     const int n = game::CardsForDeal(deal);
-    s.DealNumber = static_cast<std::uint8_t>(deal);
+    s.dealNumber = static_cast<std::uint8_t>(deal);
     game::ShuffleDeck(s.deck, dealing);
     game::DealCards(s.deck, deal, s.hand[1], s.hand[2]);
     const game::Hand dealt[3] = {{}, s.hand[1], s.hand[2]};
     game::SortHand(s.hand[1]);
     game::SortHand(s.hand[2]);
-    s.Bid = {0, game::NoBid, game::NoBid};
-    s.Tricks = {0, 0, 0};
-    s.LeadCard = s.AnswerCard = game::NoCard;
-    s.SixMode = 0;
+    s.bid = {0, game::NoBid, game::NoBid};
+    s.tricks = {0, 0, 0};
+    s.leadCard = s.answerCard = game::NoCard;
+    s.sixMode = 0;
     for (int seat = 1; seat <= 2; ++seat) {
       game::MatchState v = computer::SeatView(s, seat, seats.memory[seat]);
       seats.engine[seat]->dealStarted(v);
@@ -103,14 +103,14 @@ class MatchRunner {
       seats.wallTimes[seat]->push_back(wall);
       seats.bidTimes[seat]->push_back(wall);
       if (bid < 0 || bid > n) return fail(seats.name[seat] + " bid " + std::to_string(bid));
-      s.Bid[seat] = static_cast<std::uint8_t>(bid);
+      s.bid[seat] = static_cast<std::uint8_t>(bid);
     }
-    s.TurnMarker = game::TurnOf(first);
-    s.TrickLeader = static_cast<std::uint8_t>(first);
+    s.turn = game::TurnOf(first);
+    s.trickLeader = static_cast<std::uint8_t>(first);
 
     std::ostringstream tricks;
     for (int trick = 1; trick <= n; ++trick) {
-      const int leader = game::TurnPlayer(s.TurnMarker);
+      const int leader = game::TurnPlayer(s.turn);
       for (int step = 0; step < 2; ++step) {
         const int seat = step == 0 ? leader : 3 - leader;
         game::MatchState v = computer::SeatView(s, seat, seats.memory[seat]);
@@ -126,43 +126,43 @@ class MatchRunner {
         if (card.isSix()) {
           if (choice.sixMode != game::SixAsSix && choice.sixMode != game::SixAsGreatestTrump)
             return fail(seats.name[seat] + " declared the six " + std::to_string(choice.sixMode));
-          s.SixMode = static_cast<std::uint8_t>(choice.sixMode);
+          s.sixMode = static_cast<std::uint8_t>(choice.sixMode);
         }
         if (step == 1 &&
-            game::CheckAnswer(s.hand[seat], s.LeadCard, s.SixMode, card) != game::AnswerLegal)
-          return fail(seats.name[seat] + " answered " + s.LeadCard.utf8() + " with " +
+            game::CheckAnswer(s.hand[seat], s.leadCard, s.sixMode, card) != game::AnswerLegal)
+          return fail(seats.name[seat] + " answered " + s.leadCard.utf8() + " with " +
                       card.utf8());
-        (step == 0 ? s.LeadCard : s.AnswerCard) = card;
+        (step == 0 ? s.leadCard : s.answerCard) = card;
         game::RemoveCard(s.hand[seat], card);
         game::SortHand(s.hand[seat]);
         ++m_result.cards;
       }
       for (int seat = 1; seat <= 2; ++seat) {
         game::MatchState v = computer::SeatView(s, seat, seats.memory[seat]);
-        seats.engine[seat]->trickDown(v, s.SixMode);
+        seats.engine[seat]->trickDown(v, s.sixMode);
         seats.memory[seat] = v.memory;
       }
-      const int winner = game::TrickWinner(leader, s.LeadCard, s.AnswerCard, s.SixMode);
-      ++s.Tricks[winner];
-      s.TurnMarker = game::TurnOf(winner);
-      s.TrickLeader = static_cast<std::uint8_t>(winner);
+      const int winner = game::TrickWinner(leader, s.leadCard, s.answerCard, s.sixMode);
+      ++s.tricks[winner];
+      s.turn = game::TurnOf(winner);
+      s.trickLeader = static_cast<std::uint8_t>(winner);
       if (m_options.log) {
-        const bool six = s.LeadCard.isSix() || s.AnswerCard.isSix();
+        const bool six = s.leadCard.isSix() || s.answerCard.isSix();
         tricks << (trick > 1 ? ", " : "") << "{\"leader\": " << leader << ", \"lead\": \""
-               << s.LeadCard.utf8() << "\", \"answer\": \"" << s.AnswerCard.utf8()
+               << s.leadCard.utf8() << "\", \"answer\": \"" << s.answerCard.utf8()
                << "\", \"six\": "
                << (!six ? "null"
-                   : s.SixMode == game::SixAsGreatestTrump ? "\"greatest\""
+                   : s.sixMode == game::SixAsGreatestTrump ? "\"greatest\""
                                                            : "\"six\"")
                << ", \"winner\": " << winner << "}";
       }
-      s.LeadCard = s.AnswerCard = game::NoCard;
+      s.leadCard = s.answerCard = game::NoCard;
     }
 
     const game::DealResult r = game::ScoreDeal(s, m_options.doubleInDark);
     for (int seat = 1; seat <= 2; ++seat) {
       const int e = seats.engineOf[seat];
-      const bool hit = s.Bid[seat] == s.Tricks[seat];
+      const bool hit = s.bid[seat] == s.tricks[seat];
       if (deal == game::DarkDeal) {
         ++m_result.darkDeals[e];
         m_result.darkHits[e] += hit;
@@ -177,11 +177,11 @@ class MatchRunner {
       out << "{\"match\": " << matchNumber << ", \"deal\": " << deal << ", \"cards\": " << n
           << ", \"players\": {\"1\": \"" << seats.name[1] << "\", \"2\": \"" << seats.name[2]
           << "\"}, \"hands\": {\"1\": " << handJson(dealt[1]) << ", \"2\": " << handJson(dealt[2])
-          << "}, \"first\": " << first << ", \"bids\": {\"1\": " << int{s.Bid[1]}
-          << ", \"2\": " << int{s.Bid[2]} << "}, \"tricks\": [" << tricks.str()
-          << "], \"taken\": {\"1\": " << int{s.Tricks[1]} << ", \"2\": " << int{s.Tricks[2]}
+          << "}, \"first\": " << first << ", \"bids\": {\"1\": " << int{s.bid[1]}
+          << ", \"2\": " << int{s.bid[2]} << "}, \"tricks\": [" << tricks.str()
+          << "], \"taken\": {\"1\": " << int{s.tricks[1]} << ", \"2\": " << int{s.tricks[2]}
           << "}, \"score\": {\"1\": " << r.p1 << ", \"2\": " << r.p2
-          << "}, \"match_score\": {\"1\": " << s.Score[1] << ", \"2\": " << s.Score[2]
+          << "}, \"match_score\": {\"1\": " << s.score[1] << ", \"2\": " << s.score[2]
           << "}, \"double_in_dark\": " << (m_options.doubleInDark ? "true" : "false") << "}\n";
     }
   }

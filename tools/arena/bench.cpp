@@ -33,7 +33,7 @@ constexpr SetSpec kSets[] = {{"lead8", 8, 8},   {"answer8", 8, 9},  {"lead7", 7,
 // hands (its dark-deal bid in the dark deal), the user's lead a random card.
 game::MatchState firstMove(const SetSpec& spec, std::uint64_t seed) {
   game::MatchState s;
-  s.DealNumber = static_cast<std::uint8_t>(spec.deal);
+  s.dealNumber = static_cast<std::uint8_t>(spec.deal);
   game::SeededRandom random(seed);
   game::ShuffleDeck(s.deck, random);
   game::DealCards(s.deck, spec.deal, s.hand[1], s.hand[2]);
@@ -43,17 +43,17 @@ game::MatchState firstMove(const SetSpec& spec, std::uint64_t seed) {
   const int n = spec.cards;
   const bool userFirst = game::FirstBidderAgainstComputer(spec.deal) == 2;
   if (userFirst) {
-    s.Bid[2] = static_cast<std::uint8_t>(computer::ChooseClassicBid(s.hand[2], n, false, 10));
-    s.Bid[1] = static_cast<std::uint8_t>(computer::ChooseClassicBidForDeal(s.hand[1], spec.deal, s.Bid[2]));
-    s.TurnMarker = game::Turn::User;
-    s.LeadCard = s.hand[2].card[random.uniform(1, n)];
-    if (s.LeadCard.isSix()) s.SixMode = static_cast<std::uint8_t>(random.uniform(0, 1));
-    game::RemoveCard(s.hand[2], s.LeadCard);
+    s.bid[2] = static_cast<std::uint8_t>(computer::ChooseClassicBid(s.hand[2], n, false, 10));
+    s.bid[1] = static_cast<std::uint8_t>(computer::ChooseClassicBidForDeal(s.hand[1], spec.deal, s.bid[2]));
+    s.turn = game::Turn::User;
+    s.leadCard = s.hand[2].card[random.uniform(1, n)];
+    if (s.leadCard.isSix()) s.sixMode = static_cast<std::uint8_t>(random.uniform(0, 1));
+    game::RemoveCard(s.hand[2], s.leadCard);
     game::SortHand(s.hand[2]);
   } else {
-    s.Bid[1] = static_cast<std::uint8_t>(computer::ChooseClassicBidForDeal(s.hand[1], spec.deal, 10));
-    s.Bid[2] = static_cast<std::uint8_t>(computer::ChooseClassicBid(s.hand[2], n, true, s.Bid[1]));
-    s.TurnMarker = game::Turn::Opponent;
+    s.bid[1] = static_cast<std::uint8_t>(computer::ChooseClassicBidForDeal(s.hand[1], spec.deal, 10));
+    s.bid[2] = static_cast<std::uint8_t>(computer::ChooseClassicBid(s.hand[2], n, true, s.bid[1]));
+    s.turn = game::Turn::Opponent;
   }
   return s;
 }
@@ -115,9 +115,9 @@ std::vector<BenchSet> RunBench(std::uint64_t seed, int positions, std::ostream* 
       game::Hand hand = states[i].hand[1];
       game::SortHand(hand);
       for (int k = 1; k <= game::MaxHand; ++k) p.computer[k] = hand.card[k];
-      const bool answering = states[i].TurnMarker == game::Turn::User;
+      const bool answering = states[i].turn == game::Turn::User;
       p.humanLed = answering;
-      p.led = states[i].LeadCard;
+      p.led = states[i].leadCard;
       p.known = computer::KnownCardSet(states[i].memory);
       if (answering) p.known |= computer::SetOfCard(p.led);
       if (__builtin_popcount(computer::ExaminedRootOptions(p)) == 1) ++set.forced;

@@ -17,7 +17,7 @@ using computer::CardChoice;
 using game::CardCode;
 
 bool answering(const game::MatchState& v) {
-  return v.TurnMarker == game::Turn::User && !v.LeadCard.isEmpty();
+  return v.turn == game::Turn::User && !v.leadCard.isEmpty();
 }
 
 // Uniformly random bids and legal cards.
@@ -30,13 +30,13 @@ class Random : public computer::Player {
     const game::Hand& h = v.hand[1];
     for (int i = 1; i <= game::MaxHand; ++i) {
       if (h.card[i].isEmpty()) continue;
-      if (!answering(v) || game::CheckAnswer(h, v.LeadCard, v.SixMode, h.card[i]) == 0)
+      if (!answering(v) || game::CheckAnswer(h, v.leadCard, v.sixMode, h.card[i]) == 0)
         legal.push_back(h.card[i]);
     }
-    if (legal.empty()) return {game::NoCard, v.SixMode};
+    if (legal.empty()) return {game::NoCard, v.sixMode};
     const CardCode c = legal[m_random->uniform(0, static_cast<int>(legal.size()) - 1)];
-    if (c.isSix()) v.SixMode = static_cast<std::uint8_t>(m_random->uniform(0, 1));
-    return {c, v.SixMode};
+    if (c.isSix()) v.sixMode = static_cast<std::uint8_t>(m_random->uniform(0, 1));
+    return {c, v.sixMode};
   }
 
  private:
@@ -54,7 +54,7 @@ class Oracle : public computer::Player {
     const int n = v.cards();
     int best = 0, bestValue = -100000;
     for (int b = 0; b <= n; ++b) {
-      const int other = bidsSecond ? v.Bid[2] : computer::ChooseClassicBid(v.hand[2], n, true, b);
+      const int other = bidsSecond ? v.bid[2] : computer::ChooseClassicBid(v.hand[2], n, true, b);
       // The first bidder leads the first trick.
       const bool leads = !bidsSecond;
       const int value = leads ? bestOf(solve(v, b, other, false, game::NoCard, 0))
@@ -72,17 +72,17 @@ class Oracle : public computer::Player {
     game::SortHand(hand);
     const bool answers = answering(v);
     const computer::RootValues r =
-        solve(v, v.Bid[1], v.Bid[2], answers, v.LeadCard, v.SixMode);
+        solve(v, v.bid[1], v.bid[2], answers, v.leadCard, v.sixMode);
     int best = 1;
     for (int i = 2; i <= r.options; ++i)
       if (r.value[i] > r.value[best]) best = i;
     if (best <= hand.count) {
       const CardCode c = hand.card[best];
-      if (c.isSix()) v.SixMode = game::SixAsGreatestTrump;
-      return {c, v.SixMode};
+      if (c.isSix()) v.sixMode = game::SixAsGreatestTrump;
+      return {c, v.sixMode};
     }
-    v.SixMode = game::SixAsSix;
-    return {CardCode{game::ch::Six, game::ch::Clubs}, v.SixMode};
+    v.sixMode = game::SixAsSix;
+    return {CardCode{game::ch::Six, game::ch::Clubs}, v.sixMode};
   }
 
  private:
@@ -123,8 +123,8 @@ class Oracle : public computer::Player {
     for (std::size_t i = 0; i < bits.size(); ++i) p.human[i + 1] = computer::CardOfBit(bits[i]);
     p.computerBid = bid;
     p.humanBid = other;
-    p.computerTricks = v.Tricks[1];
-    p.humanTricks = v.Tricks[2];
+    p.computerTricks = v.tricks[1];
+    p.humanTricks = v.tricks[2];
     p.humanLed = answers;
     p.led = led;
     p.ledMode = ledMode;

@@ -23,9 +23,9 @@ void Check(bool ok) {
 // Whatever happened, the books must add up and no card may exist twice.
 void CheckTable(const duotest::Side& v) {
   const game::MatchState& s = v.state();
-  Check(s.Score[1] == -s.Score[2]);
+  Check(s.score[1] == -s.score[2]);
   Check(s.hand[1].count <= game::MaxHand && s.hand[2].count <= game::MaxHand);
-  Check(s.DealNumber >= 1 && s.DealNumber <= game::DealsPerMatch + 1);
+  Check(s.dealNumber >= 1 && s.dealNumber <= game::DealsPerMatch + 1);
   bool seen[game::DeckSize + 1] = {};
   auto see = [&](game::CardCode c) {
     if (c.isEmpty()) return;
@@ -40,13 +40,13 @@ void CheckTable(const duotest::Side& v) {
       phase != game::Phase::Idle) {
     for (int p = 1; p <= 2; ++p)
       for (int i = 1; i <= game::MaxHand; ++i) see(s.hand[p].card[i]);
-    see(s.LeadCard);
-    see(s.AnswerCard);
+    see(s.leadCard);
+    see(s.answerCard);
     // Cards in the hands and tricks taken always make up the deal.
-    const int n = game::CardsForDeal(s.DealNumber);
-    const int onTable = !s.LeadCard.isEmpty() + !s.AnswerCard.isEmpty();
-    Check(s.Tricks[1] + s.Tricks[2] <= n);
-    Check(s.hand[1].count + s.hand[2].count + onTable + 2 * (s.Tricks[1] + s.Tricks[2]) ==
+    const int n = game::CardsForDeal(s.dealNumber);
+    const int onTable = !s.leadCard.isEmpty() + !s.answerCard.isEmpty();
+    Check(s.tricks[1] + s.tricks[2] <= n);
+    Check(s.hand[1].count + s.hand[2].count + onTable + 2 * (s.tricks[1] + s.tricks[2]) ==
           2 * n + (phase == game::Phase::TrickComplete ? 2 : 0));
   }
   // A peer that was caught lying has left no match on the table.
