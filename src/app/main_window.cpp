@@ -183,7 +183,7 @@ void MainWindow::reloadPictures(const presentation::PackLoadResult& loaded) {
     presentation::ShowMissingPack(this, words::Text(words::CantFindFile), name);
   presentation::CardImages& cards = m_table->cards();
   if (m_pictures.loadedDesign() != 0 || m_pictures.loadedFamily() != 0) {
-    for (int n = 1; n <= game::DeckSize; ++n)
+    for (int n = 1; n <= game::kDeckSize; ++n)
       cards.setFace(n, QPixmap::fromImage(m_pictures.cardPicture(game::CardOfNumber(n))));
     const int index = m_pictures.backIndex();
     for (int b = 1; b <= std::min(m_pictures.backCount(), presentation::kMaxBacks); ++b) {

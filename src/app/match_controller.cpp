@@ -197,9 +197,9 @@ void MatchController::drawHand(int player, bool open) {
 void MatchController::drawPanels() {
   const game::MatchState& s = m_driver.state();
   for (int p = 1; p <= 2; ++p) m_table.setPanel(p, s.bid[p], s.tricks[p], s.score[p]);
-  const int deal = std::min<int>(s.dealNumber, game::DealsPerMatch);
+  const int deal = std::min<int>(s.dealNumber, game::kDealsPerMatch);
   const QString hint = words::Text(words::BadgeGame) + QStringLiteral(": ") + QString::number(s.matchNumber) +
-                       QStringLiteral(" / ") + QString::number(game::CycleLength);
+                       QStringLiteral(" / ") + QString::number(game::kCycleLength);
   m_table.setDealBadge(deal, game::CardsForDeal(deal), hint);
 }
 
@@ -285,7 +285,7 @@ void MatchController::askOpponentBid(const game::MatchState& state, bool bidsSec
   m_computerGeneration = m_driver.generation();
   // The dark deal is bid blind: the computer takes its dark-deal bid without
   // looking.
-  if (state.dealNumber == game::DarkDeal) {
+  if (state.dealNumber == game::kDarkDeal) {
     const unsigned generation = m_computerGeneration;
     QTimer::singleShot(0, this, [this, generation] {
       if (generation == m_driver.generation()) m_driver.bid(1, computer::kDarkDealBid);

@@ -2,14 +2,13 @@
 
 #include <QPainter>
 
+#include "presentation/layout.h"
 #include "words/word_table.h"
 
 namespace app {
 
 namespace {
 
-constexpr int DesignWidth = 760;
-constexpr int DesignHeight = 500;
 // The rectangle the running pictures go round, and the picture size.
 const QRect RunPath(QPoint(155, 68), QPoint(550, 362));
 constexpr int RunnerWidth = 60;
@@ -82,7 +81,7 @@ std::vector<int> TitleLetterPositions(const QString& title) {
   return x;
 }
 
-StartScreen::StartScreen(QWidget* parent) : QWidget(parent), m_frame(DesignWidth, DesignHeight, QImage::Format_RGB32) {
+StartScreen::StartScreen(QWidget* parent) : QWidget(parent), m_frame(presentation::kDesignFrameWidth, presentation::kDesignFrameHeight, QImage::Format_RGB32) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   // The running pictures: the four aces of the program's own cards.
   static const char* const aces[] = {"22", "23", "24", "25"};
@@ -161,8 +160,8 @@ void StartScreen::compose() {
 void StartScreen::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), Qt::black);
-  const double k = std::min(width() / double(DesignWidth), height() / double(DesignHeight));
-  const QSize size(qRound(DesignWidth * k), qRound(DesignHeight * k));
+  const double k = std::min(width() / double(presentation::kDesignFrameWidth), height() / double(presentation::kDesignFrameHeight));
+  const QSize size(qRound(presentation::kDesignFrameWidth * k), qRound(presentation::kDesignFrameHeight * k));
   p.setRenderHint(QPainter::SmoothPixmapTransform);
   p.drawImage(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size), m_frame);
 }

@@ -128,14 +128,14 @@ struct ClassIndex {
 constexpr ClassIndex kIndex{};
 
 bool holdsSix(const game::Hand& h) {
-  for (int i = 1; i <= game::MaxHand; ++i)
+  for (int i = 1; i <= game::kMaxHand; ++i)
     if (h.card[i].isSix()) return true;
   return false;
 }
 
 int countSuit(const game::Hand& h, std::uint8_t suit) {
   int n = 0;
-  for (int i = 1; i <= game::MaxHand; ++i)
+  for (int i = 1; i <= game::kMaxHand; ++i)
     if (!h.card[i].isEmpty() && !h.card[i].isSix() && h.card[i].suit == suit) ++n;
   return n;
 }
@@ -144,7 +144,7 @@ int countSuit(const game::Hand& h, std::uint8_t suit) {
 std::array<CardCode, 9> cardsOf(const game::Hand& h, int& count) {
   std::array<CardCode, 9> out{};
   count = 0;
-  for (int i = 1; i <= game::MaxHand; ++i)
+  for (int i = 1; i <= game::kMaxHand; ++i)
     if (!h.card[i].isEmpty()) out[++count] = h.card[i];
   return out;
 }
@@ -226,7 +226,7 @@ unsigned RanksOfClass(int holdingClass) {
 
 int HoldingClass(const game::Hand& hand, std::uint8_t suit) {
   unsigned bits = 0;
-  for (int i = 1; i <= game::MaxHand; ++i) {
+  for (int i = 1; i <= game::kMaxHand; ++i) {
     const CardCode c = hand.card[i];
     if (c.isEmpty() || c.isSix() || c.suit != suit) continue;
     const int v = game::RankValue(c);
@@ -294,10 +294,10 @@ int ChooseClassicBid(const game::Hand& hand, int n, bool bidsSecond, int opponen
 }
 
 int ChooseClassicBidForDeal(const game::Hand& hand, int deal, int opponentBid) {
-  if (deal == game::DarkDeal) return kDarkDealBid;
+  if (deal == game::kDarkDeal) return kDarkDealBid;
   const int n = game::CardsForDeal(deal);
   const bool bidsSecond = game::FirstBidderAgainstComputer(deal) == 2;
-  return ChooseClassicBid(hand, n, bidsSecond, bidsSecond ? opponentBid : game::NoBid);
+  return ChooseClassicBid(hand, n, bidsSecond, bidsSecond ? opponentBid : game::kNoBid);
 }
 
 }  // namespace computer

@@ -49,19 +49,19 @@ void inferFromGreatestTrumpLead(game::CardMemory& m, CardCode r) {
 
 void AddKnownCard(game::CardMemory& m, CardCode card) {
   if (card.isEmpty() || IsKnownCard(m, card)) return;
-  if (m.knownNext < 1 || m.knownNext > game::DeckSize) return;
+  if (m.knownNext < 1 || m.knownNext > game::kDeckSize) return;
   m.knownCards[m.knownNext++] = card;
 }
 
 bool IsKnownCard(const game::CardMemory& m, CardCode card) {
-  for (int i = 1; i <= game::DeckSize; ++i)
+  for (int i = 1; i <= game::kDeckSize; ++i)
     if (m.knownCards[i] == card) return true;
   return false;
 }
 
 CardSet KnownCardSet(const game::CardMemory& m) {
   CardSet known = 0;
-  for (int i = 1; i <= game::DeckSize; ++i) known |= SetOfCard(m.knownCards[i]);
+  for (int i = 1; i <= game::kDeckSize; ++i) known |= SetOfCard(m.knownCards[i]);
   return known;
 }
 
@@ -74,12 +74,12 @@ bool IsPlayedCard(const game::CardMemory& m, CardCode card) {
 
 void ResetCardMemory(game::MatchState& state) {
   game::CardMemory& m = state.memory;
-  m.knownCards.fill(game::NoCard);
+  m.knownCards.fill(game::kNoCard);
   m.knownNext = 1;
-  m.playedCards.fill(game::NoCard);
+  m.playedCards.fill(game::kNoCard);
   m.trickNumber = 1;
   m.tightDeal = false;
-  for (int i = 1; i <= game::MaxHand; ++i) AddKnownCard(m, state.hand[1].card[i]);
+  for (int i = 1; i <= game::kMaxHand; ++i) AddKnownCard(m, state.hand[1].card[i]);
 }
 
 void RecordTrick(game::MatchState& state, int sixMode) {
@@ -89,7 +89,7 @@ void RecordTrick(game::MatchState& state, int sixMode) {
 
   // 1. A ninth trick does not exist; a stray call must not write past the
   // table of tricks.
-  if (m.trickNumber >= 1 && m.trickNumber <= game::MaxHand) {
+  if (m.trickNumber >= 1 && m.trickNumber <= game::kMaxHand) {
     m.playedCards[2 * m.trickNumber - 1] = lead;
     m.playedCards[2 * m.trickNumber] = reply;
     ++m.trickNumber;

@@ -35,9 +35,9 @@ int roundEvenRatio(int num, int den) {
 }
 
 CardCode sixOf(const Hand& h) {
-  for (int i = 1; i <= game::MaxHand; ++i)
+  for (int i = 1; i <= game::kMaxHand; ++i)
     if (h.card[i].isSix()) return h.card[i];
-  return game::NoCard;
+  return game::kNoCard;
 }
 
 // The fixed rules, leading or answering.
@@ -78,13 +78,13 @@ bool ComputerMayAnswer(const Hand& hand, CardCode led, int ledMode, CardCode ans
   std::uint8_t ledSuit = led.suit;
   if (led.isSix() && ledMode == game::SixAsGreatestTrump) {
     for (int v = 6; v >= 1; --v) {
-      for (int i = 1; i <= game::MaxHand; ++i) {
+      for (int i = 1; i <= game::kMaxHand; ++i) {
         const CardCode c = hand.card[i];
         if (c.isTrump() && game::RankValue(c) == v) return answer == c;
       }
     }
     for (int v = 6; v >= 2; --v)
-      for (int i = 1; i <= game::MaxHand; ++i) {
+      for (int i = 1; i <= game::kMaxHand; ++i) {
         const CardCode c = hand.card[i];
         if (!c.isEmpty() && !c.isSix() && game::RankValue(c) == v)
           return game::RankValue(answer) == v;
@@ -97,10 +97,10 @@ bool ComputerMayAnswer(const Hand& hand, CardCode led, int ledMode, CardCode ans
   return true;
 }
 
-int UnseenPool(const game::CardMemory& memory, CardCode pool[game::DeckSize]) {
+int UnseenPool(const game::CardMemory& memory, CardCode pool[game::kDeckSize]) {
   const CardSet known = KnownCardSet(memory);
   int size = 0;
-  for (int bit = 0; bit <= SixBit; ++bit)
+  for (int bit = 0; bit <= kSixBit; ++bit)
     if (!(known >> bit & 1u)) pool[size++] = CardOfBit(bit);
   return size;
 }
@@ -123,7 +123,7 @@ CardCode ChooseClassicCard(game::MatchState& s, game::RandomSource& random,
 
   // 2. The last card needs no search; as the six it is declared by which of
   // the two outcomes of the trick scores better.
-  if (c0 == 0) return game::NoCard;
+  if (c0 == 0) return game::kNoCard;
   if (c0 == 1) {
     const CardCode card = hand.card[1];
     if (card.isSix()) {
@@ -136,7 +136,7 @@ CardCode ChooseClassicCard(game::MatchState& s, game::RandomSource& random,
 
   // 3. The search.
   if (humanLed) AddKnownCard(memory, s.leadCard);
-  CardCode pool[game::DeckSize];
+  CardCode pool[game::kDeckSize];
   const int poolSize = UnseenPool(memory, pool);
   int m = s.hand[2].count;
   if (humanLed && s.hand[2].holds(s.leadCard)) --m;
@@ -153,7 +153,7 @@ CardCode ChooseClassicCard(game::MatchState& s, game::RandomSource& random,
   position.computerTricks = tricksC;
   position.humanTricks = tricksH;
   position.humanLed = humanLed;
-  position.led = humanLed ? s.leadCard : game::NoCard;
+  position.led = humanLed ? s.leadCard : game::kNoCard;
   position.ledMode = s.sixMode;
   position.known = KnownCardSet(memory);
 
@@ -184,7 +184,7 @@ CardCode ChooseClassicCard(game::MatchState& s, game::RandomSource& random,
     const long long floor = totals[leader] + static_cast<long long>(left) * worst;
     for (int option = 1; option <= c0 + 1; ++option) {
       if (option == leader) continue;
-      const int most = (examined >> option & 1u) ? bestCase : Unexamined;
+      const int most = (examined >> option & 1u) ? bestCase : kUnexamined;
       const long long ceiling = totals[option] + static_cast<long long>(left) * most;
       if (option < leader ? ceiling >= floor : ceiling > floor) return 0;
     }
@@ -200,7 +200,7 @@ CardCode ChooseClassicCard(game::MatchState& s, game::RandomSource& random,
   for (int sample = 1; sample <= samples; ++sample) {
     // Draw m distinct pool positions; the hand keeps the pool's order.
     random.reseed();
-    bool drawn[game::DeckSize + 1] = {};
+    bool drawn[game::kDeckSize + 1] = {};
     for (int k = 0; k < m;) {
       const int p = random.uniform(1, poolSize);
       if (!drawn[p]) {
@@ -209,7 +209,7 @@ CardCode ChooseClassicCard(game::MatchState& s, game::RandomSource& random,
       }
     }
     if (!decided) {
-      position.human.fill(game::NoCard);
+      position.human.fill(game::kNoCard);
       for (int p = 1, k = 0; p <= poolSize; ++p)
         if (drawn[p]) position.human[++k] = pool[p - 1];
       if (narrowing) {

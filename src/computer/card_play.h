@@ -43,7 +43,7 @@ bool ComputerMayAnswer(const game::Hand& hand, game::CardCode led, int ledMode,
                        game::CardCode answer);
 
 // The unseen pool: every card not known, in the pool's deck order.
-int UnseenPool(const game::CardMemory& memory, game::CardCode pool[game::DeckSize]);
+int UnseenPool(const game::CardMemory& memory, game::CardCode pool[game::kDeckSize]);
 
 // Counts the elapsed seconds shown with the progress bar from the seconds
 // field of the wall clock: a change from p to q adds |q - p|, or q + 1 when

@@ -39,42 +39,42 @@ int valueOf(CardCode c) {
 // order; 0 when none.
 int findSlot(const Hand& h, std::uint8_t suit, int from, int to, int step) {
   for (int v = from; step > 0 ? v <= to : v >= to; v += step)
-    for (int i = 1; i <= game::MaxHand; ++i)
+    for (int i = 1; i <= game::kMaxHand; ++i)
       if (h.card[i].suit == suit && valueOf(h.card[i]) == v) return i;
   return 0;
 }
 
 CardCode highestOfSuit(const Hand& h, std::uint8_t suit) {
   const int i = findSlot(h, suit, 6, 1, -1);
-  return i ? h.card[i] : game::NoCard;
+  return i ? h.card[i] : game::kNoCard;
 }
 CardCode lowestOfSuit(const Hand& h, std::uint8_t suit) {
   const int i = findSlot(h, suit, 1, 6, 1);
-  return i ? h.card[i] : game::NoCard;
+  return i ? h.card[i] : game::kNoCard;
 }
 CardCode lowestBeating(const Hand& h, std::uint8_t suit, int v) {
   const int i = findSlot(h, suit, v < 1 ? 1 : v, 6, 1);
-  return i ? h.card[i] : game::NoCard;
+  return i ? h.card[i] : game::kNoCard;
 }
 int topValue(const Hand& h, std::uint8_t suit) {
   int top = 1;
-  for (int i = 1; i <= game::MaxHand; ++i)
+  for (int i = 1; i <= game::kMaxHand; ++i)
     if (h.card[i].suit == suit && valueOf(h.card[i]) > top) top = valueOf(h.card[i]);
   return top;
 }
 CardCode lowestCard(const Hand& h) {
   for (int v = 1; v <= 6; ++v)
-    for (int i = 1; i <= game::MaxHand; ++i)
+    for (int i = 1; i <= game::kMaxHand; ++i)
       if (valueOf(h.card[i]) == v) return h.card[i];
-  return game::NoCard;
+  return game::kNoCard;
 }
 bool hasSuit(const Hand& h, std::uint8_t suit) { return h.holdsSuit(suit, false); }
 bool hasDiamond(const Hand& h) { return h.holdsSuit(ch::Diamonds, false); }
 
 CardCode sixIn(const Hand& h) {
-  for (int i = 1; i <= game::MaxHand; ++i)
+  for (int i = 1; i <= game::kMaxHand; ++i)
     if (h.card[i].isSix()) return h.card[i];
-  return game::NoCard;
+  return game::kNoCard;
 }
 
 bool played(const game::CardMemory& m, std::uint8_t rank, std::uint8_t suit) {
@@ -82,14 +82,14 @@ bool played(const game::CardMemory& m, std::uint8_t rank, std::uint8_t suit) {
 }
 
 // The highest card of the side suit whose holding class comes first in the
-// list; NoCard when no side suit's class is listed.
+// list; kNoCard when no side suit's class is listed.
 CardCode leadByList(const Hand& h, const int* list, int size) {
   int classes[3];
   for (int s = 0; s < 3; ++s) classes[s] = HoldingClass(h, kLeadSuits[s]);
   for (int k = 0; k < size; ++k)
     for (int s = 0; s < 3; ++s)
       if (classes[s] == list[k]) return highestOfSuit(h, kLeadSuits[s]);
-  return game::NoCard;
+  return game::kNoCard;
 }
 
 // When no rule applies: the highest trump, else the first card held (the six
@@ -98,7 +98,7 @@ CardCode lastResort(const Hand& h, int& sixMode) {
   if (hasDiamond(h)) return highestOfSuit(h, ch::Diamonds);
   CardCode c = h.card[1];
   // A hand passed without its gaps closed may hold its card further on.
-  for (int i = 1; c.isEmpty() && i <= game::MaxHand; ++i) c = h.card[i];
+  for (int i = 1; c.isEmpty() && i <= game::kMaxHand; ++i) c = h.card[i];
   if (c.isSix()) sixMode = game::SixAsGreatestTrump;
   return c;
 }
@@ -178,7 +178,7 @@ CardCode FallbackAnswer(const Hand& h, CardCode x, int ledSixMode, int& sixMode)
       if (h.holds(c)) return c;
     }
     for (int v = 6; v >= 1; --v)
-      for (int i = 1; i <= game::MaxHand; ++i)
+      for (int i = 1; i <= game::kMaxHand; ++i)
         if (valueOf(h.card[i]) == v) return h.card[i];
     // Only reachable with a hand that holds the led six itself.
     return lastResort(h, sixMode);

@@ -30,7 +30,7 @@ namespace {
 
 using Mask = std::uint32_t;
 
-constexpr Mask kSix = 1u << SixBit;
+constexpr Mask kSix = 1u << kSixBit;
 constexpr int kDiamonds = 1, kClubs = 2;
 constexpr Mask kSuitMask(int s) { return 0x3Fu << (6 * s); }
 constexpr Mask kRank(int r) {
@@ -109,10 +109,10 @@ constexpr auto kFollowerWins = [] {
     for (int y = 0; y < 25; ++y)
       for (int mode = 0; mode < 2; ++mode) {
         bool fw;
-        if (x == SixBit)
+        if (x == kSixBit)
           fw = mode == game::SixAsGreatestTrump ? false
                                                 : suitOf(y) == kClubs || suitOf(y) == kDiamonds;
-        else if (y == SixBit)
+        else if (y == kSixBit)
           fw = mode == game::SixAsGreatestTrump;
         else if (suitOf(x) == suitOf(y))
           fw = y > x;
@@ -134,7 +134,7 @@ constexpr auto kBeats = [] {
   for (int x = 0; x < 25; ++x)
     for (int mode = 0; mode < 2; ++mode)
       for (int y = 0; y < 25; ++y)
-        if (kFollowerWins[x][y] >> (y == SixBit ? game::SixAsGreatestTrump : mode) & 1u)
+        if (kFollowerWins[x][y] >> (y == kSixBit ? game::SixAsGreatestTrump : mode) & 1u)
           t[x][mode] |= 1u << y;
   return t;
 }();
@@ -339,7 +339,7 @@ struct FastSolver::Impl {
 
   // The answers allowed to `f` when `x` is led (in `mode` if it is the six).
   Mask legal(Mask f, int x, int mode) const {
-    if (x != SixBit) return follow(f, suitOf(x));
+    if (x != kSixBit) return follow(f, suitOf(x));
     if (rules == SearchRules::Exact && mode == game::SixAsSix) return follow(f, kClubs);
     if (const Mask d = f & kSuitMask(kDiamonds)) return highestBit(d);
     for (int r = 5; r >= 1; --r)
@@ -391,8 +391,8 @@ struct FastSolver::Impl {
       const bool fw = followerWins(x, y, mode);
       return points[me][tMe + !fw] - points[1 - me][tOp + fw];
     };
-    if (x == SixBit) return std::max(value(game::SixAsGreatestTrump), value(game::SixAsSix));
-    if (y == SixBit) return std::min(value(game::SixAsGreatestTrump), value(game::SixAsSix));
+    if (x == kSixBit) return std::max(value(game::SixAsGreatestTrump), value(game::SixAsSix));
+    if (y == kSixBit) return std::min(value(game::SixAsGreatestTrump), value(game::SixAsSix));
     return value(game::SixAsGreatestTrump);
   }
 
@@ -417,14 +417,14 @@ struct FastSolver::Impl {
       };
       for (Mask m = ans; m && worst > best; m &= m - 1) {
         const int y = std::countr_zero(m);
-        tryAnswer(y, y == SixBit ? game::SixAsGreatestTrump : mode);
+        tryAnswer(y, y == kSixBit ? game::SixAsGreatestTrump : mode);
       }
-      if (opSix && worst > best) tryAnswer(SixBit, game::SixAsSix);
+      if (opSix && worst > best) tryAnswer(kSixBit, game::SixAsSix);
       if (worst > best) best = worst;
     };
     for (Mask m = options; m && best < beta; m &= m - 1)
       tryLead(std::countr_zero(m), game::SixAsGreatestTrump);
-    if ((hMe & kSix) && best < beta) tryLead(SixBit, game::SixAsSix);
+    if ((hMe & kSix) && best < beta) tryLead(kSixBit, game::SixAsSix);
     return best;
   }
 
@@ -543,7 +543,7 @@ struct FastSolver::Impl {
     // are inlined by force: left to itself the compiler calls them, which
     // costs a few percent on the hottest path.)
     auto tryLead = [&](int mv) __attribute__((always_inline)) {
-      const int x = mv == kSixAsSix ? SixBit : mv;
+      const int x = mv == kSixAsSix ? kSixBit : mv;
       const int mode = mv == kSixAsSix ? game::SixAsSix : game::SixAsGreatestTrump;
       const Mask rest = hMe & ~(Mask{1} << x);
       int v;
@@ -604,9 +604,9 @@ struct FastSolver::Impl {
     bool first = true;
     // Searches one answer; true when it cuts off.
     auto tryAnswer = [&](int mv) __attribute__((always_inline)) {
-      const int y = mv == kSixAsSix ? SixBit : mv;
+      const int y = mv == kSixAsSix ? kSixBit : mv;
       const int ymode = mv == kSixAsSix ? game::SixAsSix
-                        : y == SixBit   ? game::SixAsGreatestTrump
+                        : y == kSixBit   ? game::SixAsGreatestTrump
                                         : mode;
       const bool fw = followerWins(x, y, ymode);
       const Mask rest = hFo & ~(Mask{1} << y);
@@ -662,7 +662,7 @@ struct FastSolver::Impl {
   // computerOptions). Runs count only while the user cannot lead the six,
   // except in diamonds.
   static int runTop(Mask mine, Mask theirs, int b) {
-    if (b == SixBit || ((theirs & kSix) && suitOf(b) != kDiamonds)) return b;
+    if (b == kSixBit || ((theirs & kSix) && suitOf(b) != kDiamonds)) return b;
     int top = b;
     for (int j = b + 1; j < (suitOf(b) + 1) * 6; ++j) {
       if (theirs >> j & 1u) break;
@@ -690,9 +690,9 @@ struct FastSolver::Impl {
 
   bool prepare(const SearchPosition& p, SearchRules r, Root& root) {
     int slots = 0;
-    while (slots < game::MaxHand && !p.computer[slots + 1].isEmpty()) ++slots;
+    while (slots < game::kMaxHand && !p.computer[slots + 1].isEmpty()) ++slots;
     root.total = p.computerTricks + p.humanTricks + slots;
-    if (root.total > game::MaxHand || p.computerTricks < 0 || p.humanTricks < 0) return false;
+    if (root.total > game::kMaxHand || p.computerTricks < 0 || p.humanTricks < 0) return false;
     root.bids[0] = p.computerBid;
     root.bids[1] = p.humanBid;
     root.known = p.known;
@@ -703,8 +703,8 @@ struct FastSolver::Impl {
       root.bit[i] = BitOfCard(p.computer[i]);
       root.c |= Mask{1} << root.bit[i];
     }
-    root.bit[slots + 1] = SixBit;
-    for (int i = 1; i <= game::MaxHand && !p.human[i].isEmpty(); ++i)
+    root.bit[slots + 1] = kSixBit;
+    for (int i = 1; i <= game::kMaxHand && !p.human[i].isEmpty(); ++i)
       root.h |= Mask{1} << BitOfCard(p.human[i]);
     root.tC = p.computerTricks;
     root.tH = p.humanTricks;
@@ -750,7 +750,7 @@ struct FastSolver::Impl {
     }
     const int y = root.bit[option];
     const int ymode = option > slots ? game::SixAsSix
-                      : y == SixBit  ? game::SixAsGreatestTrump
+                      : y == kSixBit  ? game::SixAsGreatestTrump
                                      : root.ledMode;
     const bool fw = followerWins(root.x, y, ymode);
     const Mask rest = root.c & ~(Mask{1} << y);
@@ -763,7 +763,7 @@ struct FastSolver::Impl {
     Root root;
     if (!prepare(p, r, root)) return {};
     RootValues out;
-    out.value.fill(Unexamined);
+    out.value.fill(kUnexamined);
     out.value[0] = 0;
     out.options = root.slots + 1;
     // Tops lie in later slots, so they are valued first.
@@ -828,8 +828,8 @@ struct FastSolver::Impl {
     std::vector<std::int8_t>& repOf = scratch.repOf;
     std::vector<unsigned>& valuedSet = scratch.valuedSet;
     range.assign(cells, Cell{});
-    low.assign(cells, Unexamined);
-    high.assign(cells, Unexamined);
+    low.assign(cells, kUnexamined);
+    high.assign(cells, kUnexamined);
     repOf.assign(cells, 0);
     valuedSet.assign(count, 0);
     long long guess[kStride] = {};

@@ -19,7 +19,7 @@ namespace {
 using game::CardCode;
 
 int classicBid(const game::MatchState& view, bool bidsSecond) {
-  if (view.dealNumber == game::DarkDeal) return kDarkDealBid;
+  if (view.dealNumber == game::kDarkDeal) return kDarkDealBid;
   return ChooseClassicBid(view.hand[1], view.cards(), bidsSecond, view.bid[2]);
 }
 

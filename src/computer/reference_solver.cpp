@@ -19,19 +19,19 @@ struct SearchHand {
 
 int countOf(const SearchHand& h) {
   int c = 0;
-  while (c < game::MaxHand && !h.slot[c + 1].isEmpty()) ++c;
+  while (c < game::kMaxHand && !h.slot[c + 1].isEmpty()) ++c;
   return c;
 }
 
 SearchHand without(const SearchHand& h, int i) {
   SearchHand out = h;
-  for (int k = i; k < game::MaxHand; ++k) out.slot[k] = out.slot[k + 1];
-  out.slot[game::MaxHand] = game::NoCard;
+  for (int k = i; k < game::kMaxHand; ++k) out.slot[k] = out.slot[k + 1];
+  out.slot[game::kMaxHand] = game::kNoCard;
   return out;
 }
 
 int sixSlot(const SearchHand& h) {
-  for (int i = 1; i <= game::MaxHand; ++i)
+  for (int i = 1; i <= game::kMaxHand; ++i)
     if (h.slot[i].isSix()) return i;
   return 0;
 }
@@ -45,14 +45,14 @@ bool isKnown(CardSet known, CardCode c) {
 }
 
 bool holdsCard(const SearchHand& h, CardCode c) {
-  for (int i = 1; i <= game::MaxHand; ++i)
+  for (int i = 1; i <= game::kMaxHand; ++i)
     if (h.slot[i] == c) return true;
   return false;
 }
 
 // Of two neighbouring cards of one suit that play alike, the lower is skipped.
 void markSkips(const SearchHand& h, CardSet known, bool skip[9]) {
-  for (int i = 0; i <= game::MaxHand; ++i) skip[i] = false;
+  for (int i = 0; i <= game::kMaxHand; ++i) skip[i] = false;
   const int c = countOf(h);
   for (int i = 1; i < c; ++i) {
     const CardCode a = h.slot[i];
@@ -76,7 +76,7 @@ void markSkips(const SearchHand& h, CardSet known, bool skip[9]) {
 }
 
 bool holdsSuitNotSix(const SearchHand& h, std::uint8_t suit) {
-  for (int i = 1; i <= game::MaxHand; ++i)
+  for (int i = 1; i <= game::kMaxHand; ++i)
     if (!h.slot[i].isEmpty() && !h.slot[i].isSix() && h.slot[i].suit == suit) return true;
   return false;
 }
@@ -94,7 +94,7 @@ bool legalInSearch(const SearchHand& f, CardCode x, CardCode a) {
       if (holdsCard(f, t)) return a == t;
     }
     for (int v = 6; v >= 2; --v)
-      for (int i = 1; i <= game::MaxHand; ++i)
+      for (int i = 1; i <= game::kMaxHand; ++i)
         if (!f.slot[i].isEmpty() && valueOf(f.slot[i]) == v) return valueOf(a) == v;
     ledSuit = ch::Clubs;
   }
@@ -130,7 +130,7 @@ struct Reference {
                std::array<int, 10>* root) {
     ++nodes;
     std::array<int, 10> value;
-    value.fill(Unexamined);
+    value.fill(kUnexamined);
     // 1. The leader's cards that play alike with a higher one are skipped.
     const int c = countOf(l);
     bool skip[9];
@@ -154,7 +154,7 @@ struct Reference {
   int answerNode(CardCode x, int m, const SearchHand& f, int bF, int tF, const SearchHand& l,
                  int bL, int tL, std::array<int, 10>* root) {
     std::array<int, 10> value;
-    value.fill(Unexamined);
+    value.fill(kUnexamined);
     // 1. The follower's cards that play alike with a higher one are skipped.
     const int c = countOf(f);
     bool skip[9];
@@ -200,7 +200,7 @@ RootValues ReferenceSolve(const SearchPosition& p, std::uint64_t* nodes) {
   SearchHand computer, human;
   computer.slot = p.computer;
   human.slot = p.human;
-  computer.slot[0] = human.slot[0] = game::NoCard;
+  computer.slot[0] = human.slot[0] = game::kNoCard;
 
   RootValues out;
   out.options = countOf(computer) + 1;
@@ -211,7 +211,7 @@ RootValues ReferenceSolve(const SearchPosition& p, std::uint64_t* nodes) {
     ref.leadNode(p.computerBid, p.humanBid, p.computerTricks, p.humanTricks, computer, human,
                  &out.value);
   out.value[0] = 0;
-  for (int i = out.options + 1; i <= 9; ++i) out.value[i] = Unexamined;
+  for (int i = out.options + 1; i <= 9; ++i) out.value[i] = kUnexamined;
   if (nodes) *nodes = ref.nodes;
   return out;
 }
@@ -219,7 +219,7 @@ RootValues ReferenceSolve(const SearchPosition& p, std::uint64_t* nodes) {
 unsigned ExaminedRootOptions(const SearchPosition& p) {
   SearchHand computer;
   computer.slot = p.computer;
-  computer.slot[0] = game::NoCard;
+  computer.slot[0] = game::kNoCard;
   const int c = countOf(computer);
   bool skip[9];
   markSkips(computer, p.known, skip);

@@ -31,7 +31,7 @@
 
 namespace computer {
 
-inline constexpr int Unexamined = -200;
+inline constexpr int kUnexamined = -200;
 
 // Option values 1..options (index 0 unused).
 struct RootValues {
@@ -43,7 +43,7 @@ struct RootValues {
 // nine to ace (bits 0-5), diamonds (6-11), clubs (12-17), spades (18-23), the
 // six of clubs (24).
 using CardSet = std::uint32_t;
-inline constexpr int SixBit = 24;
+inline constexpr int kSixBit = 24;
 // The card of a bit and back; -1 and "##" for anything else.
 namespace detail {
 // By table, inline: every sample turns its cards into bits and back.
@@ -67,7 +67,7 @@ inline constexpr auto kSuitBase = [] {
 }  // namespace detail
 
 inline int BitOfCard(game::CardCode card) {
-  if (card.isSix()) return SixBit;
+  if (card.isSix()) return kSixBit;
   const int rank = detail::kRankIndex[card.rank], base = detail::kSuitBase[card.suit];
   return rank < 0 || base < 0 ? -1 : base + rank;
 }
@@ -77,8 +77,8 @@ inline game::CardCode CardOfBit(int bit) {
                                       game::ch::Spades};
   constexpr std::uint8_t kRanks[6] = {game::ch::Nine,  game::ch::Ten,  game::ch::Jack,
                                       game::ch::Queen, game::ch::King, game::ch::Ace};
-  if (bit == SixBit) return game::CardCode{game::ch::Six, game::ch::Clubs};
-  if (bit < 0 || bit > 23) return game::NoCard;
+  if (bit == kSixBit) return game::CardCode{game::ch::Six, game::ch::Clubs};
+  if (bit < 0 || bit > 23) return game::kNoCard;
   return game::CardCode{kRanks[bit % 6], kSuits[bit / 6]};
 }
 

@@ -18,11 +18,11 @@ namespace {
 using game::CardCode;
 using game::Hand;
 
-constexpr CardSet kDeck = (CardSet{1} << game::DeckSize) - 1;
+constexpr CardSet kDeck = (CardSet{1} << game::kDeckSize) - 1;
 
 CardSet setOfHand(const Hand& h) {
   CardSet s = 0;
-  for (int i = 1; i <= game::MaxHand; ++i) s |= SetOfCard(h.card[i]);
+  for (int i = 1; i <= game::kMaxHand; ++i) s |= SetOfCard(h.card[i]);
   return s;
 }
 
@@ -30,16 +30,16 @@ int cardsIn(CardSet s) { return std::popcount(s); }
 
 // Slots 1..k in deck order (suits together, ranks rising), "##" after.
 void putSlots(std::array<CardCode, 9>& slots, CardSet set) {
-  slots.fill(game::NoCard);
+  slots.fill(game::kNoCard);
   int k = 0;
-  for (int b = 0; b < game::DeckSize; ++b)
+  for (int b = 0; b < game::kDeckSize; ++b)
     if (set >> b & 1u) slots[++k] = CardOfBit(b);
 }
 
 Hand handOf(CardSet set) {
   Hand h;
   int k = 0;
-  for (int b = 0; b < game::DeckSize && k < game::MaxHand; ++b)
+  for (int b = 0; b < game::kDeckSize && k < game::kMaxHand; ++b)
     if (set >> b & 1u) h.card[++k] = CardOfBit(b);
   game::SortHand(h);
   return h;
@@ -47,9 +47,9 @@ Hand handOf(CardSet set) {
 
 // k distinct cards of the pool, uniformly (the pool holds at least k).
 CardSet drawCards(CardSet pool, int k, game::RandomSource& random) {
-  int bits[game::DeckSize];
+  int bits[game::kDeckSize];
   int size = 0;
-  for (int b = 0; b < game::DeckSize; ++b)
+  for (int b = 0; b < game::kDeckSize; ++b)
     if (pool >> b & 1u) bits[size++] = b;
   CardSet out = 0;
   for (int i = 0; i < k && i < size; ++i) {
@@ -87,7 +87,7 @@ struct BidEvidence {
     const CardSet whole = userHand | alsoHeld;
     if (cardsIn(whole) != cards) return true;
     const int model = ChooseClassicBid(handOf(whole), cards, bidsSecond,
-                                        bidsSecond ? computerBid : game::NoBid);
+                                        bidsSecond ? computerBid : game::kNoBid);
     const int keep = keepPerMille(std::abs(model - userBid));
     return keep >= 1000 || random.uniform(0, 999) < keep;
   }
@@ -149,7 +149,7 @@ std::vector<RootValues> solveAll(const std::vector<SearchPosition>& positions, i
 }
 
 int bestValue(const RootValues& r) {
-  int best = Unexamined;
+  int best = kUnexamined;
   for (int i = 1; i <= r.options; ++i) best = std::max(best, r.value[i]);
   return best;
 }
@@ -163,7 +163,7 @@ bool humanHasLed(const game::MatchState& s) {
 CardSet computerDealt(const game::MatchState& s) {
   CardSet dealt = setOfHand(s.hand[1]);
   const int n = s.cards();
-  for (int i = 1; i <= n && i <= game::DeckSize; ++i) dealt |= SetOfCard(s.memory.knownCards[i]);
+  for (int i = 1; i <= n && i <= game::kDeckSize; ++i) dealt |= SetOfCard(s.memory.knownCards[i]);
   return dealt;
 }
 
@@ -207,7 +207,7 @@ int darkBid(bool bidsSecond, int userBid) {
   const int leader = bidsSecond ? 1 : 0;
   const int other = userBid >= 0 ? userBid : kDarkDealBid;
   int best = 0;
-  for (int bid = 1; bid <= game::MaxHand; ++bid)
+  for (int bid = 1; bid <= game::kMaxHand; ++bid)
     if (kDarkValues[leader][bid][other] > kDarkValues[leader][best][other]) best = bid;
   return best;
 }
@@ -245,7 +245,7 @@ std::vector<CardSet> SampleUserHands(const game::MatchState& s, int count,
 
   BidEvidence evidence;
   const int n = s.cards();
-  evidence.active = s.dealNumber != game::DarkDeal && s.bid[1] <= n && s.bid[2] <= n;
+  evidence.active = s.dealNumber != game::kDarkDeal && s.bid[1] <= n && s.bid[2] <= n;
   if (evidence.active) {
     // The first bidder leads the first trick.
     bool userFirst;
@@ -263,7 +263,7 @@ std::vector<CardSet> SampleUserHands(const game::MatchState& s, int count,
 }
 
 DarkValues ComputeDarkValues(int deals, game::RandomSource& random, const StrongOptions& options) {
-  constexpr int n = game::MaxHand;
+  constexpr int n = game::kMaxHand;
   DarkValues out{};
   // In parts of a thousand deals, to keep the positions in memory few.
   for (int done = 0; done < deals;) {
@@ -303,8 +303,8 @@ int ChooseStrongBid(const game::MatchState& s, bool bidsSecond, game::RandomSour
                     const StrongOptions& options) {
   // 1. Nothing to bid on a deal that is not one.
   const int n = s.cards();
-  if (n < 1 || n > game::MaxHand) return 0;
-  const bool dark = s.dealNumber == game::DarkDeal;
+  if (n < 1 || n > game::kMaxHand) return 0;
+  const bool dark = s.dealNumber == game::kDarkDeal;
   const int userBid = bidsSecond && s.bid[2] <= n ? s.bid[2] : -1;
 
   // 2. The hand may not be looked at in the dark deal: the bid comes from a
@@ -409,7 +409,7 @@ CardCode ChooseStrongCard(game::MatchState& s, game::RandomSource& random,
   position.computerTricks = s.tricks[1];
   position.humanTricks = s.tricks[2];
   position.humanLed = humanLed;
-  position.led = humanLed ? s.leadCard : game::NoCard;
+  position.led = humanLed ? s.leadCard : game::kNoCard;
   position.ledMode = s.sixMode;
 
   int best = 0;

@@ -51,7 +51,7 @@ bool CheckDeal(QByteArrayView b, DealHands* out, QString* why) {
   if (size >= 1 && !StartsWith(b, kDealForm.head)) return fail("not a deal message");
 
   std::array<game::CardCode, 16> cards{};
-  std::array<bool, game::DeckSize + 1> seen{};
+  std::array<bool, game::kDeckSize + 1> seen{};
   int count[2] = {0, 0};
   bool ended[2] = {false, false};
   for (int k = 0; k < 16; ++k) {
@@ -89,7 +89,7 @@ bool CheckDeal(QByteArrayView b, DealHands* out, QString* why) {
     const std::uint8_t r = At(b, pos);
     const int value = game::RankValue(cards[k]);
     const std::uint8_t expected =
-        value == game::EmptyRank ? game::ch::Empty : static_cast<std::uint8_t>('0' + value);
+        value == game::kEmptyRank ? game::ch::Empty : static_cast<std::uint8_t>('0' + value);
     if (r != expected) return fail("deal message has a wrong rank digit");
   }
   if (size == DealLength) {
@@ -100,7 +100,7 @@ bool CheckDeal(QByteArrayView b, DealHands* out, QString* why) {
       for (int h = 0; h < 2; ++h) {
         game::Hand& hand = h == 0 ? out->guestHand : out->hostHand;
         hand.clear();
-        for (int i = 1; i <= game::MaxHand; ++i) {
+        for (int i = 1; i <= game::kMaxHand; ++i) {
           hand.card[i] = cards[h * 8 + i - 1];
           hand.rank[i] = static_cast<std::uint8_t>(game::RankValue(hand.card[i]));
         }
@@ -220,11 +220,11 @@ QByteArray Encode(const Message& m) {
       QByteArray out = Head(kDealForm);
       const game::Hand* hands[2] = {&m.deal.guestHand, &m.deal.hostHand};
       for (const game::Hand* h : hands)
-        for (int i = 1; i <= game::MaxHand; ++i) out += QByteArray::fromStdString(h->card[i].bytes());
+        for (int i = 1; i <= game::kMaxHand; ++i) out += QByteArray::fromStdString(h->card[i].bytes());
       for (const game::Hand* h : hands)
-        for (int i = 1; i <= game::MaxHand; ++i) {
+        for (int i = 1; i <= game::kMaxHand; ++i) {
           const int value = game::RankValue(h->card[i]);
-          out += value == game::EmptyRank ? '#' : static_cast<char>('0' + value);
+          out += value == game::kEmptyRank ? '#' : static_cast<char>('0' + value);
         }
       out += static_cast<char>(m.deal.doubleInDark ? kMarkGreatest : kMarkSix);
       return out;
@@ -274,7 +274,7 @@ Message Decode(QByteArrayView f) {
     case Kind::Bid: {
       if (f.size() != form->length) break;
       const char digit = f[headSize];
-      if (digit < '0' || digit > '0' + game::MaxHand)
+      if (digit < '0' || digit > '0' + game::kMaxHand)
         return Message::malformed(QStringLiteral("bid that is not a digit 0..8"));
       return Message::bidOf(form->head == kFirstBidForm.head, digit - '0');
     }

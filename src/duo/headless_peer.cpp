@@ -113,7 +113,7 @@ void HeadlessPeer::finish(bool ok, const QString& error) {
   m_result.ok = ok;
   m_result.error = error;
   m_result.deals = 0;
-  for (int deal = 1; deal <= game::DealsPerMatch; ++deal)
+  for (int deal = 1; deal <= game::kDealsPerMatch; ++deal)
     if (s.sheet.played(deal)) ++m_result.deals;
   m_result.score1 = s.score[1];
   m_result.score2 = s.score[2];

@@ -21,7 +21,7 @@ int RandomPlayer::bid(const game::MatchState& view, bool) {
 
 computer::CardChoice RandomPlayer::card(game::MatchState& view, const computer::ProgressFn&) {
   const std::vector<int> slots = LegalSlots(view, 1);
-  if (slots.empty()) return {game::NoCard, view.sixMode};
+  if (slots.empty()) return {game::kNoCard, view.sixMode};
   const game::CardCode card =
       view.hand[1].card[slots[m_random.uniform(0, static_cast<int>(slots.size()) - 1)]];
   return {card, m_random.uniform(0, 1)};
@@ -99,7 +99,7 @@ void AutomaticUser::askUserBid(int, bool) {
   m_post([this] {
     if (!m_driver || m_driver->awaitedBidder() != 2) return;
     const game::MatchState& s = m_driver->state();
-    const int value = std::clamp(m_player.bid(view(s), s.bid[1] != game::NoBid), 0, s.cards());
+    const int value = std::clamp(m_player.bid(view(s), s.bid[1] != game::kNoBid), 0, s.cards());
     m_driver->bid(2, value);
   });
 }

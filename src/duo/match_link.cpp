@@ -151,8 +151,8 @@ bool MatchLink::matchDecided() const {
   if (!m_started) return false;
   if (m_driver.phase() == Phase::MatchOver) return true;
   if (m_driver.phase() == Phase::Idle) return m_driver.state().matchOver;
-  return m_deals == game::DealsPerMatch &&
-         m_cardsThisDeal == 2 * game::CardsForDeal(game::DealsPerMatch);
+  return m_deals == game::kDealsPerMatch &&
+         m_cardsThisDeal == 2 * game::CardsForDeal(game::kDealsPerMatch);
 }
 
 void MatchLink::connectionLost() {

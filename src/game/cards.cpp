@@ -79,18 +79,18 @@ int RankValue(CardCode card) {
   // By table: the computer player asks this for every card it looks at.
   static constexpr auto kValueOfRank = [] {
     std::array<std::uint8_t, 256> t{};
-    t.fill(EmptyRank);
+    t.fill(kEmptyRank);
     for (int i = 0; i < 6; ++i) t[kRanks[i]] = static_cast<std::uint8_t>(i + 1);
     return t;
   }();
   if (card.isSix()) return 7;
-  if (card.suit == ch::Empty) return EmptyRank;
+  if (card.suit == ch::Empty) return kEmptyRank;
   return kValueOfRank[card.rank];
 }
 
 CardCode CardOfNumber(int number) {
   if (number == 1) return CardCode{ch::Six, ch::Clubs};
-  if (number < 2 || number > DeckSize) return NoCard;
+  if (number < 2 || number > kDeckSize) return kNoCard;
   const int i = number - 2;
   return CardCode{kRanks[i / 4], kDeckSuits[i % 4]};
 }
@@ -106,7 +106,7 @@ int DeckNumber(CardCode card) {
 }
 
 int CardsForDeal(int deal) {
-  if (deal < 1 || deal > DealsPerMatch) return 0;
+  if (deal < 1 || deal > kDealsPerMatch) return 0;
   return deal <= 8 ? deal : 17 - deal;
 }
 
@@ -124,17 +124,17 @@ void ClockRandom::reseed() {
 
 void ShuffleDeck(Deck& deck, RandomSource& random) {
   random.reseed();
-  std::array<int, DeckSize + 1> perm{};
-  std::array<bool, DeckSize + 1> used{};
-  for (int pos = 1; pos <= DeckSize; ++pos) {
+  std::array<int, kDeckSize + 1> perm{};
+  std::array<bool, kDeckSize + 1> used{};
+  for (int pos = 1; pos <= kDeckSize; ++pos) {
     int n;
     do {
-      n = random.uniform(1, DeckSize);
+      n = random.uniform(1, kDeckSize);
     } while (used[n]);
     used[n] = true;
     perm[pos] = n;
   }
-  for (int pos = 1; pos <= DeckSize; ++pos) {
+  for (int pos = 1; pos <= kDeckSize; ++pos) {
     deck.card[pos] = CardOfNumber(perm[pos]);
     deck.rank[pos] = static_cast<std::uint8_t>(RankValue(deck.card[pos]));
   }

@@ -30,10 +30,10 @@ inline constexpr std::uint8_t Empty = '#';
 inline constexpr std::uint8_t Trump = Diamonds;
 }  // namespace ch
 
-inline constexpr int EmptyRank = 99;
-inline constexpr int DeckSize = 25;
-inline constexpr int MaxHand = 8;
-inline constexpr int DealsPerMatch = 16;
+inline constexpr int kEmptyRank = 99;
+inline constexpr int kDeckSize = 25;
+inline constexpr int kMaxHand = 8;
+inline constexpr int kDealsPerMatch = 16;
 
 // A card as rank byte then suit byte; "##" is the empty slot.
 struct CardCode {
@@ -56,9 +56,9 @@ struct CardCode {
   friend constexpr bool operator==(CardCode, CardCode) = default;
 };
 
-inline constexpr CardCode NoCard{};
+inline constexpr CardCode kNoCard{};
 // The only six in the deck.
-inline constexpr CardCode SixOfClubs{ch::Six, ch::Clubs};
+inline constexpr CardCode kSixOfClubs{ch::Six, ch::Clubs};
 
 // Rank value 1..6 for nine..ace, 7 for the six of clubs, 99 for "##" (and for
 // anything that is not a card).
@@ -66,7 +66,7 @@ int RankValue(CardCode card);
 
 // The fixed deck order: number 1 is "6к", then nines, tens, jacks, queens,
 // kings and aces, each in the suit order hearts, diamonds, clubs, spades.
-CardCode CardOfNumber(int number);  // 1..25; NoCard outside
+CardCode CardOfNumber(int number);  // 1..25; kNoCard outside
 int DeckNumber(CardCode card);      // 1..25; 0 for anything else
 
 // Cards per player in deal 1..16: 1..8 then 8..1. 0 outside the match.
@@ -108,8 +108,8 @@ class ClockRandom : public RandomSource {
 
 // The shuffled deck: card and rank value at positions 1..25 (index 0 unused).
 struct Deck {
-  std::array<CardCode, DeckSize + 1> card{};
-  std::array<std::uint8_t, DeckSize + 1> rank{};
+  std::array<CardCode, kDeckSize + 1> card{};
+  std::array<std::uint8_t, kDeckSize + 1> rank{};
 };
 
 // Rejection drawing: for each position draw 1..25 until the number is new.

@@ -10,8 +10,8 @@
 namespace game {
 
 struct Hand {
-  std::array<CardCode, MaxHand + 1> card{};                 // slots 1..8
-  std::array<std::uint8_t, MaxHand + 1> rank = emptyRanks();  // parallel values
+  std::array<CardCode, kMaxHand + 1> card{};                 // slots 1..8
+  std::array<std::uint8_t, kMaxHand + 1> rank = emptyRanks();  // parallel values
   std::uint8_t count = 0;
 
   // Cards in slots 1..count (valid after SortHand).
@@ -21,9 +21,9 @@ struct Hand {
   void clear();
 
  private:
-  static constexpr std::array<std::uint8_t, MaxHand + 1> emptyRanks() {
-    std::array<std::uint8_t, MaxHand + 1> r{};
-    for (auto& v : r) v = EmptyRank;
+  static constexpr std::array<std::uint8_t, kMaxHand + 1> emptyRanks() {
+    std::array<std::uint8_t, kMaxHand + 1> r{};
+    for (auto& v : r) v = kEmptyRank;
     return r;
   }
 };

@@ -10,11 +10,11 @@ bool Refused(Verdict v) { return v != Verdict::Accepted && v != Verdict::Queued;
 // A hand as dealt: slots 1..n hold deck cards with their rank values, the
 // rest are empty.
 bool DealtHandValid(const Hand& h, int n) {
-  for (int i = 1; i <= MaxHand; ++i) {
+  for (int i = 1; i <= kMaxHand; ++i) {
     const CardCode c = h.card[i];
     if (i <= n) {
       if (DeckNumber(c) == 0 || h.rank[i] != RankValue(c)) return false;
-    } else if (!c.isEmpty() || c.suit != ch::Empty || h.rank[i] != EmptyRank) {
+    } else if (!c.isEmpty() || c.suit != ch::Empty || h.rank[i] != kEmptyRank) {
       return false;
     }
   }
@@ -61,8 +61,8 @@ int MatchDriver::firstBidder() const {
 int MatchDriver::awaitedBidder() const {
   if (m_phase != Phase::Bidding) return 0;
   const int first = TurnPlayer(m_state.turn);
-  if (m_state.bid[first] == NoBid) return first;
-  if (m_state.bid[3 - first] == NoBid) return 3 - first;
+  if (m_state.bid[first] == kNoBid) return first;
+  if (m_state.bid[3 - first] == kNoBid) return 3 - first;
   return 0;
 }
 
@@ -101,7 +101,7 @@ Verdict MatchDriver::queueOpponent(std::function<Verdict()> op) {
 }
 
 bool MatchDriver::dealDoubleInDark() const {
-  return isDuo() ? m_dealDoubleInDark : m_rules.DoubleInDark;
+  return isDuo() ? m_dealDoubleInDark : m_rules.doubleInDark;
 }
 
 // ---------------------------------------------------------------- match start
@@ -128,9 +128,9 @@ Verdict MatchDriver::startMatch(const PlayerRecord& record) {
 void MatchDriver::waitForFirstDeal() {
   MatchState& s = m_state;
   m_view.showTable();
-  s.bid = {0, NoBid, NoBid};
+  s.bid = {0, kNoBid, kNoBid};
   s.tricks = {0, 0, 0};
-  s.leadCard = s.answerCard = NoCard;
+  s.leadCard = s.answerCard = kNoCard;
   m_phase = Phase::AwaitingNextDeal;
   m_view.drawPanels();
   m_view.setActionButton(ActionCaption::Ok, true, false);
@@ -147,7 +147,7 @@ Verdict MatchDriver::receiveDeal(const Hand& ownHand, const Hand& peerHand,
   if (m_busy || m_phase != Phase::AwaitingNextDeal) return Verdict::NotNow;
   const int n = s.cards();
   if (!DealtHandValid(ownHand, n) || !DealtHandValid(peerHand, n)) return Verdict::BadValue;
-  std::array<bool, DeckSize + 1> seen{};
+  std::array<bool, kDeckSize + 1> seen{};
   for (const Hand* h : {&ownHand, &peerHand})
     for (int i = 1; i <= n; ++i) {
       const int number = DeckNumber(h->card[i]);
@@ -159,7 +159,7 @@ Verdict MatchDriver::receiveDeal(const Hand& ownHand, const Hand& peerHand,
   s.hand[2] = ownHand;
   s.hand[1].count = s.hand[2].count = static_cast<std::uint8_t>(n);
   // The host's option rules this table and stays the guest's setting.
-  m_rules.DoubleInDark = doubleInDark;
+  m_rules.doubleInDark = doubleInDark;
   m_dealDoubleInDark = doubleInDark;
   m_view.clearTable();
   startDeal();
@@ -174,7 +174,7 @@ void MatchDriver::startDeal() {
     ShuffleDeck(s.deck, m_random);
     DealCards(s.deck, s.dealNumber, s.hand[1], s.hand[2]);
     if (m_mode == GameMode::DuoHost) {
-      m_dealDoubleInDark = m_rules.DoubleInDark;
+      m_dealDoubleInDark = m_rules.doubleInDark;
       // The guest must see the cards in the order dealt, before sorting.
       if (m_peer) m_peer->sendDeal(s.hand[1], s.hand[2], m_dealDoubleInDark);
     }
@@ -182,11 +182,11 @@ void MatchDriver::startDeal() {
   SortHand(s.hand[1]);
   SortHand(s.hand[2]);
   m_sides.dealStarted(s);
-  s.darkHidden = s.dealNumber == DarkDeal;
+  s.darkHidden = s.dealNumber == kDarkDeal;
 
-  s.bid = {0, NoBid, NoBid};
+  s.bid = {0, kNoBid, kNoBid};
   s.tricks = {0, 0, 0};
-  s.leadCard = s.answerCard = NoCard;
+  s.leadCard = s.answerCard = kNoCard;
   m_opponentCardAsked = false;
 
   m_view.drawPanels();
@@ -229,7 +229,7 @@ Verdict MatchDriver::peerBid(bool first, int value) {
   if (opponentMayBeQueued(1))
     return queueOpponent([=, this] { return peerBid(first, value); });
   // "z1" only from the first bidder, "z2" only in answer to the user's bid.
-  if (first != (m_state.bid[2] == NoBid)) return Verdict::NotNow;
+  if (first != (m_state.bid[2] == kNoBid)) return Verdict::NotNow;
   return bidNow(1, value);
 }
 
@@ -239,7 +239,7 @@ Verdict MatchDriver::bidNow(int player, int value) {
   if (!BidAllowed(m_state.dealNumber, value)) return Verdict::BadValue;
 
   m_state.bid[player] = static_cast<std::uint8_t>(value);
-  const bool first = m_state.bid[3 - player] == NoBid;
+  const bool first = m_state.bid[3 - player] == kNoBid;
   if (player == 2 && isDuo() && m_peer) m_peer->sendBid(first, value);
   announceBid(player, [this, player, first] {
     // In a duo game the user's part of the bidding ends with the user's own
@@ -333,7 +333,7 @@ Verdict MatchDriver::declareSix(int mode) {
   if (m_phase != Phase::SixDeclaration) return Verdict::NotNow;
   if (mode != SixAsSix && mode != SixAsGreatestTrump) return Verdict::BadValue;
   m_phase = Phase::Play;
-  playCardNow(2, SixOfClubs, mode);
+  playCardNow(2, kSixOfClubs, mode);
   return Verdict::Accepted;
 }
 
@@ -439,7 +439,7 @@ void MatchDriver::collectTrick(bool localInitiated) {
   Done collected = then([this, winner] {
     MatchState& st = m_state;
     st.trickLeader = static_cast<std::uint8_t>(winner);
-    st.leadCard = st.answerCard = NoCard;
+    st.leadCard = st.answerCard = kNoCard;
     m_phase = Phase::Play;
     if (st.hand[1].count == 0) endDeal();
   });
@@ -452,7 +452,7 @@ void MatchDriver::collectTrick(bool localInitiated) {
 
 void MatchDriver::endDeal() {
   MatchState& s = m_state;
-  if (m_rules.ShowCardsAtEnd) {
+  if (m_rules.showCardsAtEnd) {
     RestoreSavedHands(s);
     m_view.drawHand(1, true);
     m_view.drawHand(2, true);
@@ -462,7 +462,7 @@ void MatchDriver::endDeal() {
   m_view.drawPanels();
   if (m_mode != GameMode::Online) ++s.dealNumber;
 
-  const int lastDeal = m_mode == GameMode::Online ? DealsPerMatch : DealsPerMatch + 1;
+  const int lastDeal = m_mode == GameMode::Online ? kDealsPerMatch : kDealsPerMatch + 1;
   if (s.dealNumber >= lastDeal) {
     s.matchOver = true;
     m_phase = Phase::MatchOver;

@@ -108,9 +108,11 @@ class MatchSides {
   virtual void matchFinished(const MatchState& /*state*/) {}
 };
 
+// The two rule preferences the driver reads: deal 9 scores double, and the
+// hands are shown face up at the end of a deal.
 struct RuleOptions {
-  bool DoubleInDark = false;
-  bool ShowCardsAtEnd = true;
+  bool doubleInDark = false;
+  bool showCardsAtEnd = true;
 };
 
 // The player's record when the match begins.

@@ -9,7 +9,7 @@ void SaveHands(MatchState& s) {
 
 void RestoreSavedHands(MatchState& s) {
   for (int p = 1; p <= 2; ++p) {
-    for (int i = 1; i <= MaxHand; ++i) {
+    for (int i = 1; i <= kMaxHand; ++i) {
       if (s.savedHand[p].card[i].isEmpty()) continue;
       s.hand[p].card[i] = s.savedHand[p].card[i];
       s.hand[p].rank[i] = s.savedHand[p].rank[i];

@@ -21,16 +21,16 @@ enum class Turn : std::uint8_t { Opponent, User };
 inline constexpr int TurnPlayer(Turn t) { return t == Turn::Opponent ? 1 : 2; }
 inline constexpr Turn TurnOf(int player) { return player == 1 ? Turn::Opponent : Turn::User; }
 
-inline constexpr int NoBid = 10;
-inline constexpr std::int32_t UnplayedCell = 10000;
-inline constexpr int CycleLength = 30;
+inline constexpr int kNoBid = 10;
+inline constexpr std::int32_t kUnplayedCell = 10000;
+inline constexpr int kCycleLength = 30;
 
 template <typename T>
 using PerPlayer = std::array<T, 3>;  // [1], [2]
 
 // The computer player's memory of the cards of the current deal.
 struct CardMemory {
-  std::array<CardCode, DeckSize + 1> knownCards{};  // slots 1..25
+  std::array<CardCode, kDeckSize + 1> knownCards{};  // slots 1..25
   int knownNext = 1;                                // next free slot
   std::array<CardCode, 17> playedCards{};           // slots 1..16
   int trickNumber = 1;
@@ -44,14 +44,14 @@ enum SheetColumn : int {
 };
 
 struct ScoreSheet {
-  std::array<std::array<std::int32_t, 9>, DealsPerMatch + 1> cell{};  // [deal][column]
+  std::array<std::array<std::int32_t, 9>, kDealsPerMatch + 1> cell{};  // [deal][column]
 
   ScoreSheet() { reset(); }
   void reset() {
-    for (auto& row : cell) row.fill(UnplayedCell);
+    for (auto& row : cell) row.fill(kUnplayedCell);
   }
   std::int32_t at(int deal, int column) const { return cell[deal][column]; }
-  bool played(int deal) const { return cell[deal][ColBid2] != UnplayedCell; }
+  bool played(int deal) const { return cell[deal][ColBid2] != kUnplayedCell; }
 };
 
 struct MatchState {
@@ -69,12 +69,12 @@ struct MatchState {
   Deck deck;
   PerPlayer<Hand> hand;
   PerPlayer<Hand> savedHand;
-  PerPlayer<std::uint8_t> bid{0, NoBid, NoBid};
+  PerPlayer<std::uint8_t> bid{0, kNoBid, kNoBid};
   PerPlayer<std::uint8_t> tricks{};
   Turn turn = Turn::User;
   std::uint8_t trickLeader = 2;
-  CardCode leadCard = NoCard;
-  CardCode answerCard = NoCard;
+  CardCode leadCard = kNoCard;
+  CardCode answerCard = kNoCard;
   std::uint8_t sixMode = 0;
   bool darkHidden = false;
   CardMemory memory;
@@ -82,10 +82,10 @@ struct MatchState {
   int cards() const { return CardsForDeal(dealNumber); }
   // Number of the match within its cycle of 30 (1..30).
   int matchInCycle() const {
-    const int m = matchNumber % CycleLength;
-    return m == 0 ? CycleLength : m;
+    const int m = matchNumber % kCycleLength;
+    return m == 0 ? kCycleLength : m;
   }
-  bool closesCycle() const { return matchNumber % CycleLength == 0; }
+  bool closesCycle() const { return matchNumber % kCycleLength == 0; }
 };
 
 // Copies both hands into the saved hands (after the deal and the bidding).

@@ -19,7 +19,7 @@ AnswerCode CheckAnswer(const Hand& hand, CardCode lead, int leadMode,
   // highest rank held in any suit.
   if (lead.isSix() && leadMode == SixAsGreatestTrump) {
     for (int value = 6; value >= 1; --value) {
-      for (int i = 1; i <= MaxHand; ++i) {
+      for (int i = 1; i <= kMaxHand; ++i) {
         const CardCode c = hand.card[i];
         if (c.isTrump() && RankValue(c) == value)
           return answer == c ? AnswerLegal : AnswerMustPlayDemanded;
@@ -27,7 +27,7 @@ AnswerCode CheckAnswer(const Hand& hand, CardCode lead, int leadMode,
     }
     for (int value = 6; value >= 1; --value) {
       bool held = false;
-      for (int i = 1; i <= MaxHand; ++i)
+      for (int i = 1; i <= kMaxHand; ++i)
         if (!hand.card[i].isEmpty() && !hand.card[i].isSix() &&
             RankValue(hand.card[i]) == value)
           held = true;
@@ -48,7 +48,7 @@ AnswerCode CheckAnswer(const Hand& hand, CardCode lead, int leadMode,
 }
 
 AnswerCode CheckAnswer(const Hand& hand, int slot, CardCode lead, int leadMode) {
-  if (slot < 1 || slot > MaxHand) return AnswerMustFollow;
+  if (slot < 1 || slot > kMaxHand) return AnswerMustFollow;
   return CheckAnswer(hand, lead, leadMode, hand.card[slot]);
 }
 

@@ -10,7 +10,7 @@ namespace game {
 enum SixMode : int { SixAsSix = 0, SixAsGreatestTrump = 1 };
 
 // Deal 9 is bid blind.
-inline constexpr int DarkDeal = 9;
+inline constexpr int kDarkDeal = 9;
 
 // The first bidder, who also leads the first trick. In a game against the
 // computer the user (player 2) bids first in odd deals; in a duo game the host

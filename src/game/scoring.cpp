@@ -15,14 +15,14 @@ int DealScore(int bid, int tricks) {
 
 DealResult ScoreDeal(MatchState& s, bool doubleInDark) {
   DealResult r{DealScore(s.bid[1], s.tricks[1]), DealScore(s.bid[2], s.tricks[2])};
-  if (doubleInDark && s.dealNumber == DarkDeal) {
+  if (doubleInDark && s.dealNumber == kDarkDeal) {
     r.p1 *= 2;
     r.p2 *= 2;
   }
   const int d = r.p2 - r.p1;
   s.score[1] -= d;
   s.score[2] += d;
-  if (s.dealNumber >= 1 && s.dealNumber <= DealsPerMatch) {
+  if (s.dealNumber >= 1 && s.dealNumber <= kDealsPerMatch) {
     auto& row = s.sheet.cell[s.dealNumber];
     row[ColBid2] = s.bid[2];
     row[ColTricks2] = s.tricks[2];

@@ -25,7 +25,7 @@ void CardImages::setBackIndex(int index) {
 }
 
 void CardImages::setFace(int deckNumber, const QPixmap& picture) {
-  if (deckNumber >= 1 && deckNumber <= game::DeckSize && !picture.isNull()) m_faces[deckNumber] = picture;
+  if (deckNumber >= 1 && deckNumber <= game::kDeckSize && !picture.isNull()) m_faces[deckNumber] = picture;
 }
 
 void CardImages::setBack(int index, const QPixmap& picture) {
@@ -36,7 +36,7 @@ void CardImages::setScale(double k) {
   m_k = k;
   m_metrics = CardMetricsFor(k);
   const QString form = m_metrics.large ? QStringLiteral("large") : QStringLiteral("small");
-  for (int n = 1; n <= game::DeckSize; ++n)
+  for (int n = 1; n <= game::kDeckSize; ++n)
     m_faces[n] = framed(QImage(QStringLiteral(":/art/cards/%1/%2.png").arg(form, NumberName(n))));
   for (int b = 1; b <= kBackCount; ++b)
     m_backs[b] = framed(QImage(QStringLiteral(":/art/backs/%1/%2.png").arg(form).arg(b)));

@@ -51,7 +51,7 @@ class CardImages {
 
   double m_k = 1.0;
   CardMetrics m_metrics;
-  std::array<QPixmap, game::DeckSize + 1> m_faces;  // by deck number
+  std::array<QPixmap, game::kDeckSize + 1> m_faces;  // by deck number
   std::array<QPixmap, kMaxBacks + 1> m_backs;        // 1..10
   int m_backIndex = 1;
   QPixmap m_none;

@@ -70,7 +70,7 @@ class ScoreGrid : public QWidget {
     }
     font.setBold(false);
     p.setFont(font);
-    for (int deal = 1; deal <= game::DealsPerMatch; ++deal) {
+    for (int deal = 1; deal <= game::kDealsPerMatch; ++deal) {
       const int y = (deal + 1) * kRow;
       for (int col = 0; col < 10; ++col) {
         const QRect cell(colX(col), y, colW(col), kRow);
@@ -164,9 +164,9 @@ ScoreSheetDialog::ScoreSheetDialog(QWidget* parent, bool dark, double scale) : A
 }
 
 QString ScoreSheetDialog::cellText(const game::MatchState& state, int deal, int column) {
-  if (deal < 1 || deal > game::DealsPerMatch || column < 1 || column > 8) return {};
+  if (deal < 1 || deal > game::kDealsPerMatch || column < 1 || column > 8) return {};
   const int v = state.sheet.at(deal, column);
-  return v == game::UnplayedCell ? QString() : QString::number(v);
+  return v == game::kUnplayedCell ? QString() : QString::number(v);
 }
 
 QStringList ScoreSheetDialog::infoValues(const game::MatchState& s) {

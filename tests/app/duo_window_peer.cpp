@@ -90,10 +90,10 @@ int main(int argc, char** argv) {
   }
   const game::MatchState& s = driver.state();
   int deals = 0;
-  for (int deal = 1; deal <= game::DealsPerMatch; ++deal) deals += s.sheet.played(deal) ? 1 : 0;
+  for (int deal = 1; deal <= game::kDealsPerMatch; ++deal) deals += s.sheet.played(deal) ? 1 : 0;
   std::printf("{\"role\": \"%s\", \"deals\": %d, \"match_score\": {\"1\": %d, \"2\": %d}}\n",
               host ? "host" : "guest", deals, s.score[1], s.score[2]);
   QTest::qWait(300);
   if (w.duo().errorBox()) return Fail("a box after the last deal");
-  return deals == game::DealsPerMatch ? 0 : 1;
+  return deals == game::kDealsPerMatch ? 0 : 1;
 }

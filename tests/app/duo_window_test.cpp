@@ -192,7 +192,7 @@ void DuoWindowTest::wholeMatchBetweenTwoWindows() {
   Shot(p.guest.get(), "guest_table_end");
   const game::MatchState& h = hd.state();
   const game::MatchState& g = gd.state();
-  for (int deal = 1; deal <= game::DealsPerMatch; ++deal) {
+  for (int deal = 1; deal <= game::kDealsPerMatch; ++deal) {
     QVERIFY(h.sheet.played(deal));
     QVERIFY(g.sheet.played(deal));
   }

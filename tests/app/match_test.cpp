@@ -162,9 +162,9 @@ void MatchTest::refusedClicksChangeNothing() {
     QTest::mouseClick(&w->window().table(), Qt::LeftButton, {}, AutoPlayer(*w).cardPoint(illegal));
     QCOMPARE(c.cueLog().back(), std::string("WWrongs"));
     QCOMPARE(s.hand[2].card, hand.card);
-    QCOMPARE(s.answerCard, game::NoCard);
+    QCOMPARE(s.answerCard, game::kNoCard);
     QCOMPARE(w->window().table().hand(2), shown);
-    QCOMPARE(w->window().table().tableCard(2), game::NoCard);
+    QCOMPARE(w->window().table().tableCard(2), game::kNoCard);
     QVERIFY(d.userMayPlay());
     // The keyboard is refused the same way.
     QTest::keyClick(&w->window().table(), Qt::Key_Home);
@@ -172,7 +172,7 @@ void MatchTest::refusedClicksChangeNothing() {
     QCOMPARE(w->window().table().focusedSlot(), illegal);
     QTest::keyClick(&w->window().table(), Qt::Key_Space);
     QCOMPARE(c.cueLog().back(), std::string("WWrongs"));
-    QCOMPARE(s.answerCard, game::NoCard);
+    QCOMPARE(s.answerCard, game::kNoCard);
     // Off the cards nothing happens at all.
     const std::size_t cues = c.cueLog().size();
     QTest::mouseClick(&w->window().table(), Qt::LeftButton, {}, QPoint(20, 20));
@@ -205,8 +205,8 @@ void MatchTest::sixIsDeclaredBeforeTheCardReachesTheTable() {
   QCOMPARE(c.cueLog().back(), std::string("WOpenFo"));
   // Nothing reaches the table before the answer, and the table refuses
   // another card meanwhile.
-  QCOMPARE(d.state().leadCard, game::NoCard);
-  QCOMPARE(w->window().table().tableCard(2), game::NoCard);
+  QCOMPARE(d.state().leadCard, game::kNoCard);
+  QCOMPARE(w->window().table().tableCard(2), game::kNoCard);
   QCOMPARE(w->window().table().hand(2).size(), std::size_t(1));
   QVERIFY(!c.sixDialog()->close());
   QTest::keyClick(c.sixDialog(), Qt::Key_Escape);

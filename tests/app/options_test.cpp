@@ -123,8 +123,8 @@ class OptionsTest : public QObject {
     form->colourList()->setCurrentIndex(2);
     // The table reads its options at once, before the window is closed.
     QCOMPARE(w->window().table().flightsOn(), false);
-    QCOMPARE(w->controller().driver().rules().DoubleInDark, true);
-    QCOMPARE(w->controller().driver().rules().ShowCardsAtEnd, false);
+    QCOMPARE(w->controller().driver().rules().doubleInDark, true);
+    QCOMPARE(w->controller().driver().rules().showCardsAtEnd, false);
 
     QTest::keyClick(form, Qt::Key_Escape);
     QVERIFY(!form->isVisible());
@@ -142,7 +142,7 @@ class OptionsTest : public QObject {
 
     // A restart with the loaded record shows the same choices.
     auto again = MakeWindow(dir.path(), loaded);
-    QCOMPARE(again->controller().driver().rules().DoubleInDark, true);
+    QCOMPARE(again->controller().driver().rules().doubleInDark, true);
     app::OptionsWindow* reopened = OpenOptions(*again);
     QVERIFY(reopened);
     QCOMPARE(reopened->doubleInDarkBox()->isChecked(), true);

@@ -186,7 +186,7 @@ TEST(Arena, CountsBidsMadeExactly) {
       const int engine = swapped ? 3 - seat : seat;
       const QString key = QString::number(seat);
       const bool hit = d["bids"][key].toInt() == d["taken"][key].toInt();
-      if (d["deal"].toInt() == game::DarkDeal) {
+      if (d["deal"].toInt() == game::kDarkDeal) {
         ++darkDeals[engine];
         expectedDark[engine] += hit;
       } else {

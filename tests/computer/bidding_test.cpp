@@ -132,7 +132,7 @@ TEST(Bidding, StaysWithinTheCardsWhateverTheOpponentBid) {
       ASSERT_GE(bid, 0);
       ASSERT_LE(bid, n);
     }
-    const int first = ChooseClassicBid(h1, n, false, game::NoBid);
+    const int first = ChooseClassicBid(h1, n, false, game::kNoBid);
     ASSERT_GE(first, 0);
     ASSERT_LE(first, n);
   }

@@ -66,7 +66,7 @@ TEST(CardMemory, TricksAreStoredInOrderAndCardsKnownOnce) {
   // The known cards as a set hold exactly the listed ones.
   const CardSet known = KnownCardSet(s.memory);
   EXPECT_EQ(std::popcount(known), 5);
-  for (int bit = 0; bit <= SixBit; ++bit)
+  for (int bit = 0; bit <= kSixBit; ++bit)
     EXPECT_EQ((known >> bit & 1u) != 0, IsKnownCard(s.memory, CardOfBit(bit))) << bit;
 }
 

@@ -42,7 +42,7 @@ game::MatchState table(const char* computer, const char* user, int bidC, int bid
 // the user's real hand.
 void knowAllBut(game::MatchState& s, const char* userCards) {
   const game::Hand user = H(userCards);
-  for (int n = 1; n <= game::DeckSize; ++n) {
+  for (int n = 1; n <= game::kDeckSize; ++n) {
     const game::CardCode c = game::CardOfNumber(n);
     if (!user.holds(c)) AddKnownCard(s.memory, c);
   }
@@ -151,7 +151,7 @@ TEST(CardPlay, SamplesRespectWhatTheUsersAnswersShowed) {
   s.leadCard = C("9ч");
   s.answerCard = C("Тп");
   RecordTrick(s, 0);
-  game::CardCode pool[game::DeckSize];
+  game::CardCode pool[game::kDeckSize];
   const int size = UnseenPool(s.memory, pool);
   for (int i = 0; i < size; ++i) {
     EXPECT_NE(pool[i].suit, game::ch::Hearts) << pool[i].utf8();
@@ -178,7 +178,7 @@ TEST(CardPlay, AMemoryThatLeavesTooFewUnseenCardsFallsBack) {
   // The user's cards are ruled out (the answer to a six led as the greatest
   // trump can do that): no sample exists, the fixed rules lead.
   game::MatchState s = table("Тч Кп 9к", "Тп 9п 1п", 1, 1, "", 0, 3);
-  for (int n = 1; n <= game::DeckSize; ++n) AddKnownCard(s.memory, game::CardOfNumber(n));
+  for (int n = 1; n <= game::kDeckSize; ++n) AddKnownCard(s.memory, game::CardOfNumber(n));
   game::SeededRandom random(1);
   int mode = 0;
   s.memory.tightDeal = ComputeTightDeal(3, 1, 1);
@@ -260,7 +260,7 @@ TEST(CardPlay, ReferenceAndFastDecideAlike) {
         const int winner = game::TrickWinner(leader, s.leadCard, s.answerCard, s.sixMode);
         ++s.tricks[winner];
         s.turn = game::TurnOf(winner);
-        s.leadCard = s.answerCard = game::NoCard;
+        s.leadCard = s.answerCard = game::kNoCard;
       }
     }
   }

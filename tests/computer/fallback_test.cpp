@@ -130,7 +130,7 @@ TEST(Fallback, AlwaysPlaysAHeldLegalCard) {
     game::DealCards(deck, n, mine, other);
     game::SortHand(mine);
     game::CardMemory memory;
-    for (int i = 2 * n + 1, slot = 1; i <= game::DeckSize && slot <= 16; ++i)
+    for (int i = 2 * n + 1, slot = 1; i <= game::kDeckSize && slot <= 16; ++i)
       if (random.uniform(0, 1)) memory.playedCards[slot++] = deck.card[i];
     memory.tightDeal = random.uniform(0, 1);
 

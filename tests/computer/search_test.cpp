@@ -26,7 +26,7 @@ SearchPosition position(const char* computer, const char* human, int bidC, int b
   SearchPosition p;
   game::Hand c = H(computer);
   game::SortHand(c);
-  for (int i = 1; i <= game::MaxHand; ++i) p.computer[i] = c.card[i];
+  for (int i = 1; i <= game::kMaxHand; ++i) p.computer[i] = c.card[i];
   // The user's hand in the pool's order.
   std::vector<int> bits;
   std::istringstream in(human);
@@ -50,8 +50,8 @@ TEST(Search, CardOrderOfThePool) {
   EXPECT_EQ(CardOfBit(12), C("9к"));
   EXPECT_EQ(CardOfBit(23), C("Тп"));
   EXPECT_EQ(CardOfBit(24), C("6к"));
-  for (int b = 0; b <= SixBit; ++b) EXPECT_EQ(BitOfCard(CardOfBit(b)), b);
-  EXPECT_EQ(BitOfCard(game::NoCard), -1);
+  for (int b = 0; b <= kSixBit; ++b) EXPECT_EQ(BitOfCard(CardOfBit(b)), b);
+  EXPECT_EQ(BitOfCard(game::kNoCard), -1);
 }
 
 // Small positions whose values are worked out by hand; both solvers agree.
@@ -65,7 +65,7 @@ TEST(Search, ValuesOfSmallPositions) {
 
   // The last trick: the ace of trumps takes it. Bid 1 made (10) against the
   // user's zero made (5).
-  cases.push_back({position("Тб", "9ч", 1, 0), {5, Unexamined}});
+  cases.push_back({position("Тб", "9ч", 1, 0), {5, kUnexamined}});
   // The six as the last card: as the greatest trump it takes the trick, as
   // the six of clubs it loses to a club.
   cases.push_back({position("6к", "9к", 1, 0), {10 - 5, -10 - 1}});
@@ -73,9 +73,9 @@ TEST(Search, ValuesOfSmallPositions) {
 
   // Two cards, the computer bid both tricks: whichever it leads, each side
   // takes one trick (bid 2 missed by one: -10; the user's zero bid: 1).
-  cases.push_back({position("Тч Кб", "9ч Тб", 2, 0), {-10 - 1, -10 - 1, Unexamined}});
+  cases.push_back({position("Тч Кб", "9ч Тб", 2, 0), {-10 - 1, -10 - 1, kUnexamined}});
   // With the jack and queen of spades only the queen is searched.
-  cases.push_back({position("Вп Дп", "Кп 9ч", 0, 2), {Unexamined, 5 - 20, Unexamined}});
+  cases.push_back({position("Вп Дп", "Кп 9ч", 0, 2), {kUnexamined, 5 - 20, kUnexamined}});
 
   // The user has led: the computer must follow hearts.
   SearchPosition answer = position("9ч Кч Тб", "9п 1п", 1, 2);
@@ -85,7 +85,7 @@ TEST(Search, ValuesOfSmallPositions) {
   // Кч takes the trick and the other two follow: 3 tricks against a bid of 1
   // (3), none against 2 (-20). 9ч loses it, the user leads a spade and loses
   // the rest: 2 tricks (2) against 1 of 2 (-10). Тб may not be played.
-  cases.push_back({answer, {2 + 10, 3 + 20, Unexamined, Unexamined}});
+  cases.push_back({answer, {2 + 10, 3 + 20, kUnexamined, kUnexamined}});
 
   for (const Case& c : cases) {
     const RootValues ref = ReferenceSolve(c.p);
@@ -109,7 +109,7 @@ struct Generator {
     std::shuffle(cards.begin(), cards.end(), rng);
     // Put the six where this decision wants it.
     const int sixPlace = below(4);  // 0 computer, 1 user or led, 2 gone, 3 anywhere
-    auto six = std::find(cards.begin(), cards.end(), SixBit);
+    auto six = std::find(cards.begin(), cards.end(), kSixBit);
     if (sixPlace == 0) std::iter_swap(six, cards.begin());
     if (sixPlace == 1) std::iter_swap(six, cards.begin() + c + below(2));
     if (sixPlace == 2) std::iter_swap(six, cards.end() - 1);
@@ -188,7 +188,7 @@ TEST(Search, FastEqualsReferenceOnRandomPositions) {
                   [&] {
                     unsigned bits = 0;
                     for (int i = 1; i <= ref.options; ++i)
-                      if (ref.value[i] != Unexamined) bits |= 1u << i;
+                      if (ref.value[i] != kUnexamined) bits |= 1u << i;
                     return bits;
                   }())
             << describe(p);
@@ -242,7 +242,7 @@ TEST(Search, GoldenNodeCounts) {
     int chosen;                    // bestOption() over the samples
     std::uint64_t chosenNodes;     // ... its work, on a fresh solver
   };
-  constexpr int U = Unexamined;
+  constexpr int U = kUnexamined;
   const Case cases[] = {
       {8, false, 3, 11, {36, 36, 25, 47, 25, U, U, 47, U}, 526, 423316, 8, 438},
       {8, true, 3, 12, {U, U, U, U, U, U, -14, 2, U}, 553, 58286, 8, 586},
@@ -284,11 +284,11 @@ TEST(Search, ExactRulesFollowTheTable) {
   p.led = C("6к");
   p.ledMode = game::SixAsSix;
   const RootValues own = fast.solve(p);
-  EXPECT_EQ(own.value[1], Unexamined);
-  EXPECT_NE(own.value[2], Unexamined);
+  EXPECT_EQ(own.value[1], kUnexamined);
+  EXPECT_NE(own.value[2], kUnexamined);
   const RootValues exact = fast.solve(p, SearchRules::Exact);
-  EXPECT_NE(exact.value[1], Unexamined);
-  EXPECT_EQ(exact.value[2], Unexamined);
+  EXPECT_NE(exact.value[1], kUnexamined);
+  EXPECT_EQ(exact.value[2], kUnexamined);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ void startPlay(game::MatchState& s, int bidC, int bidH, bool userLeads) {
 
 CardSet setOf(const game::Hand& h) {
   CardSet s = 0;
-  for (int i = 1; i <= game::MaxHand; ++i)
+  for (int i = 1; i <= game::kMaxHand; ++i)
     if (!h.card[i].isEmpty()) s |= CardSet{1} << BitOfCard(h.card[i]);
   return s;
 }
@@ -60,7 +60,7 @@ TEST(StrongBid, DarkDealIgnoresTheHand) {
   for (bool second : {false, true}) {
     int bids[3];
     for (int k = 0; k < 3; ++k) {
-      game::MatchState s = Dealt(game::DarkDeal, 40 + k);
+      game::MatchState s = Dealt(game::kDarkDeal, 40 + k);
       if (second) s.bid[2] = 4;
       game::SeededRandom random(3);
       bids[k] = ChooseStrongBid(s, second, random);
@@ -100,14 +100,14 @@ void playTricks(game::MatchState& s, int tricks, game::RandomSource& random) {
   for (int t = 0; t < tricks; ++t) {
     const int leader = game::TurnPlayer(s.turn);
     auto userCard = [&] {
-      for (int i = 1; i <= game::MaxHand; ++i) {
+      for (int i = 1; i <= game::kMaxHand; ++i) {
         const game::CardCode c = s.hand[2].card[i];
         if (c.isEmpty()) continue;
         if (leader == 2 || game::CheckAnswer(s.hand[2], s.leadCard, s.sixMode, c) ==
                                game::AnswerLegal)
           return c;
       }
-      return game::NoCard;
+      return game::kNoCard;
     };
     if (leader == 1) {
       s.leadCard = ChooseClassicCard(s, random);
@@ -127,7 +127,7 @@ void playTricks(game::MatchState& s, int tricks, game::RandomSource& random) {
     const int winner = game::TrickWinner(leader, s.leadCard, s.answerCard, s.sixMode);
     ++s.tricks[winner];
     s.turn = game::TurnOf(winner);
-    s.leadCard = s.answerCard = game::NoCard;
+    s.leadCard = s.answerCard = game::kNoCard;
   }
 }
 
@@ -211,7 +211,7 @@ TEST(StrongSamples, SurviveAnInferenceThatRulesOutTooMuch) {
   s.hand[2] = H("Кб Тп 1ч");
   ResetCardMemory(s);
   startPlay(s, 1, 1, false);
-  for (int n = 1; n <= game::DeckSize; ++n) AddKnownCard(s.memory, game::CardOfNumber(n));
+  for (int n = 1; n <= game::kDeckSize; ++n) AddKnownCard(s.memory, game::CardOfNumber(n));
   game::SeededRandom random(6);
   const auto hands = SampleUserHands(s, 30, random);
   ASSERT_EQ(hands.size(), 30u);

@@ -31,7 +31,7 @@ void ExpectMirrored(const game::MatchState& host, const game::MatchState& guest)
   EXPECT_EQ(host.score[2], guest.score[1]);
   EXPECT_EQ(host.score[1], guest.score[2]);
   EXPECT_EQ(host.score[2], -guest.score[2]);
-  for (int deal = 1; deal <= game::DealsPerMatch; ++deal) {
+  for (int deal = 1; deal <= game::kDealsPerMatch; ++deal) {
     SCOPED_TRACE(deal);
     EXPECT_EQ(host.sheet.at(deal, game::ColBid2), guest.sheet.at(deal, game::ColBid1));
     EXPECT_EQ(host.sheet.at(deal, game::ColTricks2), guest.sheet.at(deal, game::ColTricks1));
@@ -55,7 +55,7 @@ TEST(DuoMatch, BothTablesPlayTheSameMatch) {
     EXPECT_TRUE(p.guest.state().matchOver);
     EXPECT_EQ(p.host.link.deals(), 16);
     EXPECT_EQ(p.guest.link.deals(), 16);
-    EXPECT_EQ(p.guest.driver.rules().DoubleInDark, seed % 2 == 0);
+    EXPECT_EQ(p.guest.driver.rules().doubleInDark, seed % 2 == 0);
     ExpectMirrored(p.host.state(), p.guest.state());
     EXPECT_TRUE(p.host.endings.empty());
     EXPECT_TRUE(p.guest.endings.empty());
@@ -69,7 +69,7 @@ TEST(DuoMatch, ChangingTheDarkOptionDuringADealDoesNotSplitTheScores) {
   // deal is scored with the value its deal message carried.
   bool on = false;
   for (int guard = 0; guard < 1000000 && !p.over(); ++guard) {
-    if (p.host.driver.phase() == Phase::Play && p.host.driver.rules().DoubleInDark == on) {
+    if (p.host.driver.phase() == Phase::Play && p.host.driver.rules().doubleInDark == on) {
       on = !on;
       p.host.driver.setRules({on, false});
     }
@@ -93,7 +93,7 @@ TEST(DuoMatch, TheGuestLoadsTheDealAsSent) {
   EXPECT_EQ(guest.state().hand[1].rank[1], 6);
   EXPECT_EQ(guest.state().hand[1].count, 1);
   EXPECT_TRUE(guest.link.chatEnabled());
-  EXPECT_FALSE(guest.driver.rules().DoubleInDark);
+  EXPECT_FALSE(guest.driver.rules().doubleInDark);
   guest.sched.runAll();
   // Deal 1: the host bids first; the guest waits for "z1".
   EXPECT_EQ(guest.driver.awaitedBidder(), 1);
@@ -213,7 +213,7 @@ game::CardCode IllegalAnswer(const game::MatchState& s) {
   for (int i = 1; i <= s.hand[1].count; ++i)
     if (game::CheckAnswer(s.hand[1], s.leadCard, s.sixMode, s.hand[1].card[i]) != game::AnswerLegal)
       return s.hand[1].card[i];
-  return game::NoCard;
+  return game::kNoCard;
 }
 
 QByteArray ValidDeal(int cards) {
@@ -242,10 +242,10 @@ const Attack kAttacks[] = {
      [](Side& v) { return v.driver.awaitedBidder() == 1 && v.state().dealNumber == 3; },
      [](Side&) { return QByteArray("z14"); }},
     {"z2 where z1 is due", Role::Guest,
-     [](Side& v) { return v.driver.awaitedBidder() == 1 && v.state().bid[2] == game::NoBid; },
+     [](Side& v) { return v.driver.awaitedBidder() == 1 && v.state().bid[2] == game::kNoBid; },
      [](Side&) { return QByteArray("z20"); }},
     {"z1 in answer to the user's bid", Role::Host,
-     [](Side& v) { return v.driver.awaitedBidder() == 1 && v.state().bid[2] != game::NoBid; },
+     [](Side& v) { return v.driver.awaitedBidder() == 1 && v.state().bid[2] != game::kNoBid; },
      [](Side&) { return QByteArray("z10"); }},
     {"a bid while the user bids", Role::Host,
      [](Side& v) { return v.driver.awaitedBidder() == 2 && !v.driver.busy(); },

@@ -14,23 +14,23 @@ TEST(Cards, DeckOrderAndRankValues) {
                             "Кч", "Кб", "Кк", "Кп", "Тч", "Тб", "Тк", "Тп"};
   const int values[] = {7, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3,
                         4, 4, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6};
-  for (int n = 1; n <= DeckSize; ++n) {
+  for (int n = 1; n <= kDeckSize; ++n) {
     const CardCode c = CardOfNumber(n);
     EXPECT_EQ(c.utf8(), expected[n - 1]) << n;
     EXPECT_EQ(DeckNumber(c), n);
     EXPECT_EQ(RankValue(c), values[n - 1]) << n;
   }
-  EXPECT_EQ(RankValue(NoCard), EmptyRank);
-  EXPECT_EQ(DeckNumber(NoCard), 0);
-  EXPECT_EQ(CardOfNumber(0), NoCard);
-  EXPECT_EQ(CardOfNumber(26), NoCard);
+  EXPECT_EQ(RankValue(kNoCard), kEmptyRank);
+  EXPECT_EQ(DeckNumber(kNoCard), 0);
+  EXPECT_EQ(CardOfNumber(0), kNoCard);
+  EXPECT_EQ(CardOfNumber(26), kNoCard);
 }
 
 TEST(Cards, WireBytesAreWindows1251) {
   EXPECT_EQ(C("Тб").bytes(), std::string("\xD2\xE1"));
   EXPECT_EQ(C("6к").bytes(), std::string("6\xEA"));
   EXPECT_EQ(C("1ч").bytes(), std::string("1\xF7"));
-  EXPECT_EQ(NoCard.bytes(), "##");
+  EXPECT_EQ(kNoCard.bytes(), "##");
   EXPECT_EQ(CardCode::fromBytes("\xC2\xEF")->utf8(), "Вп");
 }
 
@@ -39,7 +39,7 @@ TEST(Cards, ParsersRejectWhatIsNotADeckCard) {
     EXPECT_FALSE(CardCode::fromUtf8(bad).has_value()) << bad;
   for (const char* bad : {"6\xF7", "8\xE1", "#\xE1", "\xD2", "\xD2\xE1\xE1"})
     EXPECT_FALSE(CardCode::fromBytes(bad).has_value()) << bad;
-  EXPECT_EQ(CardCode::fromUtf8("##"), NoCard);
+  EXPECT_EQ(CardCode::fromUtf8("##"), kNoCard);
 }
 
 TEST(Cards, DealSchedule) {
@@ -55,7 +55,7 @@ TEST(Cards, ShuffleIsAPermutationAndSeedable) {
   ShuffleDeck(a, r1);
   ShuffleDeck(b, r2);
   std::set<int> numbers;
-  for (int i = 1; i <= DeckSize; ++i) {
+  for (int i = 1; i <= kDeckSize; ++i) {
     numbers.insert(DeckNumber(a.card[i]));
     EXPECT_EQ(a.rank[i], RankValue(a.card[i]));
     EXPECT_EQ(a.card[i], b.card[i]);

@@ -25,14 +25,14 @@ TEST(Hand, SortOrder) {
     SortHand(h);
     EXPECT_EQ(Text(h), c.out) << c.in;
     int n = 0;
-    for (int i = 1; i <= MaxHand; ++i) {
+    for (int i = 1; i <= kMaxHand; ++i) {
       if (i <= h.count) {
         EXPECT_FALSE(h.card[i].isEmpty());
         EXPECT_EQ(h.rank[i], RankValue(h.card[i]));
         ++n;
       } else {
         EXPECT_TRUE(h.card[i].isEmpty());
-        EXPECT_EQ(h.rank[i], EmptyRank);
+        EXPECT_EQ(h.rank[i], kEmptyRank);
       }
     }
     EXPECT_EQ(n, h.count);
@@ -56,7 +56,7 @@ TEST(Hand, RemoveThenSortClosesTheGap) {
 
 TEST(Hand, DealTakesConsecutiveDeckPositions) {
   Deck deck;
-  for (int i = 1; i <= DeckSize; ++i) {
+  for (int i = 1; i <= kDeckSize; ++i) {
     deck.card[i] = CardOfNumber(i);
     deck.rank[i] = static_cast<std::uint8_t>(RankValue(deck.card[i]));
   }
@@ -70,7 +70,7 @@ TEST(Hand, DealTakesConsecutiveDeckPositions) {
       EXPECT_EQ(h1.card[i], deck.card[i]);
       EXPECT_EQ(h2.card[i], deck.card[n + i]);
     }
-    for (int i = n + 1; i <= MaxHand; ++i) EXPECT_TRUE(h1.card[i].isEmpty());
-    EXPECT_EQ(DeckSize - 2 * n, d == 1 || d == 16 ? 23 : 9);
+    for (int i = n + 1; i <= kMaxHand; ++i) EXPECT_TRUE(h1.card[i].isEmpty());
+    EXPECT_EQ(kDeckSize - 2 * n, d == 1 || d == 16 ? 23 : 9);
   }
 }

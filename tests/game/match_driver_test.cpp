@@ -89,7 +89,7 @@ CardCode FirstLegal(const Hand& h, CardCode lead, int mode) {
   for (int i = 1; i <= h.count; ++i)
     if (lead.isEmpty() || CheckAnswer(h, lead, mode, h.card[i]) == AnswerLegal)
       return h.card[i];
-  return NoCard;
+  return kNoCard;
 }
 
 struct Fixture {
@@ -209,11 +209,11 @@ TEST(MatchDriver, WholeMatchesKeepTheBooks) {
         const MatchState& s = f.s();
         // The deal was scored into its row; later rows are still empty.
         EXPECT_EQ(s.tricks[1] + s.tricks[2], CardsForDeal(deal));
-        EXPECT_NE(s.sheet.at(deal, ColBid2), UnplayedCell);
+        EXPECT_NE(s.sheet.at(deal, ColBid2), kUnplayedCell);
         EXPECT_EQ(s.sheet.at(deal, ColScore2), s.score[2]);
         EXPECT_EQ(s.sheet.at(deal, ColScore1), s.score[1]);
         if (deal < 16) {
-          EXPECT_EQ(s.sheet.at(deal + 1, ColBid2), UnplayedCell);
+          EXPECT_EQ(s.sheet.at(deal + 1, ColBid2), kUnplayedCell);
         }
         EXPECT_EQ(s.score[1], -s.score[2]);
         EXPECT_FALSE(s.matchOver == (deal < 16));
@@ -326,7 +326,7 @@ TEST(MatchDriver, RefusedInputChangesNothing) {
     EXPECT_EQ(g.driver.actionButton(), Verdict::NotNow);
     EXPECT_EQ(s.hand[2].count, before.hand[2].count);
     EXPECT_EQ(s.hand[2].card, before.hand[2].card);
-    EXPECT_EQ(s.answerCard, NoCard);
+    EXPECT_EQ(s.answerCard, kNoCard);
     EXPECT_TRUE(g.driver.userMayPlay());
     return;
   }
@@ -347,7 +347,7 @@ TEST(MatchDriver, SixIsDeclaredBeforeItReachesTheTable) {
     ASSERT_EQ(f.driver.clickCard(1), Verdict::Accepted);
     EXPECT_EQ(f.sides.sixAsked, 1);
     EXPECT_EQ(f.driver.phase(), Phase::SixDeclaration);
-    EXPECT_EQ(s.leadCard, NoCard);
+    EXPECT_EQ(s.leadCard, kNoCard);
     EXPECT_EQ(f.table.cues.back(), Cue::SixChosen);
     EXPECT_EQ(f.driver.clickCard(1), Verdict::NotNow);
     EXPECT_EQ(f.driver.declareSix(2), Verdict::BadValue);
@@ -371,7 +371,7 @@ TEST(MatchDriver, OpponentMovesDuringAnEffectAreQueued) {
   f.driver.bid(2, 0);
   // The user's bid sound is still running: the opponent's bid waits.
   EXPECT_EQ(f.driver.bid(1, 1), Verdict::Queued);
-  EXPECT_EQ(f.s().bid[1], NoBid);
+  EXPECT_EQ(f.s().bid[1], kNoBid);
   f.table.settle();
   EXPECT_EQ(f.s().bid[1], 1);
   EXPECT_TRUE(f.driver.userMayPlay());

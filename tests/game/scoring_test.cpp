@@ -44,7 +44,7 @@ TEST(Scoring, ScoreDealMovesOppositeScoresAndFillsTheRow) {
     for (int col = 1; col <= 8; ++col) EXPECT_EQ(s.sheet.at(c.deal, col), expected[col]);
     for (int d = 1; d <= 16; ++d) {
       if (d != c.deal) {
-        EXPECT_EQ(s.sheet.at(d, 1), UnplayedCell);
+        EXPECT_EQ(s.sheet.at(d, 1), kUnplayedCell);
       }
     }
   }

@@ -35,7 +35,7 @@ inline game::Hand H(const std::string& cards) {
 
 inline std::string Text(const game::Hand& h) {
   std::string out;
-  for (int i = 1; i <= game::MaxHand; ++i) {
+  for (int i = 1; i <= game::kMaxHand; ++i) {
     if (h.card[i].isEmpty()) continue;
     if (!out.empty()) out += ' ';
     out += h.card[i].utf8();

@@ -302,15 +302,15 @@ void DialogsTest::tablePutsCardsWithAndWithoutFlights() {
   table.setFlights(true, 6);
   table.putCard(2, Card("Кб"), 1, [&] { ++landed; });
   QVERIFY(table.flying());
-  QCOMPARE(table.tableCard(2), game::NoCard);  // not there before it lands
+  QCOMPARE(table.tableCard(2), game::kNoCard);  // not there before it lands
   QTRY_COMPARE(landed, 2);
   QVERIFY(!table.flying());
   QCOMPARE(table.tableCard(2), Card("Кб"));
 
   table.setTimeFactor(0.05);
   table.collectTrick(1, [&] { ++landed; });
-  QCOMPARE(table.tableCard(1), game::NoCard);
-  QCOMPARE(table.tableCard(2), game::NoCard);
+  QCOMPARE(table.tableCard(1), game::kNoCard);
+  QCOMPARE(table.tableCard(2), game::kNoCard);
   QTRY_COMPARE(landed, 3);
 
   // Leaving the table drops a flight that is still running.

@@ -28,7 +28,7 @@ std::uint64_t mix(std::uint64_t seed, std::uint64_t a, std::uint64_t b = 0) {
 
 std::string handJson(const game::Hand& h) {
   std::string out = "[";
-  for (int i = 1; i <= game::MaxHand; ++i) {
+  for (int i = 1; i <= game::kMaxHand; ++i) {
     if (h.card[i].isEmpty()) continue;
     if (out.size() > 1) out += ", ";
     out += '"';
@@ -63,7 +63,7 @@ class MatchRunner {
   int play(Seats& seats, std::uint64_t dealSeed, int matchNumber) {
     game::MatchState s;
     game::SeededRandom dealing(dealSeed);
-    for (int deal = 1; deal <= game::DealsPerMatch && m_result.error.empty(); ++deal)
+    for (int deal = 1; deal <= game::kDealsPerMatch && m_result.error.empty(); ++deal)
       playDeal(seats, s, dealing, deal, matchNumber);
     return s.score[1];
   }
@@ -82,9 +82,9 @@ class MatchRunner {
     const game::Hand dealt[3] = {{}, s.hand[1], s.hand[2]};
     game::SortHand(s.hand[1]);
     game::SortHand(s.hand[2]);
-    s.bid = {0, game::NoBid, game::NoBid};
+    s.bid = {0, game::kNoBid, game::kNoBid};
     s.tricks = {0, 0, 0};
-    s.leadCard = s.answerCard = game::NoCard;
+    s.leadCard = s.answerCard = game::kNoCard;
     s.sixMode = 0;
     for (int seat = 1; seat <= 2; ++seat) {
       game::MatchState v = computer::SeatView(s, seat, seats.memory[seat]);
@@ -156,14 +156,14 @@ class MatchRunner {
                                                            : "\"six\"")
                << ", \"winner\": " << winner << "}";
       }
-      s.leadCard = s.answerCard = game::NoCard;
+      s.leadCard = s.answerCard = game::kNoCard;
     }
 
     const game::DealResult r = game::ScoreDeal(s, m_options.doubleInDark);
     for (int seat = 1; seat <= 2; ++seat) {
       const int e = seats.engineOf[seat];
       const bool hit = s.bid[seat] == s.tricks[seat];
-      if (deal == game::DarkDeal) {
+      if (deal == game::kDarkDeal) {
         ++m_result.darkDeals[e];
         m_result.darkHits[e] += hit;
       } else {
@@ -212,7 +212,7 @@ BidHitRates BidHitRatesOf(const ArenaResult& r, int e) {
   BidHitRates h;
   int deals = r.darkDeals[e], hits = r.darkHits[e];
   h.dark = deals ? static_cast<double>(hits) / deals : 0;
-  for (int n = 1; n <= game::MaxHand; ++n) {
+  for (int n = 1; n <= game::kMaxHand; ++n) {
     int both = 0, bothHits = 0;
     for (int k = 0; k < 2; ++k) {
       const int d = r.bidDeals[e][k][n];
@@ -328,7 +328,7 @@ void PrintSummary(std::ostream& out, const ArenaOptions& o, const ArenaResult& r
       const char* keys[3] = {"first", "second", "cards"};
       for (int k = 0; k < 3; ++k) {
         out << ", \"" << keys[k] << "\": [";
-        for (int n = 1; n <= game::MaxHand; ++n)
+        for (int n = 1; n <= game::kMaxHand; ++n)
           out << (n > 1 ? ", " : "") << number(h.byCards[k][n]);
         out << "]";
       }
@@ -356,7 +356,7 @@ void PrintSummary(std::ostream& out, const ArenaOptions& o, const ArenaResult& r
         << " ms (bids " << number(r.bidWallMs[e]) << ", " << number(r.bidWallMax[e])
         << " ms); bids made " << number(100 * h.all) << "%, dark deal "
         << number(100 * h.dark) << "%, by cards first/second:";
-    for (int n = 1; n <= game::MaxHand; ++n)
+    for (int n = 1; n <= game::kMaxHand; ++n)
       out << " " << n << ":" << number(100 * h.byCards[0][n]) << "/"
           << number(100 * h.byCards[1][n]);
     out << "\n";

@@ -114,7 +114,7 @@ std::vector<BenchSet> RunBench(std::uint64_t seed, int positions, std::ostream* 
       computer::SearchPosition p;
       game::Hand hand = states[i].hand[1];
       game::SortHand(hand);
-      for (int k = 1; k <= game::MaxHand; ++k) p.computer[k] = hand.card[k];
+      for (int k = 1; k <= game::kMaxHand; ++k) p.computer[k] = hand.card[k];
       const bool answering = states[i].turn == game::Turn::User;
       p.humanLed = answering;
       p.led = states[i].leadCard;

@@ -28,12 +28,12 @@ class Random : public computer::Player {
   CardChoice card(game::MatchState& v, const computer::ProgressFn&) override {
     std::vector<CardCode> legal;
     const game::Hand& h = v.hand[1];
-    for (int i = 1; i <= game::MaxHand; ++i) {
+    for (int i = 1; i <= game::kMaxHand; ++i) {
       if (h.card[i].isEmpty()) continue;
       if (!answering(v) || game::CheckAnswer(h, v.leadCard, v.sixMode, h.card[i]) == 0)
         legal.push_back(h.card[i]);
     }
-    if (legal.empty()) return {game::NoCard, v.sixMode};
+    if (legal.empty()) return {game::kNoCard, v.sixMode};
     const CardCode c = legal[m_random->uniform(0, static_cast<int>(legal.size()) - 1)];
     if (c.isSix()) v.sixMode = static_cast<std::uint8_t>(m_random->uniform(0, 1));
     return {c, v.sixMode};
@@ -57,7 +57,7 @@ class Oracle : public computer::Player {
       const int other = bidsSecond ? v.bid[2] : computer::ChooseClassicBid(v.hand[2], n, true, b);
       // The first bidder leads the first trick.
       const bool leads = !bidsSecond;
-      const int value = leads ? bestOf(solve(v, b, other, false, game::NoCard, 0))
+      const int value = leads ? bestOf(solve(v, b, other, false, game::kNoCard, 0))
                               : againstEveryLead(v, b, other);
       if (value > bestValue) {
         bestValue = value;
@@ -87,7 +87,7 @@ class Oracle : public computer::Player {
 
  private:
   static int bestOf(const computer::RootValues& r) {
-    int best = computer::Unexamined;
+    int best = computer::kUnexamined;
     for (int i = 1; i <= r.options; ++i) best = std::max(best, r.value[i]);
     return best;
   }
@@ -97,7 +97,7 @@ class Oracle : public computer::Player {
   int againstEveryLead(const game::MatchState& v, int bid, int other) {
     int worst = 100000;
     const game::Hand& theirs = v.hand[2];
-    for (int i = 1; i <= game::MaxHand; ++i) {
+    for (int i = 1; i <= game::kMaxHand; ++i) {
       const CardCode x = theirs.card[i];
       if (x.isEmpty()) continue;
       game::MatchState w = v;
@@ -115,9 +115,9 @@ class Oracle : public computer::Player {
     computer::SearchPosition p;
     game::Hand mine = v.hand[1];
     game::SortHand(mine);
-    for (int i = 1; i <= game::MaxHand; ++i) p.computer[i] = mine.card[i];
+    for (int i = 1; i <= game::kMaxHand; ++i) p.computer[i] = mine.card[i];
     std::vector<int> bits;
-    for (int i = 1; i <= game::MaxHand; ++i)
+    for (int i = 1; i <= game::kMaxHand; ++i)
       if (!v.hand[2].card[i].isEmpty()) bits.push_back(computer::BitOfCard(v.hand[2].card[i]));
     std::sort(bits.begin(), bits.end());
     for (std::size_t i = 0; i < bits.size(); ++i) p.human[i + 1] = computer::CardOfBit(bits[i]);
@@ -130,7 +130,7 @@ class Oracle : public computer::Player {
     p.ledMode = ledMode;
     // Only cards out of play count as known: the skips are then exact.
     computer::CardSet inPlay = 0;
-    for (int i = 1; i <= game::MaxHand; ++i) inPlay |= computer::SetOfCard(mine.card[i]);
+    for (int i = 1; i <= game::kMaxHand; ++i) inPlay |= computer::SetOfCard(mine.card[i]);
     for (int b : bits) inPlay |= computer::CardSet{1} << b;
     if (answers) inPlay |= computer::SetOfCard(led);
     p.known = ~inPlay & ((computer::CardSet{1} << 25) - 1);

@@ -207,9 +207,9 @@ int main(int argc, char** argv) {
     std::cout << std::fixed << std::setprecision(2);
     for (int leader = 0; leader < 2; ++leader) {
       std::cout << "{{  // " << (leader == 0 ? "the computer leads" : "the user leads") << "\n";
-      for (int bid = 0; bid <= game::MaxHand; ++bid) {
+      for (int bid = 0; bid <= game::kMaxHand; ++bid) {
         std::cout << "    {";
-        for (int other = 0; other <= game::MaxHand; ++other)
+        for (int other = 0; other <= game::kMaxHand; ++other)
           std::cout << (other ? ", " : "") << v[leader][bid][other];
         std::cout << "},\n";
       }

@@ -282,7 +282,7 @@ void addDesign(presentation::PackWriter& pack, const DeckSource& src, const QStr
   const QString own = QLatin1String(d.code);
   const QSize largeBox(d.narrow ? 126 : 146, kLargeH);
 
-  for (int n = 1; n <= game::DeckSize; ++n) {
+  for (int n = 1; n <= game::kDeckSize; ++n) {
     const game::CardCode card = game::CardOfNumber(n);
     const QString id = elementOf(card);
     if (!small.elementExists(id)) Fail(QStringLiteral("%1 has no %2").arg(path, id));

@@ -188,7 +188,7 @@ PackLoadResult CardImageStore::applyScale(double k, records::ProgramSettings& s)
 
 void CardImageStore::loadClassicFaces() {
   const bool large = m_geometry.mode == CardImageMode::Large;
-  for (int n = 1; n <= game::DeckSize; ++n) {
+  for (int n = 1; n <= game::kDeckSize; ++n) {
     const QImage picture(art::CardFace(n, large));
     m_faces[std::size_t(n)] = large ? toArgb(picture) : toSmallCard(picture);
   }
@@ -220,8 +220,8 @@ bool CardImageStore::loadFaces(int design, QString* failedPack) {
     return false;
   }
   const bool large = m_geometry.mode == CardImageMode::Large;
-  std::array<QImage, game::DeckSize + 1> faces;
-  for (int n = 1; n <= game::DeckSize; ++n) {
+  std::array<QImage, game::kDeckSize + 1> faces;
+  for (int n = 1; n <= game::kDeckSize; ++n) {
     const QImage picture =
         readPicture(pack, FaceResourceName(game::CardOfNumber(n), design, large));
     if (picture.isNull()) {
@@ -534,7 +534,7 @@ QImage CardImageStore::cardsTabSample(int design) const {
 
 const QImage& CardImageStore::face(int deckNumber) const {
   static const QImage none;
-  if (deckNumber < 1 || deckNumber > game::DeckSize) return none;
+  if (deckNumber < 1 || deckNumber > game::kDeckSize) return none;
   return m_faces[std::size_t(deckNumber)];
 }
 

@@ -170,7 +170,7 @@ class CardImageStore {
   bool m_narrow = false;
   int m_design = 0;
   int m_family = 0;
-  std::array<QImage, game::DeckSize + 1> m_faces;  // by deck number
+  std::array<QImage, game::kDeckSize + 1> m_faces;  // by deck number
   std::array<QImage, 11> m_backs;                  // 1..10
   int m_backCount = 7;
   std::array<QImage, 4> m_suitsSmall;

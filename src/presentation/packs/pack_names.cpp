@@ -153,7 +153,7 @@ QString SuitSymbolName(int suit, int design, bool large) {
 QStringList FaceDesignNames(int design) {
   QStringList out;
   for (bool large : {false, true}) {
-    for (int n = 1; n <= game::DeckSize; ++n)
+    for (int n = 1; n <= game::kDeckSize; ++n)
       out << FaceResourceName(game::CardOfNumber(n), design, large);
     for (int s = 0; s < 4; ++s) out << SuitSymbolName(s, design, large);
   }

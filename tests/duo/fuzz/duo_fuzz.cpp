@@ -24,9 +24,9 @@ void Check(bool ok) {
 void CheckTable(const duotest::Side& v) {
   const game::MatchState& s = v.state();
   Check(s.score[1] == -s.score[2]);
-  Check(s.hand[1].count <= game::MaxHand && s.hand[2].count <= game::MaxHand);
-  Check(s.dealNumber >= 1 && s.dealNumber <= game::DealsPerMatch + 1);
-  bool seen[game::DeckSize + 1] = {};
+  Check(s.hand[1].count <= game::kMaxHand && s.hand[2].count <= game::kMaxHand);
+  Check(s.dealNumber >= 1 && s.dealNumber <= game::kDealsPerMatch + 1);
+  bool seen[game::kDeckSize + 1] = {};
   auto see = [&](game::CardCode c) {
     if (c.isEmpty()) return;
     const int n = game::DeckNumber(c);
@@ -39,7 +39,7 @@ void CheckTable(const duotest::Side& v) {
   if (!v.driver.busy() && phase != game::Phase::MatchOver && phase != game::Phase::AwaitingNextDeal &&
       phase != game::Phase::Idle) {
     for (int p = 1; p <= 2; ++p)
-      for (int i = 1; i <= game::MaxHand; ++i) see(s.hand[p].card[i]);
+      for (int i = 1; i <= game::kMaxHand; ++i) see(s.hand[p].card[i]);
     see(s.leadCard);
     see(s.answerCard);
     // Cards in the hands and tricks taken always make up the deal.

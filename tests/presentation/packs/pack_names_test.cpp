@@ -32,7 +32,7 @@ TEST(PackNames, FacesFollowTheNamingSchemeWithBorrowedPipsAndAces) {
   for (const Case& c : cases)
     EXPECT_EQ(FaceResourceName(card(c.card), c.design, c.large), QString::fromLatin1(c.name))
         << c.card << " design " << c.design;
-  EXPECT_TRUE(FaceResourceName(game::NoCard, 1, false).isEmpty());
+  EXPECT_TRUE(FaceResourceName(game::kNoCard, 1, false).isEmpty());
 }
 
 TEST(PackNames, SuitSymbolsUseThePipFamilyAndDesignElevenTakesModern) {
