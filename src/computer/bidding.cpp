@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "game/match_state.h"
+#include "game/rounding.h"
 #include "game/rules.h"
 
 namespace computer {
@@ -241,13 +242,7 @@ int HoldingValue(SuitRole role, int holdingClass, int n) {
   return (role == SuitRole::Trump ? row.trump : row.other).at(n);
 }
 
-int RoundEvenTenths(int tenths) {
-  const int q = tenths / 10;  // values are never negative
-  const int r = tenths % 10;
-  if (r < 5) return q;
-  if (r > 5) return q + 1;
-  return q % 2 == 0 ? q : q + 1;
-}
+int RoundEvenTenths(int tenths) { return game::RoundRatio(tenths, 10); }
 
 int RoundHighTenths(int tenths) {
   const int q = tenths / 10;

@@ -9,6 +9,7 @@
 
 #include "computer/card_memory.h"
 #include "computer/fallback.h"
+#include "game/rounding.h"
 #include "game/rules.h"
 #include "game/scoring.h"
 
@@ -23,15 +24,6 @@ namespace ch = game::ch;
 int wallClockSecond() {
   const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   return static_cast<int>(now % 60);
-}
-
-// num / den to the nearest integer, ties to the even one (both non-negative).
-int roundEvenRatio(int num, int den) {
-  const int q = num / den;
-  const int r2 = 2 * (num % den);
-  if (r2 < den) return q;
-  if (r2 > den) return q + 1;
-  return q % 2 == 0 ? q : q + 1;
 }
 
 CardCode sixOf(const Hand& h) {
@@ -221,7 +213,7 @@ CardCode ChooseClassicCard(game::MatchState& s, game::RandomSource& random,
       }
     }
     if (progress)
-      progress(roundEvenRatio(sample * 100, samples), elapsed.update(wallClockSecond()));
+      progress(game::RoundRatio(sample * 100, samples), elapsed.update(wallClockSecond()));
   }
 
   int best = decided;

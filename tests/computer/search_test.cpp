@@ -264,7 +264,9 @@ TEST(Search, GoldenNodeCounts) {
       referenceNodes += nodes;
       const RootValues got = fast.solve(ps[k]);
       ASSERT_EQ(values(got), values(ref));
-      if (k == 0) EXPECT_EQ(values(got), c.firstValues);
+      if (k == 0) {
+        EXPECT_EQ(values(got), c.firstValues);
+      }
     }
     EXPECT_EQ(fast.nodes(), c.fastNodes);
     EXPECT_EQ(referenceNodes, c.referenceNodes);
