@@ -116,6 +116,16 @@ QPainterPath RoundedRect(const QRectF& r, double radius) {
   return p;
 }
 
+QPolygonF StarPolygon(QPointF centre, double outer, double inner) {
+  QPolygonF star;
+  for (int i = 0; i < 10; ++i) {
+    const double a = -M_PI / 2 + i * M_PI / 5;
+    const double r = (i % 2 == 0) ? outer : inner;
+    star << QPointF(centre.x() + r * std::cos(a), centre.y() + r * std::sin(a));
+  }
+  return star;
+}
+
 QColor Mix(const QColor& a, const QColor& b, double t) {
   return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t,
                           a.greenF() + (b.greenF() - a.greenF()) * t,

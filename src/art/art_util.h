@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QString>
 
 #include <cstdint>
@@ -48,6 +49,10 @@ QImage Transparent(int w, int h);
 
 // A rounded rectangle path.
 QPainterPath RoundedRect(const QRectF& r, double radius);
+
+// A five-pointed star with its first point straight above `centre`: ten
+// corners alternating between the outer and the inner radius.
+QPolygonF StarPolygon(QPointF centre, double outer, double inner);
 
 // Linear mix of two colours, t in 0..1.
 QColor Mix(const QColor& a, const QColor& b, double t);

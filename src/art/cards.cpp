@@ -77,12 +77,7 @@ void drawJokerMark(QPainter& p, const QRectF& card, double unit) {
   const QPointF c = card.center();
   const double ro = 9.5 * unit, ri = 4.0 * unit;
   QPainterPath star;
-  for (int i = 0; i < 10; ++i) {
-    const double a = -M_PI / 2 + i * M_PI / 5;
-    const double r = (i % 2 == 0) ? ro : ri;
-    const QPointF pt(c.x() + r * std::cos(a), c.y() + r * std::sin(a));
-    if (i == 0) star.moveTo(pt); else star.lineTo(pt);
-  }
+  star.addPolygon(StarPolygon(c, ro, ri));
   star.closeSubpath();
   QRadialGradient g(c - QPointF(2 * unit, 3 * unit), ro * 1.3);
   g.setColorAt(0, goldLight);

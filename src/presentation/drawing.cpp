@@ -6,8 +6,8 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <numbers>
 
+#include "art/art_util.h"
 #include "presentation/layout.h"
 
 namespace presentation {
@@ -104,14 +104,7 @@ QImage Recolour(const QImage& picture, int variant) {
 }
 
 QPolygonF StarPolygon(QPointF centre, double outer, double innerRatio) {
-  constexpr double kPi = std::numbers::pi;
-  QPolygonF star;
-  for (int i = 0; i < 10; ++i) {
-    const double r = i % 2 ? outer * innerRatio : outer;
-    const double a = -kPi / 2 + i * kPi / 5;
-    star << QPointF(centre.x() + r * std::cos(a), centre.y() + r * std::sin(a));
-  }
-  return star;
+  return artgen::StarPolygon(centre, outer, outer * innerRatio);
 }
 
 QPixmap BackgroundPixmap(QSize size, const QImage& picture, const QColor& colour) {

@@ -124,7 +124,7 @@ TEST(GifRecorder, RecordsOnlyChangedPicturesAndDecodesToThemExactly) {
   for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(d.frames[i].rgba, shown[i].rgba) << i;
 }
 
-// Mean and worst error per channel between a decoded frame and the original,
+// Mean and worst error per channel between a decoded frame and the picture it was made from,
 // over the rectangle given.
 std::pair<double, int> error(const Picture& got, const Picture& want, int x0, int y0, int w, int h) {
   long total = 0;

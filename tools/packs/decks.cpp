@@ -148,12 +148,7 @@ void drawJokerMark(QImage& img) {
   const QPointF c(img.width() / 2.0, img.height() / 2.0);
   const double ro = 9.0 * u, ri = 3.8 * u;
   QPainterPath star;
-  for (int i = 0; i < 10; ++i) {
-    const double a = -M_PI / 2 + i * M_PI / 5;
-    const double r = (i % 2 == 0) ? ro : ri;
-    const QPointF pt(c.x() + r * std::cos(a), c.y() + r * std::sin(a));
-    if (i == 0) star.moveTo(pt); else star.lineTo(pt);
-  }
+  star.addPolygon(artgen::StarPolygon(c, ro, ri));
   star.closeSubpath();
   p.setPen(QPen(QColor(0xC8, 0x96, 0x1E), 0.9 * u));
   p.setBrush(QColor(255, 250, 230, 200));
