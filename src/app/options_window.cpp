@@ -161,7 +161,7 @@ int OptionsWindow::lastTab() { return g_lastTab; }
 
 OptionsWindow::OptionsWindow(SettingsStore& settings, presentation::CardImageStore& store,
                              presentation::SoundCues* cues, QWidget* parent)
-    : QDialog(parent), m_settings(settings), m_s(settings.values()), m_store(store) {
+    : QDialog(parent), m_settings(settings), m_values(settings.values()), m_store(store) {
   setObjectName(QStringLiteral("OptionsWindow"));
   setWindowModality(Qt::WindowModal);
   m_download = new presentation::PackDownloadUi(this, cues, nullptr, this);
@@ -213,7 +213,7 @@ OptionsWindow::OptionsWindow(SettingsStore& settings, presentation::CardImageSto
   connect(&m_settings, &SettingsStore::recordingChanged, this, [this] {
     const bool was = m_updating;
     m_updating = true;
-    m_saveGif->setChecked(m_s.SaveGif);
+    m_saveGif->setChecked(m_values.SaveGif);
     m_updating = was;
     updateEnabled();
   });
@@ -255,7 +255,7 @@ QWidget* OptionsWindow::buildGeneral() {
   connect(m_windowSize, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (m_updating || index < 0) return;
     const int size = m_windowSize->itemData(index).toInt();
-    if (size == m_s.WindowSize) return;
+    if (size == m_values.WindowSize) return;
     m_settings.setWindowSize(size);
     updateEnabled();
   });
@@ -320,7 +320,7 @@ QWidget* OptionsWindow::buildCards() {
       loaded = m_store.loadFaceDesign(s);
     });
     report(loaded);
-    if (m_s.FaceDesign != m_faceDesign->itemData(index).toInt()) fillFaceDesigns();
+    if (m_values.FaceDesign != m_faceDesign->itemData(index).toInt()) fillFaceDesigns();
     updateSample();
   });
   return page;
@@ -353,7 +353,7 @@ QWidget* OptionsWindow::buildDecks() {
       loaded = m_store.loadBackFamily(s);
     });
     report(loaded);
-    if (m_s.BackFamily != m_backFamily->itemData(index).toInt()) fillBackFamilies();
+    if (m_values.BackFamily != m_backFamily->itemData(index).toInt()) fillBackFamilies();
     updateBackChange();
   });
   connect(m_backChangeGroup, &QButtonGroup::idClicked, this, [this](int id) {
@@ -470,8 +470,8 @@ QWidget* OptionsWindow::buildBackground() {
       s.BackgroundColour = m_colour->currentIndex();
     });
     m_updating = true;
-    m_pattern->setCurrentIndex(std::max(0, m_s.BackgroundPattern - 1));
-    m_colour->setCurrentIndex(m_s.BackgroundColour);
+    m_pattern->setCurrentIndex(std::max(0, m_values.BackgroundPattern - 1));
+    m_colour->setCurrentIndex(m_values.BackgroundColour);
     m_updating = false;
   };
   connect(m_pattern, &QComboBox::currentIndexChanged, this, changed);
@@ -639,7 +639,7 @@ void OptionsWindow::fillWindowSizes() {
                                 QStringLiteral("%1 x %2").arg(client.width()).arg(client.height()), Qt::ToolTipRole);
     }
   }
-  m_windowSize->setCurrentIndex(std::max(0, m_windowSize->findData(m_s.WindowSize)));
+  m_windowSize->setCurrentIndex(std::max(0, m_windowSize->findData(m_values.WindowSize)));
   m_updating = was;
 }
 
@@ -651,7 +651,7 @@ void OptionsWindow::fillFaceDesigns() {
     const QString caption = design == 0 ? words::Text(words::DesignClassic) : FaceDesignName(design);
     m_faceDesign->addItem(caption, design);
   }
-  m_faceDesign->setCurrentIndex(std::max(0, m_faceDesign->findData(m_s.FaceDesign)));
+  m_faceDesign->setCurrentIndex(std::max(0, m_faceDesign->findData(m_values.FaceDesign)));
   m_updating = was;
   updateSample();
 }
@@ -664,13 +664,13 @@ void OptionsWindow::fillBackFamilies() {
     const QString caption = family == 0 ? words::Text(words::DesignClassic) : BackFamilyName(family);
     m_backFamily->addItem(caption, family);
   }
-  m_backFamily->setCurrentIndex(std::max(0, m_backFamily->findData(m_s.BackFamily)));
+  m_backFamily->setCurrentIndex(std::max(0, m_backFamily->findData(m_values.BackFamily)));
   m_updating = was;
   updateBackChange();
 }
 
 void OptionsWindow::updateBackChange() {
-  const presentation::BackChangeChoice choice = presentation::BackChangeChoiceFor(m_s.BackFamily, m_s.BackFixed);
+  const presentation::BackChangeChoice choice = presentation::BackChangeChoiceFor(m_values.BackFamily, m_values.BackFixed);
   const bool was = m_updating;
   m_updating = true;
   for (int i = 0; i < 3; ++i) m_backRadios[i]->setEnabled(choice.enabled[i]);
@@ -679,13 +679,13 @@ void OptionsWindow::updateBackChange() {
 }
 
 void OptionsWindow::updateSample() {
-  m_sample->setPixmap(QPixmap::fromImage(m_store.cardsTabSample(m_s.FaceDesign)));
+  m_sample->setPixmap(QPixmap::fromImage(m_store.cardsTabSample(m_values.FaceDesign)));
 }
 
 void OptionsWindow::updateFontControls() {
   const int role = std::clamp(m_fontRole->currentIndex(), 0, 3);
-  const std::string* names[] = {&m_s.FontLarge, &m_s.FontSmall, &m_s.FontSpecial1, &m_s.FontSpecial2};
-  const int scales[] = {m_s.ScaleLarge, m_s.ScaleSmall, m_s.ScaleSpecial1, m_s.ScaleSpecial2};
+  const std::string* names[] = {&m_values.FontLarge, &m_values.FontSmall, &m_values.FontSpecial1, &m_values.FontSpecial2};
+  const int scales[] = {m_values.ScaleLarge, m_values.ScaleSmall, m_values.ScaleSpecial1, m_values.ScaleSpecial2};
   const bool was = m_updating;
   m_updating = true;
   m_fontFace->setCurrentFont(QFont(QString::fromStdString(*names[role])));
@@ -700,10 +700,10 @@ void OptionsWindow::updatePackButtons() {
 }
 
 void OptionsWindow::updateEnabled() {
-  const bool secondDesigns = m_s.MenuDesign == 1 && m_s.TableDesign == 1;
+  const bool secondDesigns = m_values.MenuDesign == 1 && m_values.TableDesign == 1;
   m_pattern->setEnabled(!secondDesigns);
   m_colour->setEnabled(!secondDesigns);
-  m_saveGif->setEnabled(m_s.WindowSize == 1);
+  m_saveGif->setEnabled(m_values.WindowSize == 1);
 }
 
 void OptionsWindow::report(const presentation::PackLoadResult& result) {
@@ -713,37 +713,37 @@ void OptionsWindow::report(const presentation::PackLoadResult& result) {
 
 void OptionsWindow::refresh() {
   m_updating = true;
-  m_language->setCurrentIndex(std::clamp(m_s.Language, 0, words::kLanguageCount - 1));
+  m_language->setCurrentIndex(std::clamp(m_values.Language, 0, words::kLanguageCount - 1));
   fillWindowSizes();
-  m_sound->setChecked(m_s.SoundOn);
-  m_music->setChecked(m_s.MusicOn);
-  m_gif->setChecked(m_s.GifAnimationOn);
-  m_fly->setChecked(m_s.FlyCardsOn);
-  m_cursor->setChecked(m_s.OwnCursor);
-  m_newButtons->setChecked(m_s.NewButtons);
-  m_network->setChecked(m_s.NetworkClub);
+  m_sound->setChecked(m_values.SoundOn);
+  m_music->setChecked(m_values.MusicOn);
+  m_gif->setChecked(m_values.GifAnimationOn);
+  m_fly->setChecked(m_values.FlyCardsOn);
+  m_cursor->setChecked(m_values.OwnCursor);
+  m_newButtons->setChecked(m_values.NewButtons);
+  m_network->setChecked(m_values.NetworkClub);
   fillFaceDesigns();
   fillBackFamilies();
-  m_doubleInDark->setChecked(m_s.DoubleInDark);
-  m_showCards->setChecked(m_s.ShowCardsAtEnd);
+  m_doubleInDark->setChecked(m_values.DoubleInDark);
+  m_showCards->setChecked(m_values.ShowCardsAtEnd);
   m_computerLevel->setCurrentIndex(m_settings.computerLevel().id == "strong" ? 1 : 0);
   updateFontControls();
   if (m_pattern->count() == 0) {
     for (int i = 0; i < 10; ++i) m_pattern->addItem(QString());
     for (int i = 0; i < 7; ++i) m_colour->addItem(QString());
   }
-  m_pattern->setCurrentIndex(std::clamp(m_s.BackgroundPattern - 1, 0, 9));
-  m_colour->setCurrentIndex(std::clamp(m_s.BackgroundColour, 0, 6));
-  m_saveGif->setChecked(m_s.SaveGif);
-  m_gifSource->setCurrentIndex(m_s.GifSource == 2 ? 1 : 0);
-  m_gifDelay->setValue(std::clamp(m_s.GifDelay, 10, 5000));
-  m_radioServer->setChecked(m_s.RadioListFromServer);
-  m_radioDisk->setChecked(!m_s.RadioListFromServer);
-  m_menuDesign->setCurrentIndex(m_s.MenuDesign == 1 ? 1 : 0);
-  m_tableDesign->setCurrentIndex(m_s.TableDesign == 1 ? 1 : 0);
-  m_auxDesign->setCurrentIndex(m_s.AuxDesignDark ? 3 : m_s.AuxDesign == 1 ? 1 : m_s.AuxDesign == 3 ? 2 : 0);
-  m_saluteButtons->setChecked(m_s.SaluteButtons);
-  m_saluteCards->setChecked(m_s.SaluteCards);
+  m_pattern->setCurrentIndex(std::clamp(m_values.BackgroundPattern - 1, 0, 9));
+  m_colour->setCurrentIndex(std::clamp(m_values.BackgroundColour, 0, 6));
+  m_saveGif->setChecked(m_values.SaveGif);
+  m_gifSource->setCurrentIndex(m_values.GifSource == 2 ? 1 : 0);
+  m_gifDelay->setValue(std::clamp(m_values.GifDelay, 10, 5000));
+  m_radioServer->setChecked(m_values.RadioListFromServer);
+  m_radioDisk->setChecked(!m_values.RadioListFromServer);
+  m_menuDesign->setCurrentIndex(m_values.MenuDesign == 1 ? 1 : 0);
+  m_tableDesign->setCurrentIndex(m_values.TableDesign == 1 ? 1 : 0);
+  m_auxDesign->setCurrentIndex(m_values.AuxDesignDark ? 3 : m_values.AuxDesign == 1 ? 1 : m_values.AuxDesign == 3 ? 2 : 0);
+  m_saluteButtons->setChecked(m_values.SaluteButtons);
+  m_saluteCards->setChecked(m_values.SaluteCards);
   m_updating = false;
   updatePackButtons();
   updateEnabled();
@@ -758,8 +758,8 @@ void OptionsWindow::fillCombo(QComboBox* box, const QList<int>& rows) {
 }
 
 void OptionsWindow::updateHeader() {
-  const bool dark = m_s.AuxDesignDark;
-  const int design = dark ? 4 : m_s.AuxDesign;
+  const bool dark = m_values.AuxDesignDark;
+  const int design = dark ? 4 : m_values.AuxDesign;
   const QString caption = words::Text(words::OptionsButton);
   m_headerFromPack = false;
   QImage band;
@@ -818,7 +818,7 @@ void OptionsWindow::updateHeader() {
 }
 
 void OptionsWindow::updateSpeedText() {
-  m_speed->setText(words::Text(words::MenuSpeed) + QStringLiteral(" = ") + QString::number(m_s.FlySpeed));
+  m_speed->setText(words::Text(words::MenuSpeed) + QStringLiteral(" = ") + QString::number(m_values.FlySpeed));
 }
 
 void OptionsWindow::retranslate() {

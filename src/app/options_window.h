@@ -123,7 +123,7 @@ class OptionsWindow : public QDialog {
   void updateSpeedText();
 
   SettingsStore& m_settings;
-  const records::ProgramSettings& m_s;
+  const records::ProgramSettings& m_values;
   presentation::CardImageStore& m_store;
   presentation::PackDownloadUi* m_download = nullptr;
   QSize m_screen;

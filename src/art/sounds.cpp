@@ -24,7 +24,7 @@ constexpr double G3 = 196.00, Ab3 = 207.65, A3 = 220.00, Bb3 = 233.08, C4 = 261.
 
 class Track {
  public:
-  explicit Track(double seconds) : m_s(static_cast<std::size_t>(seconds * Rate) + 1, 0.0) {}
+  explicit Track(double seconds) : m_samples(static_cast<std::size_t>(seconds * Rate) + 1, 0.0) {}
 
   // A struck bell: a few harmonic partials, the higher ones dying faster.
   void bell(double t0, double f, double amp, double decay) {
@@ -63,12 +63,12 @@ class Track {
     double phase = 0;
     const std::size_t start = index(t0);
     const std::size_t n = static_cast<std::size_t>(dur * Rate);
-    for (std::size_t i = 0; i < n && start + i < m_s.size(); ++i) {
+    for (std::size_t i = 0; i < n && start + i < m_samples.size(); ++i) {
       const double u = double(i) / n;
       const double f = f0 * std::pow(f1 / f0, u);
       phase += 2 * Pi * f / Rate;
       const double env = std::sin(Pi * u);
-      m_s[start + i] += amp * env * (std::sin(phase) + 0.25 * std::sin(2 * phase));
+      m_samples[start + i] += amp * env * (std::sin(phase) + 0.25 * std::sin(2 * phase));
     }
   }
 
@@ -79,13 +79,13 @@ class Track {
     double lp = 0, lp2 = 0;
     const std::size_t start = index(t0);
     const std::size_t n = static_cast<std::size_t>(dur * Rate);
-    for (std::size_t i = 0; i < n && start + i < m_s.size(); ++i) {
+    for (std::size_t i = 0; i < n && start + i < m_samples.size(); ++i) {
       const double t = double(i) / Rate;
       const double w = rng.range(-1, 1);
       lp += bright * (w - lp);
       lp2 += 0.08 * (lp - lp2);
       const double v = body ? lp - lp2 : lp;
-      m_s[start + i] += amp * std::exp(-t / decay) * std::min(1.0, t / 0.0008) * v;
+      m_samples[start + i] += amp * std::exp(-t / decay) * std::min(1.0, t / 0.0008) * v;
     }
   }
 
@@ -101,19 +101,19 @@ class Track {
   // short clicks.
   QByteArray wav(double loudness = 0.15) {
     double peak = 1e-9, energy = 0;
-    for (double v : m_s) {
+    for (double v : m_samples) {
       peak = std::max(peak, std::fabs(v));
       energy += v * v;
     }
-    const double rms = std::sqrt(energy / m_s.size()) + 1e-12;
+    const double rms = std::sqrt(energy / m_samples.size()) + 1e-12;
     const double gain = std::min(0.9 / peak, loudness / rms);
     const std::size_t fade = Rate / 200;
     QByteArray data;
-    data.resize(static_cast<qsizetype>(m_s.size() * 2));
-    for (std::size_t i = 0; i < m_s.size(); ++i) {
-      double v = m_s[i] * gain;
+    data.resize(static_cast<qsizetype>(m_samples.size() * 2));
+    for (std::size_t i = 0; i < m_samples.size(); ++i) {
+      double v = m_samples[i] * gain;
       if (i < fade) v *= double(i) / fade;
-      if (m_s.size() - i < fade) v *= double(m_s.size() - i) / fade;
+      if (m_samples.size() - i < fade) v *= double(m_samples.size() - i) / fade;
       const auto s = static_cast<qint16>(std::lround(std::clamp(v, -1.0, 1.0) * 32767));
       qToLittleEndian<qint16>(s, data.data() + 2 * i);
     }
@@ -145,11 +145,11 @@ class Track {
     const std::size_t n = static_cast<std::size_t>(dur * Rate);
     // The last tenth fades out, so that no sound ends in a click.
     const double taper = std::max<double>(1, n / 10.0);
-    for (std::size_t i = 0; i < n && start + i < m_s.size(); ++i)
-      m_s[start + i] += f(double(i) / Rate) * std::min(1.0, (n - i) / taper);
+    for (std::size_t i = 0; i < n && start + i < m_samples.size(); ++i)
+      m_samples[start + i] += f(double(i) / Rate) * std::min(1.0, (n - i) / taper);
   }
 
-  std::vector<double> m_s;
+  std::vector<double> m_samples;
 };
 
 void save(Track& t, const char* cue, double loudness = 0.15) {
