@@ -16,7 +16,8 @@ namespace game {
 // malformed UTF-8 sequence, become `replacement`.
 std::string ToCp1251(std::string_view utf8, char replacement = '?');
 
-// Windows-1251 bytes to UTF-8. The one unassigned byte (0x98) becomes U+FFFD.
+// Windows-1251 bytes to UTF-8. The one unassigned byte (0x98) becomes U+0098,
+// which ToCp1251 turns back into 0x98: every byte string survives a round trip.
 std::string FromCp1251(std::string_view bytes);
 
 // Number of Windows-1251 characters (= bytes) the UTF-8 text would take.

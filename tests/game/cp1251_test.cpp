@@ -32,6 +32,16 @@ TEST(Cp1251, EveryAssignedByteDecodesAsTheSystemConverterDoesAndRoundTrips) {
   }
 }
 
+// The unassigned byte too: text read from a file writes back the bytes it
+// came as, whatever they are.
+TEST(Cp1251, EveryByteStringRoundTrips) {
+  std::string all;
+  for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+  EXPECT_EQ(ToCp1251(FromCp1251(all)), all);
+  EXPECT_EQ(FromCp1251("\x98"), "\xC2\x98");  // U+0098, the C1 control at the byte's place
+  EXPECT_EQ(ToCp1251("\xEF\xBF\xBD"), "?");   // U+FFFD is no stand-in for a byte
+}
+
 TEST(Cp1251, GameTextsAndReplacements) {
   struct Case {
     std::string utf8;
@@ -47,7 +57,6 @@ TEST(Cp1251, GameTextsAndReplacements) {
       {"\xFF", "?"},                        // not UTF-8 at all
   };
   for (const auto& c : cases) EXPECT_EQ(ToCp1251(c.utf8), c.bytes) << c.utf8;
-  EXPECT_EQ(FromCp1251("\x98"), "\xEF\xBF\xBD");
   EXPECT_EQ(Cp1251Length("Ёлка"), 4u);
 }
 

@@ -136,6 +136,22 @@ TEST(Settings, WrittenAndReadBackUnchanged) {
   EXPECT_EQ(lines[34], "250");
 }
 
+// A file written by another program may hold any byte in its texts, even
+// the one Windows-1251 leaves unassigned: rewriting it keeps every byte.
+TEST(Settings, AFileReadAndRewrittenKeepsItsBytes) {
+  TempFolder dir;
+  const auto path = dir / "Rivlet2.ini";
+  auto lines = BuildSettingsLines(unusual());
+  lines[23] = "\xC2\x98\xFF\x98";  // the player's name
+  lines[10] = "Ar\x98ial";          // a font name
+  const std::string bytes = JoinLines(lines);
+  WriteBytes(path, bytes);
+  ProgramSettings s;
+  ASSERT_EQ(LoadSettings(path, s).status, SettingsLoad::Complete);
+  ASSERT_EQ(SaveSettings(path, s, false).status, SettingsSave::Saved);
+  EXPECT_EQ(ReadBytes(path), bytes);
+}
+
 TEST(Settings, TheDefaultRecordWritesTheSpecifiedLines) {
   ProgramSettings s;
   const auto lines = BuildSettingsLines(s);
@@ -384,6 +400,14 @@ TEST(Settings, SavingIsSkippedRetriedOrReported) {
     return r.status == SettingsSave::Failed && r.message == Message::CantSaveOptions ? 0 : 1;
   });
   EXPECT_EQ(code, 0);
+  EXPECT_EQ(ReadBytes(path), "old");
+
+  // A read-only settings file: reported the same way and kept, even by root.
+  ::chmod(dir.path().c_str(), 0755);
+  ::chmod(path.c_str(), 0444);
+  const SettingsSaveResult r = SaveSettings(path, unusual(), false);
+  EXPECT_EQ(r.status, SettingsSave::Failed);
+  EXPECT_EQ(r.message, Message::CantSaveOptions);
   EXPECT_EQ(ReadBytes(path), "old");
 }
 
