@@ -73,13 +73,19 @@ WriteOutcome WriteFileAtomically(const std::filesystem::path& path, std::string_
     return out;
   };
 
-  // 1. A fresh temporary file beside the target, with the target's mode.
+  // 1. The target may be replaced only when it could be written in place. The
+  // owner's write bit is checked on its own because access() grants root
+  // everything.
+  struct stat old {};
+  const bool hadOld = ::stat(path.c_str(), &old) == 0;
+  if (hadOld && ((old.st_mode & S_IWUSR) == 0 || ::access(path.c_str(), W_OK) != 0))
+    return fail(WriteStep::CheckTarget, EACCES);
+
+  // 2. A fresh temporary file beside the target, with the target's mode.
   if (auto a = consult(WriteStep::CreateTemp); a == testing::FaultAction::Crash)
     return crashed(WriteStep::CreateTemp);
   else if (a == testing::FaultAction::Fail)
     return fail(WriteStep::CreateTemp, EIO);
-  struct stat old {};
-  const bool hadOld = ::stat(path.c_str(), &old) == 0;
   for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
     temp = path.string() + std::string(kTempMarker) + std::to_string(::getpid()) + "." +
            std::to_string(counter++);
@@ -94,7 +100,7 @@ WriteOutcome WriteFileAtomically(const std::filesystem::path& path, std::string_
   }
   if (hadOld) ::fchmod(fd, old.st_mode & 07777);
 
-  // 2. The bytes.
+  // 3. The bytes.
   if (auto a = consult(WriteStep::Write); a == testing::FaultAction::Crash) {
     // A death halfway through the write leaves a partial temporary file.
     writeAll(fd, bytes.substr(0, bytes.size() / 2));
@@ -105,7 +111,7 @@ WriteOutcome WriteFileAtomically(const std::filesystem::path& path, std::string_
   }
   if (!writeAll(fd, bytes)) return fail(WriteStep::Write, errno);
 
-  // 3. Data on disk before the rename makes it visible.
+  // 4. Data on disk before the rename makes it visible.
   if (auto a = consult(WriteStep::Sync); a == testing::FaultAction::Crash) {
     ::close(fd);
     return crashed(WriteStep::Sync);
@@ -114,7 +120,7 @@ WriteOutcome WriteFileAtomically(const std::filesystem::path& path, std::string_
   }
   if (retryOnInterrupt([&] { return ::fsync(fd); }) != 0) return fail(WriteStep::Sync, errno);
 
-  // 4. Close reports late write errors on some file systems.
+  // 5. Close reports late write errors on some file systems.
   if (auto a = consult(WriteStep::Close); a == testing::FaultAction::Crash) {
     ::close(fd);
     return crashed(WriteStep::Close);
@@ -125,7 +131,7 @@ WriteOutcome WriteFileAtomically(const std::filesystem::path& path, std::string_
   fd = -1;
   if (closed != 0) return fail(WriteStep::Close, errno);
 
-  // 5. The atomic switch.
+  // 6. The atomic switch.
   if (auto a = consult(WriteStep::Rename); a == testing::FaultAction::Crash)
     return crashed(WriteStep::Rename);
   else if (a == testing::FaultAction::Fail)
@@ -133,7 +139,7 @@ WriteOutcome WriteFileAtomically(const std::filesystem::path& path, std::string_
   if (::rename(temp.c_str(), path.c_str()) != 0) return fail(WriteStep::Rename, errno);
   temp.clear();
 
-  // 6. Make the rename durable. The new content is in place whatever happens.
+  // 7. Make the rename durable. The new content is in place whatever happens.
   if (consult(WriteStep::SyncFolder) == testing::FaultAction::Proceed) {
     const int dfd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {

@@ -4,7 +4,10 @@
 // A write never leaves a half-written file under the real name: the bytes go
 // to a temporary file beside the target, are flushed and synced, and the
 // temporary file is renamed over the target; then the folder is synced so the
-// rename itself survives a power cut. Whatever happens, the target holds
+// rename itself survives a power cut. A rename would replace a read-only
+// target as readily as any other, so a target that is read-only (no owner's
+// write bit) or that this process may not write is refused before anything
+// is written: it keeps its content and its mode. Whatever happens, the target holds
 // either its old content or the new one. A failed write removes its temporary
 // file and reports the step and errno; the old file stays untouched.
 //
@@ -21,12 +24,12 @@
 
 namespace records {
 
-enum class WriteStep { CreateTemp, Write, Sync, Close, Rename, SyncFolder, Done };
+enum class WriteStep { CheckTarget, CreateTemp, Write, Sync, Close, Rename, SyncFolder, Done };
 
 struct WriteOutcome {
   bool ok = false;
   WriteStep failedStep = WriteStep::Done;  // Done when ok
-  int error = 0;                           // errno of the failed step
+  int error = 0;                           // errno of the failed step (EACCES for a read-only target)
 };
 
 // Replaces (or creates) `path` with `bytes`. The folder must exist. A failure

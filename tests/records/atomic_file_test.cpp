@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <random>
 
 #include "records_test_util.h"
@@ -40,6 +41,36 @@ TEST(AtomicFile, WritesReplacesAndKeepsTheFileMode) {
   ::stat(path.c_str(), &st);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   EXPECT_EQ(filesIn(dir.path()), 1);
+}
+
+// A read-only target is refused before anything is written, even where the
+// process could replace it (root, or any user by a rename in a writable
+// folder): it keeps its bytes and its mode, and no temporary file is left.
+TEST(AtomicFile, AReadOnlyTargetIsNeverReplaced) {
+  struct Case {
+    mode_t mode;
+    bool replaced;
+  };
+  const Case cases[] = {{0444, false}, {0400, false}, {0044, false}, {0644, true}, {0200, true}, {0600, true}};
+  for (const Case& c : cases) {
+    TempFolder dir;
+    const auto path = dir / "Rivlet2.clb";
+    WriteBytes(path, "old content");
+    ::chmod(path.c_str(), c.mode);
+    const WriteOutcome outcome = WriteFileAtomically(path, "new content");
+    const auto label = ::testing::Message() << "mode " << std::oct << c.mode;
+    EXPECT_EQ(outcome.ok, c.replaced) << label;
+    if (!c.replaced) {
+      EXPECT_EQ(outcome.failedStep, WriteStep::CheckTarget) << label;
+      EXPECT_EQ(outcome.error, EACCES) << label;
+    }
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, c.mode) << label;
+    ::chmod(path.c_str(), 0600);
+    EXPECT_EQ(ReadBytes(path), c.replaced ? "new content" : "old content") << label;
+    EXPECT_EQ(filesIn(dir.path()), 1) << label;
+  }
 }
 
 // Every step of a write failing, or the writer dying just before it: the

@@ -354,6 +354,20 @@ TEST(ClubFiles, AReadOnlyFolderGivesTheDiskWritingErrorAndKeepsTheFile) {
   EXPECT_EQ(ReadBytes(path), original);
 }
 
+// The start-up check warns of a read-only club file; a match played anyway
+// must not replace it.
+TEST(ClubFiles, AReadOnlyClubFileGivesTheDiskWritingErrorAndKeepsTheFile) {
+  TempFolder dir;
+  const auto path = dir / "Rivlet2.clb";
+  const std::string original = bytesOf(clubWith({member("Anna", 2)}));
+  WriteBytes(path, original);
+  ::chmod(path.c_str(), 0444);
+  const ClubUpdate u = StoreMember(path, member("New", 5), false, true);
+  EXPECT_EQ(u.status, ClubWrite::WriteFailed);
+  EXPECT_EQ(u.message, Message::DiskWriteError);
+  EXPECT_EQ(ReadBytes(path), original);
+}
+
 TEST(ClubTexts, RowsForBothModesAndShortening) {
   const std::string line = BuildMemberLine("Anna", 1.256, 47, -35, EncodePassword(""));
   EXPECT_EQ(ClubRowText(line, 1), FixedWidth("Anna", 20) + "     17" + "       -35");
