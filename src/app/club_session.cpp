@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QMessageBox>
 
+#include "app/data_folder.h"
 #include "app/duo_session.h"
 #include "app/match_controller.h"
 #include "app/settings_store.h"
@@ -12,7 +13,6 @@
 #include "presentation/top_ten_window.h"
 #include "presentation/layout.h"
 #include "presentation/table_widget.h"
-#include "records/atomic_file.h"
 #include "game/cp1251.h"
 #include "records/formats.h"
 #include "records/history.h"
@@ -41,7 +41,7 @@ QString AttributesMessage(const std::filesystem::path& path) {
 ClubStart PrepareClubFiles(const QString& folder, bool followLanguageMark) {
   ClubStart start;
   const std::filesystem::path dir = Path(folder);
-  records::RemoveStaleTemporaryFiles(dir);
+  RemoveInterruptedSaves(folder);
   records::InstallInitialClubFiles(dir);
   for (const bool net : {false, true}) {
     const std::filesystem::path path = records::ClubFilePath(dir, net);

@@ -4,6 +4,13 @@
 #include <QFileInfo>
 #include <QtGlobal>
 
+#include <filesystem>
+#include <string>
+
+#include "records/atomic_file.h"
+#include "records/gif_recorder.h"
+#include "records/history.h"
+
 namespace app {
 
 QString ResolveDataFolder(const QString& override) {
@@ -26,6 +33,15 @@ bool PrepareDataFolder(const QString& folder, QString* error) {
     return false;
   }
   return true;
+}
+
+int RemoveInterruptedSaves(const QString& folder) {
+  const std::filesystem::path top(folder.toStdU16String());
+  int removed = records::RemoveStaleTemporaryFiles(top);
+  // Every folder the program saves into with the atomic writer.
+  for (const std::string_view sub : {records::kHistoryFolderName, records::kGifFolderName})
+    removed += records::RemoveStaleTemporaryFiles(top / std::string(sub));
+  return removed;
 }
 
 }  // namespace app

@@ -14,4 +14,10 @@ QString ResolveDataFolder(const QString& override);
 // `error` when it cannot be created or written.
 bool PrepareDataFolder(const QString& folder, QString* error);
 
+// Deletes what saves cut short by a kill left behind: the temporary files of
+// the atomic writer beside the settings and club files and in the folders of
+// the history and of the recorded deals. Returns how many went. Run once at
+// start-up, before anything of this run writes.
+int RemoveInterruptedSaves(const QString& folder);
+
 }  // namespace app

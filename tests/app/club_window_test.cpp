@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -28,6 +30,7 @@
 #include "presentation/frame_animation.h"
 #include "records/atomic_file.h"
 #include "records/club.h"
+#include "records/gif_recorder.h"
 #include "game/cp1251.h"
 #include "records/history.h"
 #include "words/word_table.h"
@@ -100,6 +103,7 @@ class ClubWindowTest : public QObject {
   void failedWritesAreReported();
   void closedCycleEntersTheTopTen();
   void startRefusesABrokenClub();
+  void startSweepsInterruptedSaves();
   void messageRowsAreTheFileCodesTexts();
 };
 
@@ -410,6 +414,44 @@ void ClubWindowTest::startRefusesABrokenClub() {
   QVERIFY(!start.ok);
   QVERIFY(start.message.startsWith(QStringLiteral("Can`t find the file \"")));
   QVERIFY(start.message.endsWith(QStringLiteral("Rivlet2.net\"!")));
+}
+
+// Saves killed before their rename leave temporary files in the data folder
+// and in the folders of the history and the recorded deals; the next start
+// removes every one of them and nothing else.
+void ClubWindowTest::startSweepsInterruptedSaves() {
+  words::SetLanguage(words::English);
+  QTemporaryDir dir;
+  QVERIFY(app::PrepareClubFiles(dir.path(), false).ok);
+  const std::filesystem::path top(dir.path().toStdString());
+  const std::filesystem::path folders[] = {top, top / std::string(records::kHistoryFolderName),
+                                           top / std::string(records::kGifFolderName)};
+  auto count = [](const std::filesystem::path& folder) {
+    int n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder)) ++n;
+    return n;
+  };
+  for (const auto& folder : folders) {
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "kept.txt") << "not ours";
+  }
+  std::vector<int> before;
+  for (const auto& folder : folders) before.push_back(count(folder));
+  records::testing::SetWriteFaultHook([](records::WriteStep step) {
+    return step == records::WriteStep::Rename ? records::testing::FaultAction::Crash
+                                              : records::testing::FaultAction::Proceed;
+  });
+  records::HistoryEntry entry;
+  entry.player = "Mr.X";
+  records::SaveHistory(top, {entry}, records::LocalNow());
+  records::WriteFileAtomically(top / "Rivlet2.ini", "settings");
+  records::WriteFileAtomically(folders[2] / "deal.gif", "GIF89a");
+  records::testing::SetWriteFaultHook({});
+  for (int i = 0; i < 3; ++i) QCOMPARE(count(folders[i]), before[i] + 1);
+
+  QVERIFY(app::PrepareClubFiles(dir.path(), false).ok);
+  for (int i = 0; i < 3; ++i) QCOMPARE(count(folders[i]), before[i]);
+  for (const auto& folder : folders) QVERIFY(std::filesystem::exists(folder / "kept.txt"));
 }
 
 void ClubWindowTest::messageRowsAreTheFileCodesTexts() {
