@@ -310,7 +310,18 @@ void MainWindow::askLeaveTable() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (m_closeConfirmed || !m_controller || !m_controller->matchInProgress()) {
-    m_settings.save(this);
+    // The settings are written while the window still stands: a failure keeps
+    // it open behind the message, and the message's OK ends the program. The
+    // user has seen the failure then, so that second close does not write again.
+    if (m_saveFailureShown) {
+      m_saveFailureShown = false;
+    } else if (m_settings.write() == records::SettingsSave::Failed) {
+      event->ignore();
+      m_saveFailureShown = true;
+      QMessageBox* box = m_settings.openSaveFailure(this);
+      connect(box, &QMessageBox::finished, this, &QWidget::close);
+      return;
+    }
     event->accept();
     return;
   }

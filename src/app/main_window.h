@@ -114,6 +114,7 @@ class MainWindow : public QMainWindow {
   PopupActions m_actions;
   QPointer<QMessageBox> m_question;  // clears itself when the box goes
   bool m_closeConfirmed = false;
+  bool m_saveFailureShown = false;  // the next close ends without writing
 };
 
 }  // namespace app

@@ -99,17 +99,23 @@ void SettingsStore::adopt(const records::ProgramSettings& settings) {
   commit(next);
 }
 
+records::SettingsSave SettingsStore::write() {
+  if (!m_persistent) return records::SettingsSave::Skipped;
+  return records::SaveSettings(SettingsPath(m_dataFolder), m_values, m_clubFilesDamaged).status;
+}
+
+QMessageBox* SettingsStore::openSaveFailure(QWidget* parent) const {
+  auto* box = new QMessageBox(QMessageBox::Critical, words::Text(words::ProgramTitle),
+                              words::Text(words::CantSaveOptions), QMessageBox::Ok, parent);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
+  return box;
+}
+
 bool SettingsStore::save(QWidget* messageParent) {
-  if (!m_persistent) return false;
-  const records::SettingsSaveResult result =
-      records::SaveSettings(SettingsPath(m_dataFolder), m_values, m_clubFilesDamaged);
-  if (result.status == records::SettingsSave::Failed) {
-    auto* box = new QMessageBox(QMessageBox::Critical, words::Text(words::ProgramTitle),
-                                words::Text(words::CantSaveOptions), QMessageBox::Ok, messageParent);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
-  }
-  return result.status == records::SettingsSave::Saved;
+  const records::SettingsSave status = write();
+  if (status == records::SettingsSave::Failed) openSaveFailure(messageParent);
+  return status == records::SettingsSave::Saved;
 }
 
 void SettingsStore::update(const std::function<void(records::ProgramSettings&)>& edit) {

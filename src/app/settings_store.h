@@ -22,6 +22,7 @@
 #include "computer/player.h"
 #include "records/settings.h"
 
+class QMessageBox;
 class QWidget;
 
 namespace app {
@@ -45,8 +46,14 @@ class SettingsStore : public QObject {
   // Set when the club files were found damaged at start-up: the settings
   // file is then never written during this run.
   void setClubFilesDamaged(bool damaged) { m_clubFilesDamaged = damaged; }
-  // Writes a persistent store; shows "Can`t save options!" over
-  // `messageParent` when that fails. False unless written.
+  // Writes a persistent store: Saved, Skipped (not persistent, or the club
+  // files were found damaged) or Failed.
+  records::SettingsSave write();
+  // Opens "Can`t save options!" over `parent` without waiting and returns the
+  // box (it deletes itself when closed), so the caller can go on from its
+  // finished() signal.
+  QMessageBox* openSaveFailure(QWidget* parent) const;
+  // write(), then the message when that failed. False unless written.
   bool save(QWidget* messageParent);
 
   // One field, or several at once (each concern is told once).

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTcpServer>
@@ -218,6 +219,31 @@ class OptionsTest : public QObject {
     w->settings().setClubFilesDamaged(true);
     w->window().close();
     QVERIFY(!QFile::exists(QString::fromStdU16String(app::SettingsPath(dir.path()).u16string())));
+  }
+
+  // A settings file that cannot be written (here: read-only) is reported
+  // while the window still stands; the message's OK ends the program, and
+  // the file keeps its bytes.
+  void aFailedSaveAtExitIsShownBeforeTheWindowCloses() {
+    QTemporaryDir dir;
+    const QString path = QString::fromStdU16String(app::SettingsPath(dir.path()).u16string());
+    {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("old");
+    }
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    auto w = MakeWindow(dir.path());
+    w->window().close();
+    QVERIFY(w->window().isVisible());
+    QMessageBox* box = nullptr;
+    for (QMessageBox* b : w->window().findChildren<QMessageBox*>())
+      if (b->isVisible() && b->text() == QStringLiteral("Can`t save options!")) box = b;
+    QVERIFY(box);
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    QVERIFY(!w->window().isVisible());
+    QCOMPARE(FileBytes(path), QByteArray("old"));
+    QTRY_COMPARE(w->window().findChildren<QMessageBox*>().size(), 0);
   }
 
   // The club and the deal recorder follow the Options window at once, and
