@@ -20,6 +20,11 @@ constexpr bool LightPattern[6][3] = {{true, false, false}, {false, true, false},
                                      {true, true, true},   {false, true, false}, {false, false, false}};
 // Frames of one turn of the card animations.
 constexpr int AnimationFrames = 120;
+// The tick, and how many of them the timer counts at once while the cards
+// stand still: the lights change every 10 ticks, the clock separator every
+// 25, so nothing is lost but 50 wake-ups a second.
+constexpr int TickMs = 20;
+constexpr int StillTicks = 5;
 // Three lights on the top edge of each plaque, 20×30 at the design size.
 constexpr QPoint LightPlaces[3] = {{16, 15}, {41, 1}, {66, 15}};
 
@@ -54,8 +59,9 @@ MenuDecor::MenuDecor(QWidget* parent) : QWidget(parent) {
   m_faces[0] = QPixmap(QStringLiteral(":/art/cards/small/23.png"));  // ace of diamonds, the trump
   m_faces[1] = QPixmap(QStringLiteral(":/art/cards/small/01.png"));  // the six of clubs
   m_back = QPixmap(QStringLiteral(":/art/backs/small/1.png"));
-  m_timer.setInterval(20);
-  connect(&m_timer, &QTimer::timeout, this, &MenuDecor::advance);
+  m_timer.setInterval(TickMs);
+  connect(&m_timer, &QTimer::timeout, this,
+          [this] { advanceAt(QDateTime::currentDateTime(), m_timer.interval() / TickMs); });
   const QDateTime now = QDateTime::currentDateTime();
   m_clock.variant = now.time().minute() % 7 + 1;
   readClock(now);
@@ -134,28 +140,29 @@ void MenuDecor::setAnimated(bool on) {
   const QRegion before = QRegion(cardBounds(0, cardFrame(0))) + cardBounds(1, cardFrame(1));
   m_animated = on;
   if (!on) m_frame = 0;
+  m_timer.setInterval(on ? TickMs : TickMs * StillTicks);
   update(before + cardBounds(0, cardFrame(0)) + cardBounds(1, cardFrame(1)));
 }
 
 void MenuDecor::advance() { advanceAt(QDateTime::currentDateTime()); }
 
-void MenuDecor::advanceAt(const QDateTime& now) {
-  ++m_tick;
+void MenuDecor::advanceAt(const QDateTime& now, int ticks) {
   QRegion changed;
-  // The lights change every 10 ticks, the card turns one frame a tick.
-  if (m_tick % 10 == 0) {
-    const int was = m_phase;
-    m_phase = m_phase == 0 ? 5 : m_phase - 1;
-    for (int side = 0; side < 2; ++side)
-      for (int i = 0; i < 3; ++i)
-        if (LightPattern[(was + side * 3) % 6][i] != LightPattern[(m_phase + side * 3) % 6][i])
-          changed += QRect(m_bulbAt[side][i], m_bulb[side][i][0].deviceIndependentSize().toSize());
-  }
-  if (m_animated) {
+  const int phase = m_phase;
+  if (m_animated)
     for (int card = 0; card < 2; ++card) changed += cardBounds(card, cardFrame(card));
-    m_frame = (m_frame + 1) % AnimationFrames;
-    for (int card = 0; card < 2; ++card) changed += cardBounds(card, cardFrame(card));
+  for (int i = 0; i < ticks; ++i) {
+    ++m_tick;
+    // The lights change every 10 ticks, the card turns one frame a tick.
+    if (m_tick % 10 == 0) m_phase = m_phase == 0 ? 5 : m_phase - 1;
+    if (m_animated) m_frame = (m_frame + 1) % AnimationFrames;
   }
+  if (m_animated)
+    for (int card = 0; card < 2; ++card) changed += cardBounds(card, cardFrame(card));
+  for (int side = 0; side < 2; ++side)
+    for (int i = 0; i < 3; ++i)
+      if (LightPattern[(phase + side * 3) % 6][i] != LightPattern[(m_phase + side * 3) % 6][i])
+        changed += QRect(m_bulbAt[side][i], m_bulb[side][i][0].deviceIndependentSize().toSize());
   const ClockFace was = m_clock;
   readClock(now);
   if (m_clocks && !(m_clock == was)) {

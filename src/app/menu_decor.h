@@ -3,7 +3,8 @@
 // else a fixed frame), the two side plaques at the top with three lights
 // each that blink through six phases, and the two clocks of the large
 // window sizes. Painted by the program; ignores the mouse so that the menu
-// below gets every click. Driven by a 20 ms timer while shown.
+// below gets every click. Driven by a 20 ms tick while shown; while the
+// cards stand still the timer wakes every fifth tick and counts five.
 //
 // Being transparent, every repaint of the decoration repaints the menu
 // under it too, so a tick asks only for the pieces whose look changed: the
@@ -33,8 +34,8 @@ class MenuDecor : public QWidget {
   int lightPhase() const { return m_phase; }
   // One timer step (also for tests).
   void advance();
-  // One timer step at the given wall-clock time (for tests of the clocks).
-  void advanceAt(const QDateTime& now);
+  // `ticks` timer steps at the given wall-clock time.
+  void advanceAt(const QDateTime& now, int ticks = 1);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
