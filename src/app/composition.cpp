@@ -88,6 +88,12 @@ void Composition::wireMenus() {
   QObject::connect(popup.changeName, &QAction::triggered, m_club.get(), &ClubSession::changeName);
 }
 
+void Composition::start() {
+  m_window->showStartScreen();
+  m_window->show();
+  m_window->startupLoaded();
+}
+
 OptionsWindow* Composition::optionsWindow() const { return m_options; }
 
 void Composition::openOptions() {

@@ -54,6 +54,10 @@ class Composition {
   OptionsWindow* optionsWindow() const;
   // The server missing resource packs are downloaded from.
   void setPackServer(const QString& url) { m_packServer = url; }
+  // Shows the window with its start screen. Everything the menu shows is
+  // loaded by the time the composition exists, so the start screen gives
+  // way to the menu as soon as it has been painted.
+  void start();
 
  private:
   void wireMenus();

@@ -95,7 +95,6 @@ int main(int argc, char* argv[]) {
   app::Composition program(std::move(settings));
   program.setPackServer(parser.value(packServer));
   program.club().setWritable(club.writable);
-  program.window().showStartScreen(1500);
-  program.window().show();
+  program.start();
   return application.exec();
 }

@@ -137,19 +137,22 @@ void MainWindow::retranslate() {
   m_clubMenu->retranslate();
 }
 
-void MainWindow::showStartScreen(int ms) {
+void MainWindow::showStartScreen() {
   if (!m_start) {
     m_start = new StartScreen(m_stack);
     m_stack->addWidget(m_start);
-    connect(m_start, &StartScreen::clicked, this, [this] {
+    auto end = [this] {
       if (m_stack->currentWidget() == m_start) showMenu();
-    });
+    };
+    connect(m_start, &StartScreen::clicked, this, end);
+    connect(m_start, &StartScreen::finished, this, end);
   }
   m_start->setRunning(true);
   m_stack->setCurrentWidget(m_start);
-  QTimer::singleShot(ms, this, [this] {
-    if (m_stack->currentWidget() == m_start) showMenu();
-  });
+}
+
+void MainWindow::startupLoaded() {
+  if (m_start) m_start->setLoaded();
 }
 
 void MainWindow::applyCursor() {

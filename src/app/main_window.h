@@ -69,9 +69,11 @@ class MainWindow : public QMainWindow {
   int windowSize() const { return m_windowSize; }
   const presentation::ScaleModel& scale() const { return m_scale; }
 
-  // The animated start screen for `ms` milliseconds (a click ends it), then
-  // the main menu.
-  void showStartScreen(int ms);
+  // The animated start screen, for as long as the program is loading: it
+  // gives way to the main menu once startupLoaded() has been called and it
+  // has been painted. A click ends it at once.
+  void showStartScreen();
+  void startupLoaded();
   // The popup menu's "Exit to menu" during a match (asks first).
   void askLeaveTable();
   // The question asked before leaving or closing during a match (null when

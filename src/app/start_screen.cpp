@@ -95,6 +95,11 @@ StartScreen::StartScreen(QWidget* parent) : QWidget(parent), m_frame(presentatio
   }
   m_timer.setInterval(20);
   connect(&m_timer, &QTimer::timeout, this, [this] {
+    if (m_loaded && m_painted) {
+      m_timer.stop();
+      emit finished();
+      return;
+    }
     ++m_tick;
     compose();
     update();
@@ -108,6 +113,8 @@ void StartScreen::setRunning(bool running) {
   else
     m_timer.stop();
 }
+
+void StartScreen::setLoaded() { m_loaded = true; }
 
 void StartScreen::compose() {
   m_frame.fill(Qt::black);
@@ -164,6 +171,7 @@ void StartScreen::paintEvent(QPaintEvent*) {
   const QSize size(qRound(presentation::kDesignFrameWidth * k), qRound(presentation::kDesignFrameHeight * k));
   p.setRenderHint(QPainter::SmoothPixmapTransform);
   p.drawImage(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size), m_frame);
+  m_painted = true;
 }
 
 void StartScreen::mousePressEvent(QMouseEvent*) { emit clicked(); }

@@ -3,6 +3,8 @@
 // letter by letter in ten rotating colours, and four small pictures running
 // around the inner rectangle. Composed off screen at the 760x500 design size
 // on every 20 ms tick and drawn scaled into the window, centred on black.
+// It lasts as long as the program is loading and not longer: once told the
+// load is done, it gives way on its first tick after it has been painted.
 #pragma once
 
 #include <QImage>
@@ -25,12 +27,17 @@ class StartScreen : public QWidget {
   explicit StartScreen(QWidget* parent = nullptr);
   // Starts or stops the 20 ms animation.
   void setRunning(bool running);
+  // Everything the main menu shows has been loaded; finished() follows once
+  // the screen has been painted at least once.
+  void setLoaded();
+  bool loaded() const { return m_loaded; }
   int tick() const { return m_tick; }
   // The off-screen picture of the current tick (design size).
   const QImage& frame() const { return m_frame; }
 
  signals:
   void clicked();
+  void finished();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -41,6 +48,8 @@ class StartScreen : public QWidget {
 
   QTimer m_timer;
   int m_tick = 0;
+  bool m_loaded = false;
+  bool m_painted = false;
   QImage m_frame;
   std::array<QPixmap, 4> m_runners;
 };

@@ -38,7 +38,7 @@ int main(int argc, char* argv[]) {
     app::Composition w(std::move(store));
     w.window().show();
     const QString code = QString::number(language);
-    w.window().showStartScreen(100000);
+    w.window().showStartScreen();
     QTest::qWait(400);
     w.window().grab().save(out + QStringLiteral("/start_") + code + QStringLiteral(".png"));
     QTest::mouseClick(w.window().startScreen(), Qt::LeftButton);
