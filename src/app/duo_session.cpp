@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "app/match_controller.h"
+#include "app/settings_store.h"
 #include "duo/address.h"
 #include "presentation/chat_bar.h"
 #include "presentation/duo_dialog.h"
@@ -21,14 +22,9 @@ constexpr int kCloseGraceMs = 2000;
 
 }  // namespace
 
-DuoSession::DuoSession(QWidget& window, MatchController& controller, presentation::TableWidget& table,
-                       QObject* parent)
-    : QObject(parent),
-      m_window(window),
-      m_controller(controller),
-      m_table(table),
-      m_storedAddress(duo::DefaultPeerAddress),
-      m_storedPort(duo::DefaultPeerPort) {
+DuoSession::DuoSession(SettingsStore& settings, QWidget& window, MatchController& controller,
+                       presentation::TableWidget& table, QObject* parent)
+    : QObject(parent), m_settings(settings), m_window(window), m_controller(controller), m_table(table) {
   m_chat = new presentation::ChatBar(&m_table);
   m_chat->hide();
   connect(m_chat, &presentation::ChatBar::lineSent, this, &DuoSession::onChatSent);
@@ -63,6 +59,12 @@ DuoSession::~DuoSession() {
   m_link.reset();
 }
 
+QString DuoSession::storedAddress() const {
+  return QString::fromStdString(m_settings.values().PeerAddress);
+}
+
+QString DuoSession::storedPort() const { return QString::fromStdString(m_settings.values().PeerPort); }
+
 int DuoSession::memoKind() const { return m_role == duo::Role::Host ? 1 : 2; }
 
 void DuoSession::openDialog(const QString& name) {
@@ -77,7 +79,7 @@ void DuoSession::openDialog(const QString& name) {
   }
   m_controller.playCue("WOpenFo", false, {});
   m_dialog->prepare(name.isEmpty() ? (m_name.isEmpty() ? words::Text(words::DefaultPlayerName) : m_name) : name,
-                    m_storedAddress, m_storedPort);
+                    storedAddress(), storedPort());
   m_dialog->open();
 }
 
@@ -130,10 +132,14 @@ bool DuoSession::begin(duo::Role role, const QString& name, const QString& addre
       return false;
     }
   } else {
-    m_storedAddress = address;
     c->join(address, port.toUShort());
   }
-  m_storedPort = port;
+  // Kept for the next dialog, in this run and the next: the guest's address
+  // and either side's port.
+  m_settings.update([&](records::ProgramSettings& s) {
+    if (role == duo::Role::Guest) s.PeerAddress = address.toStdString();
+    s.PeerPort = port.toStdString();
+  });
 
   if (!m_wait) {
     m_wait = new presentation::PeerWaitDialog(m_dialog ? static_cast<QWidget*>(m_dialog) : &m_window);

@@ -7,8 +7,10 @@
 // A socket message reaches the driver through MatchLink, which calls the same
 // operation a click calls; the local user's moves go out through it. One
 // connection per match: leaving the table, the end of the match or a lost
-// peer closes it, and the next network game opens a new one. GUI thread
-// only; nothing here waits.
+// peer closes it, and the next network game opens a new one. The peer's
+// address and port the dialogs offer are the settings' PeerAddress and
+// PeerPort; what the user typed is stored there when a session begins. GUI
+// thread only; nothing here waits.
 #pragma once
 
 #include <QMessageBox>
@@ -34,17 +36,19 @@ class TableWidget;
 namespace app {
 
 class MatchController;
+class SettingsStore;
 
 class DuoSession : public QObject {
   Q_OBJECT
  public:
-  DuoSession(QWidget& window, MatchController& controller, presentation::TableWidget& table,
-             QObject* parent = nullptr);
+  DuoSession(SettingsStore& settings, QWidget& window, MatchController& controller,
+             presentation::TableWidget& table, QObject* parent = nullptr);
   ~DuoSession() override;
 
-  // The last address and port typed during this run (the dialogs offer them).
-  const QString& storedAddress() const { return m_storedAddress; }
-  const QString& storedPort() const { return m_storedPort; }
+  // The last address and port typed, as the settings keep them (the dialogs
+  // offer them).
+  QString storedAddress() const;
+  QString storedPort() const;
 
   // The menu's network game: opens the player dialog.
   void openDialog(const QString& name = {});
@@ -87,11 +91,10 @@ class DuoSession : public QObject {
   void placeChat();
   int memoKind() const;
 
+  SettingsStore& m_settings;
   QWidget& m_window;
   MatchController& m_controller;
   presentation::TableWidget& m_table;
-  QString m_storedAddress;
-  QString m_storedPort;
   QString m_name;
   game::PlayerRecord m_record;  // the club member's, or a newcomer's empty one
   QString m_error;
