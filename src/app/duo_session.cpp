@@ -98,6 +98,10 @@ bool DuoSession::begin(duo::Role role, const QString& name, const QString& addre
     // the match starts here (a chat line, the guest's first deal) wait in it.
     m_link = std::make_unique<duo::MatchLink>(m_controller.driver(), *m_connection, m_role);
     duo::MatchLink* link = m_link.get();
+    link->setSilenceLimit(m_silenceLimitMs);
+    m_connection->setMoveFits([link = QPointer<duo::MatchLink>(link)](const duo::Message& m) {
+      return link && link->awaits(m);
+    });
     connect(link, &duo::MatchLink::chatReceived, this, &DuoSession::onChatReceived);
     connect(link, &duo::MatchLink::chatEnabledChanged, m_chat, &presentation::ChatBar::setChatEnabled);
     connect(link, &duo::MatchLink::playing, this, [this] {
@@ -231,11 +235,19 @@ void DuoSession::onInterrupted(duo::MatchLink::Ending why, const QString& detail
   endSession();
   m_controller.playCue("WWrongs", false, {});
   const QString exit = QStringLiteral("\n\r") + words::Text(words::DuoPressOk);
-  const QString text =
-      why == duo::MatchLink::Ending::PeerLeft
-          ? words::Text(m_role == duo::Role::Host ? words::DuoClient : words::DuoServer) + u' ' +
-                words::Text(words::DuoInterrupted) + exit
-          : words::Text(words::DuoBrokenPeer) + exit;
+  QString text;
+  switch (why) {
+    case duo::MatchLink::Ending::PeerLeft:
+      text = words::Text(m_role == duo::Role::Host ? words::DuoClient : words::DuoServer) + u' ' +
+             words::Text(words::DuoInterrupted) + exit;
+      break;
+    case duo::MatchLink::Ending::PeerBroken:
+      text = words::Text(words::DuoBrokenPeer) + exit;
+      break;
+    case duo::MatchLink::Ending::PeerSilent:
+      text = words::Text(words::DuoPeerSilent) + exit;
+      break;
+  }
   if (m_errorBox) m_errorBox->deleteLater();
   m_errorBox = new QMessageBox(QMessageBox::Critical, words::Text(words::ProgramTitle), text, QMessageBox::Ok,
                                &m_window);

@@ -59,6 +59,9 @@ class DuoSession : public QObject {
   bool begin(duo::Role role, const QString& name, const QString& address, const QString& port,
              const game::PlayerRecord& record = {});
 
+  // How long a peer that is to move may stay silent (tests shorten it).
+  void setSilenceLimit(int ms) { m_silenceLimitMs = ms; }
+
   // Why the last begin() failed (the port cannot be used), for a dialog's
   // message line.
   const QString& lastError() const { return m_error; }
@@ -99,6 +102,7 @@ class DuoSession : public QObject {
   game::PlayerRecord m_record;  // the club member's, or a newcomer's empty one
   QString m_error;
   duo::Role m_role = duo::Role::Host;
+  int m_silenceLimitMs = duo::MatchLink::kDefaultSilenceLimitMs;
   QPointer<duo::Connection> m_connection;
   std::unique_ptr<duo::MatchLink> m_link;
   duo::HiddenViewCode m_hidden;

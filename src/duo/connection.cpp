@@ -223,11 +223,22 @@ void Connection::failJoin() {
 
 // ---------------------------------------------------------------- reading
 
+void Connection::setMoveFits(std::function<bool(const Message&)> fits) {
+  m_moveFits = std::move(fits);
+  if (m_peer) m_peer->stream.setMoveFits(m_moveFits);
+}
+
+// Each message is applied before the next is cut: whether a move ends a chat
+// line depends on the table the messages before it left.
+void Connection::handleStream(Channel* ch) {
+  QByteArray frame;
+  while (!ch->dead && ch->stream.next(frame)) handleFrame(ch, frame);
+}
+
 void Connection::onRead(Channel* ch) {
   if (ch->dead) return;
-  QList<QByteArray> frames;
-  ch->stream.feed(ch->socket->readAll(), frames);
-  handleFrames(ch, frames);
+  ch->stream.append(ch->socket->readAll());
+  handleStream(ch);
   if (ch->dead) return;
   if (ch->stream.waitingForQuiet())
     ch->quiet.start();
@@ -281,6 +292,7 @@ void Connection::handleFrame(Channel* ch, const QByteArray& frame) {
 
 void Connection::makePeer(Channel* ch, const QString& name) {
   m_peer = ch;
+  ch->stream.setMoveFits(m_moveFits);
   m_peerName = name;
   m_state = ConnectState::Joined;
   if (m_role == Role::Host) {
@@ -304,8 +316,9 @@ void Connection::onGone(Channel* ch) {
   if (ch->dead) return;
   if (ch == m_peer) {
     // What arrived before the goodbye still counts.
+    ch->stream.append(ch->socket->readAll());
+    handleStream(ch);
     QList<QByteArray> frames;
-    ch->stream.feed(ch->socket->readAll(), frames);
     ch->stream.quiet(frames);
     handleFrames(ch, frames);
     if (ch->dead) return;

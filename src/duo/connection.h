@@ -22,8 +22,10 @@
 // TCP_NODELAY, so each message leaves at once, and keep-alive with short
 // intervals plus a user timeout, so a peer that vanished without closing is
 // noticed within about half a minute. A message that follows a chat line is
-// held back for a moment so that the peer can tell where the line ends; a
-// deal message, which carries its own end, is never held.
+// held back for a moment so that a peer that ends lines by quiet alone can
+// tell where the line ends; a deal message, which carries its own end, is
+// never held. Our own reading does not rely on that pause: a move the table
+// awaits ends a chat line wherever it comes (setMoveFits, MessageStream).
 //
 // Signals are emitted synchronously from socket events; slots may call any
 // function of this class, including cancel() and close(). GUI thread only.
@@ -31,6 +33,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -95,6 +98,10 @@ class Connection : public QObject, public Outbox {
   // The user cancelled waiting or left: everything closes.
   void cancel();
 
+  // Tells the peer's reader which moves the table awaits now, so that one
+  // arriving together with a chat line ends the line (MessageStream).
+  void setMoveFits(std::function<bool(const Message&)> fits);
+
   // Outbox: messages to the peer after the handshake; ignored otherwise.
   void send(const Message& m) override;
   // Ends the connection after the pending messages are written.
@@ -116,6 +123,7 @@ class Connection : public QObject, public Outbox {
   void onQuiet(Channel* ch);
   void onGone(Channel* ch);
   void handleFrames(Channel* ch, const QList<QByteArray>& frames);
+  void handleStream(Channel* ch);
   void handleFrame(Channel* ch, const QByteArray& frame);
   void makePeer(Channel* ch, const QString& name);
   void dropChannel(Channel* ch);
@@ -135,6 +143,7 @@ class Connection : public QObject, public Outbox {
   QTcpServer* m_server = nullptr;
   std::vector<std::unique_ptr<Channel>> m_channels;  // candidates and the peer
   Channel* m_peer = nullptr;
+  std::function<bool(const Message&)> m_moveFits;
 };
 
 }  // namespace duo
