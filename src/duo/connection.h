@@ -60,6 +60,10 @@ enum class ConnectState {
 inline constexpr int QuietMs = 120;
 inline constexpr int HoldAfterVariableMs = 150;
 
+// Host: connections that have not greeted yet, and how long each may take.
+inline constexpr int MaxPendingCandidates = 8;
+inline constexpr int HandshakeTimeoutMs = 10000;
+
 // TCP_NODELAY, keep-alive (10 s idle, 5 s interval, 3 probes) and a 30 s user
 // timeout on a connected socket.
 void ConfigureSocket(QAbstractSocket* socket);
@@ -84,6 +88,11 @@ class Connection : public QObject, public Outbox {
   const QString& peerName() const { return m_peerName; }
   // Why host() failed, for the message line.
   const QString& errorString() const { return m_error; }
+
+  // Host: the candidates' limits (tests lower them); set before host().
+  void setCandidateLimits(int maxPending, int handshakeTimeoutMs);
+  int maxPending() const { return m_maxPending; }
+  int handshakeTimeout() const { return m_handshakeTimeoutMs; }
 
   // Host: listen on `port` (0 picks a free one). False when the port cannot
   // be used.
@@ -131,6 +140,9 @@ class Connection : public QObject, public Outbox {
   void write(Channel* ch, const QByteArray& bytes, bool variable);
   void flushHeld(Channel* ch);
   void closeAll(bool abrupt);
+  void adoptCandidate(QAbstractSocket* socket);
+  void discardCandidate(Channel* ch);
+  void onAcceptError();
 
   Role m_role = Role::Host;
   ConnectState m_state = ConnectState::Closed;
@@ -144,6 +156,8 @@ class Connection : public QObject, public Outbox {
   std::vector<std::unique_ptr<Channel>> m_channels;  // candidates and the peer
   Channel* m_peer = nullptr;
   std::function<bool(const Message&)> m_moveFits;
+  int m_maxPending = MaxPendingCandidates;
+  int m_handshakeTimeoutMs = HandshakeTimeoutMs;
 };
 
 }  // namespace duo

@@ -12,6 +12,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "duo/connection.h"
 #include "duo/headless_peer.h"
@@ -272,6 +274,49 @@ TEST(Loopback, AMoveInTheSameReadAsAChatLineIsTaken) {
   // The host collects the trick it led and deals again: both moves counted.
   ASSERT_TRUE(readUntil(Kind::Deal, 2)) << host.result().error.toStdString();
   EXPECT_FALSE(host.done());
+}
+
+// Connections that never speak are limited in number and in time, and the
+// real guest still comes in after a flood of them.
+TEST(Loopback, SilentConnectionsNeitherPileUpNorKeepTheGuestOut) {
+  constexpr int kPending = 4;
+  constexpr int kFlood = 50;
+  Connection host;
+  host.setOwnName("Bob");
+  constexpr int kHandshakeMs = 1500;
+  host.setCandidateLimits(kPending, kHandshakeMs);
+  ASSERT_TRUE(host.host(0));
+  std::vector<std::unique_ptr<QTcpSocket>> flood;
+  auto connectedCount = [&] {
+    return std::count_if(flood.begin(), flood.end(),
+                         [](const auto& s) { return s->state() == QAbstractSocket::ConnectedState; });
+  };
+  for (int i = 0; i < kFlood; ++i) {
+    flood.push_back(std::make_unique<QTcpSocket>());
+    flood.back()->connectToHost(QHostAddress::LocalHost, host.serverPort());
+  }
+  QElapsedTimer clock;
+  clock.start();
+  ASSERT_TRUE(WaitFor([&] {
+    return std::none_of(flood.begin(), flood.end(), [](const auto& s) {
+      return s->state() == QAbstractSocket::ConnectingState || s->state() == QAbstractSocket::HostLookupState;
+    });
+  }));
+  // The host keeps only the newest few; the others are reset at once, long
+  // before their handshake time is up.
+  EXPECT_TRUE(WaitFor([&] { return connectedCount() <= kPending; }, 500)) << connectedCount();
+  EXPECT_LT(clock.elapsed(), kHandshakeMs);
+  // Those that are left never greet: they go when their time is up.
+  EXPECT_TRUE(WaitFor([&] { return connectedCount() == 0; }, kHandshakeMs + 2000)) << connectedCount();
+  EXPECT_GE(clock.elapsed(), kHandshakeMs);
+  EXPECT_EQ(host.state(), ConnectState::Handshake);
+
+  Connection guest;
+  guest.setOwnName("Ann");
+  guest.join("127.0.0.1", host.serverPort());
+  ASSERT_TRUE(WaitFor([&] { return guest.confirmed() && host.state() == ConnectState::Joined; }));
+  EXPECT_EQ(host.peerName(), "Ann");
+  EXPECT_EQ(guest.peerName(), "Bob");
 }
 
 TEST(Loopback, SocketsAreTunedForAGame) {
