@@ -2,6 +2,7 @@
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <QHostAddress>
@@ -22,6 +23,15 @@ constexpr int kKeepProbes = 3;
 constexpr int kUserTimeoutMs = 30000;
 // A listening socket out of files waits this long before it tries again.
 constexpr int kAcceptRetryMs = 200;
+
+// Whether bytes have come that Qt has not read yet: a guest accepted late
+// may have greeted before its first read event.
+bool UnreadBytes(QAbstractSocket* socket) {
+  if (socket->bytesAvailable() > 0) return true;
+  int unread = 0;
+  const qintptr fd = socket->socketDescriptor();
+  return fd >= 0 && ::ioctl(static_cast<int>(fd), FIONREAD, &unread) == 0 && unread > 0;
+}
 
 }  // namespace
 
@@ -187,8 +197,11 @@ void Connection::adoptCandidate(QAbstractSocket* socket) {
   for (std::vector<Channel*> candidates = waiting(); int(candidates.size()) >= m_maxPending;
        candidates = waiting()) {
     // Whoever has spoken by now is heard first: it may be the real guest.
-    for (Channel* c : candidates)
-      if (!c->dead && c->socket->bytesAvailable() > 0) onRead(c);
+    for (Channel* c : candidates) {
+      if (c->dead || !UnreadBytes(c->socket)) continue;
+      if (c->socket->bytesAvailable() == 0) c->socket->waitForReadyRead(0);
+      if (!c->dead) onRead(c);
+    }
     if (m_state != ConnectState::Handshake) {
       socket->abort();
       socket->deleteLater();
@@ -197,8 +210,9 @@ void Connection::adoptCandidate(QAbstractSocket* socket) {
     candidates = waiting();
     if (int(candidates.size()) < m_maxPending) break;
     // The oldest that said nothing at all goes; failing that, the oldest.
-    const auto silent = std::find_if(candidates.begin(), candidates.end(),
-                                     [](Channel* c) { return c->stream.pending() == 0; });
+    const auto silent = std::find_if(candidates.begin(), candidates.end(), [](Channel* c) {
+      return c->stream.pending() == 0 && !UnreadBytes(c->socket);
+    });
     discardCandidate(silent != candidates.end() ? *silent : candidates.front());
   }
   ConfigureSocket(socket);
@@ -211,15 +225,19 @@ void Connection::adoptCandidate(QAbstractSocket* socket) {
 }
 
 // Out of files (or another error of accept): Qt stops listening. A waiting
-// candidate is given up to free a file, and listening resumes shortly, so
-// that the real guest can still come in.
+// candidate is given up to free a file and listening resumes at once; with
+// none to give up (the files are used elsewhere) it resumes a moment later,
+// so that the socket neither spins nor stays deaf to the real guest.
 void Connection::onAcceptError() {
+  bool freed = false;
   for (auto& c : m_channels)
     if (!c->dead && c.get() != m_peer) {
+      if (c->stream.pending() > 0 || UnreadBytes(c->socket)) continue;  // may be the guest
       discardCandidate(c.get());
+      freed = true;
       break;
     }
-  QTimer::singleShot(kAcceptRetryMs, this, [this] {
+  QTimer::singleShot(freed ? 0 : kAcceptRetryMs, this, [this] {
     if (m_server && m_state == ConnectState::Handshake) m_server->resumeAccepting();
   });
 }

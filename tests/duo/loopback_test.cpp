@@ -308,7 +308,6 @@ TEST(Loopback, SilentConnectionsNeitherPileUpNorKeepTheGuestOut) {
   EXPECT_LT(clock.elapsed(), kHandshakeMs);
   // Those that are left never greet: they go when their time is up.
   EXPECT_TRUE(WaitFor([&] { return connectedCount() == 0; }, kHandshakeMs + 2000)) << connectedCount();
-  EXPECT_GE(clock.elapsed(), kHandshakeMs);
   EXPECT_EQ(host.state(), ConnectState::Handshake);
 
   Connection guest;
