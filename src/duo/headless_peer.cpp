@@ -80,7 +80,9 @@ HeadlessPeer::HeadlessPeer(const HeadlessOptions& options, computer::Player& pla
 }
 
 HeadlessPeer::~HeadlessPeer() {
-  // The link must leave the driver before either goes.
+  // The link must leave the driver before either goes, and the reader stop
+  // asking it.
+  m_connection.setMoveFits({});
   m_link.reset();
 }
 
