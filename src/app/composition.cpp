@@ -32,7 +32,7 @@ Composition::Composition(std::unique_ptr<SettingsStore> settings, std::unique_pt
   m_controller = std::make_unique<MatchController>(*m_settings, m_window->table(), *m_window, std::move(random),
                                                    std::move(cues));
   m_window->attach(*m_controller);
-  m_duo = std::make_unique<DuoSession>(*m_window, *m_controller, m_window->table());
+  m_duo = std::make_unique<DuoSession>(*m_settings, *m_window, *m_controller, m_window->table());
   m_club = std::make_unique<ClubSession>(*m_settings, *m_controller, *m_duo, m_window->clubMenu(),
                                          m_pictures.locator(), *m_window);
   m_recorder = std::make_unique<DealRecorder>(*m_settings, *m_window, m_settings->dataFolder());

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "app/match_controller.h"
+#include "app/settings_store.h"
 #include "duo/address.h"
 #include "presentation/chat_bar.h"
 #include "presentation/duo_dialog.h"
@@ -21,14 +22,9 @@ constexpr int kCloseGraceMs = 2000;
 
 }  // namespace
 
-DuoSession::DuoSession(QWidget& window, MatchController& controller, presentation::TableWidget& table,
-                       QObject* parent)
-    : QObject(parent),
-      m_window(window),
-      m_controller(controller),
-      m_table(table),
-      m_storedAddress(duo::DefaultPeerAddress),
-      m_storedPort(duo::DefaultPeerPort) {
+DuoSession::DuoSession(SettingsStore& settings, QWidget& window, MatchController& controller,
+                       presentation::TableWidget& table, QObject* parent)
+    : QObject(parent), m_settings(settings), m_window(window), m_controller(controller), m_table(table) {
   m_chat = new presentation::ChatBar(&m_table);
   m_chat->hide();
   connect(m_chat, &presentation::ChatBar::lineSent, this, &DuoSession::onChatSent);
@@ -63,6 +59,12 @@ DuoSession::~DuoSession() {
   m_link.reset();
 }
 
+QString DuoSession::storedAddress() const {
+  return QString::fromStdString(m_settings.values().PeerAddress);
+}
+
+QString DuoSession::storedPort() const { return QString::fromStdString(m_settings.values().PeerPort); }
+
 int DuoSession::memoKind() const { return m_role == duo::Role::Host ? 1 : 2; }
 
 void DuoSession::openDialog(const QString& name) {
@@ -77,7 +79,7 @@ void DuoSession::openDialog(const QString& name) {
   }
   m_controller.playCue("WOpenFo", false, {});
   m_dialog->prepare(name.isEmpty() ? (m_name.isEmpty() ? words::Text(words::DefaultPlayerName) : m_name) : name,
-                    m_storedAddress, m_storedPort);
+                    storedAddress(), storedPort());
   m_dialog->open();
 }
 
@@ -96,6 +98,10 @@ bool DuoSession::begin(duo::Role role, const QString& name, const QString& addre
     // the match starts here (a chat line, the guest's first deal) wait in it.
     m_link = std::make_unique<duo::MatchLink>(m_controller.driver(), *m_connection, m_role);
     duo::MatchLink* link = m_link.get();
+    link->setSilenceLimit(m_silenceLimitMs);
+    m_connection->setMoveFits([link = QPointer<duo::MatchLink>(link)](const duo::Message& m) {
+      return link && link->awaits(m);
+    });
     connect(link, &duo::MatchLink::chatReceived, this, &DuoSession::onChatReceived);
     connect(link, &duo::MatchLink::chatEnabledChanged, m_chat, &presentation::ChatBar::setChatEnabled);
     connect(link, &duo::MatchLink::playing, this, [this] {
@@ -130,10 +136,14 @@ bool DuoSession::begin(duo::Role role, const QString& name, const QString& addre
       return false;
     }
   } else {
-    m_storedAddress = address;
     c->join(address, port.toUShort());
   }
-  m_storedPort = port;
+  // Kept for the next dialog, in this run and the next: the guest's address
+  // and either side's port.
+  m_settings.update([&](records::ProgramSettings& s) {
+    if (role == duo::Role::Guest) s.PeerAddress = address.toStdString();
+    s.PeerPort = port.toStdString();
+  });
 
   if (!m_wait) {
     m_wait = new presentation::PeerWaitDialog(m_dialog ? static_cast<QWidget*>(m_dialog) : &m_window);
@@ -225,11 +235,19 @@ void DuoSession::onInterrupted(duo::MatchLink::Ending why, const QString& detail
   endSession();
   m_controller.playCue("WWrongs", false, {});
   const QString exit = QStringLiteral("\n\r") + words::Text(words::DuoPressOk);
-  const QString text =
-      why == duo::MatchLink::Ending::PeerLeft
-          ? words::Text(m_role == duo::Role::Host ? words::DuoClient : words::DuoServer) + u' ' +
-                words::Text(words::DuoInterrupted) + exit
-          : words::Text(words::DuoBrokenPeer) + exit;
+  QString text;
+  switch (why) {
+    case duo::MatchLink::Ending::PeerLeft:
+      text = words::Text(m_role == duo::Role::Host ? words::DuoClient : words::DuoServer) + u' ' +
+             words::Text(words::DuoInterrupted) + exit;
+      break;
+    case duo::MatchLink::Ending::PeerBroken:
+      text = words::Text(words::DuoBrokenPeer) + exit;
+      break;
+    case duo::MatchLink::Ending::PeerSilent:
+      text = words::Text(words::DuoPeerSilent) + exit;
+      break;
+  }
   if (m_errorBox) m_errorBox->deleteLater();
   m_errorBox = new QMessageBox(QMessageBox::Critical, words::Text(words::ProgramTitle), text, QMessageBox::Ok,
                                &m_window);

@@ -7,8 +7,10 @@
 // A socket message reaches the driver through MatchLink, which calls the same
 // operation a click calls; the local user's moves go out through it. One
 // connection per match: leaving the table, the end of the match or a lost
-// peer closes it, and the next network game opens a new one. GUI thread
-// only; nothing here waits.
+// peer closes it, and the next network game opens a new one. The peer's
+// address and port the dialogs offer are the settings' PeerAddress and
+// PeerPort; what the user typed is stored there when a session begins. GUI
+// thread only; nothing here waits.
 #pragma once
 
 #include <QMessageBox>
@@ -34,17 +36,19 @@ class TableWidget;
 namespace app {
 
 class MatchController;
+class SettingsStore;
 
 class DuoSession : public QObject {
   Q_OBJECT
  public:
-  DuoSession(QWidget& window, MatchController& controller, presentation::TableWidget& table,
-             QObject* parent = nullptr);
+  DuoSession(SettingsStore& settings, QWidget& window, MatchController& controller,
+             presentation::TableWidget& table, QObject* parent = nullptr);
   ~DuoSession() override;
 
-  // The last address and port typed during this run (the dialogs offer them).
-  const QString& storedAddress() const { return m_storedAddress; }
-  const QString& storedPort() const { return m_storedPort; }
+  // The last address and port typed, as the settings keep them (the dialogs
+  // offer them).
+  QString storedAddress() const;
+  QString storedPort() const;
 
   // The menu's network game: opens the player dialog.
   void openDialog(const QString& name = {});
@@ -54,6 +58,9 @@ class DuoSession : public QObject {
   // `record` is the club member's record the match starts from.
   bool begin(duo::Role role, const QString& name, const QString& address, const QString& port,
              const game::PlayerRecord& record = {});
+
+  // How long a peer that is to move may stay silent (tests shorten it).
+  void setSilenceLimit(int ms) { m_silenceLimitMs = ms; }
 
   // Why the last begin() failed (the port cannot be used), for a dialog's
   // message line.
@@ -87,15 +94,15 @@ class DuoSession : public QObject {
   void placeChat();
   int memoKind() const;
 
+  SettingsStore& m_settings;
   QWidget& m_window;
   MatchController& m_controller;
   presentation::TableWidget& m_table;
-  QString m_storedAddress;
-  QString m_storedPort;
   QString m_name;
   game::PlayerRecord m_record;  // the club member's, or a newcomer's empty one
   QString m_error;
   duo::Role m_role = duo::Role::Host;
+  int m_silenceLimitMs = duo::MatchLink::kDefaultSilenceLimitMs;
   QPointer<duo::Connection> m_connection;
   std::unique_ptr<duo::MatchLink> m_link;
   duo::HiddenViewCode m_hidden;

@@ -1,5 +1,6 @@
 #include "duo/codec.h"
 
+#include <algorithm>
 #include <array>
 
 #include "game/cp1251.h"
@@ -128,6 +129,46 @@ QByteArray Cut(QByteArray bytes, int limit) {
   return bytes;
 }
 
+// A complete, valid move begins here.
+bool BeginsMove(QByteArrayView b) {
+  const WireForm* form = FormOf(b);
+  if (!form || !IsMove(*form) || b.size() < form->length) return false;
+  return Decode(b.first(form->length)).kind == form->kind;
+}
+
+// The line ends with the first bytes of a move's head whose remainder a
+// following message's head could supply.
+bool EndsInOpenHead(QByteArrayView line) {
+  for (const WireForm& form : kWireForms) {
+    if (!IsMove(form)) continue;
+    const std::string_view head = form.head;
+    for (std::size_t k = 1; k < head.size(); ++k) {
+      const std::string_view rest = head.substr(k);
+      const bool completable = std::any_of(kWireForms.begin(), kWireForms.end(), [&](const WireForm& next) {
+        return rest.starts_with(next.head) || next.head.starts_with(rest);
+      });
+      if (completable && line.endsWith(QByteArrayView(head.data(), qsizetype(k)))) return true;
+    }
+  }
+  return false;
+}
+
+QByteArray ChatLine(const QByteArray& typed) {
+  QByteArray line;
+  for (qsizetype i = 0; i < typed.size(); ++i) {
+    line += typed[i];
+    if (BeginsMove(QByteArrayView(typed).sliced(i))) line += ' ';
+  }
+  line = Cut(line, MaxChatBytes);
+  while (EndsInOpenHead(line)) {
+    if (line.size() < MaxChatBytes)
+      line += ' ';
+    else
+      line.chop(1);
+  }
+  return line;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- factories
@@ -243,7 +284,7 @@ QByteArray Encode(const Message& m) {
     case Kind::Collect:
       return Head(kCollectForm);
     case Kind::Chat:
-      return Head(kChatForm) + Cut(ToWire(m.text), MaxChatBytes);
+      return Head(kChatForm) + ChatLine(ToWire(m.text));
     case Kind::Abort:
       return Head(kAbortForm);
     case Kind::Malformed:

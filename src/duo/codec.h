@@ -77,6 +77,13 @@ inline constexpr int MaxVariableLength = int(kChatForm.head.size()) + MaxChatByt
 // The form whose head the bytes begin with; null when there is none.
 const WireForm* FormOf(QByteArrayView bytes);
 
+// A move of the game (deal, bid, card, collect): what a chat line may never
+// swallow.
+constexpr bool IsMove(const WireForm& form) {
+  return form.kind == Kind::Deal || form.kind == Kind::Bid || form.kind == Kind::Card ||
+         form.kind == Kind::Collect;
+}
+
 // The hands of a deal message, in the order dealt (not sorted). The first
 // hand is the host's hand 1, i.e. the guest's own cards.
 struct DealHands {
@@ -112,6 +119,14 @@ struct Message {
 
 // The bytes of one message. Names and chat lines longer than the limits are
 // cut to them; characters without a Windows-1251 form become "?".
+//
+// A chat line never holds a complete, valid move (deal, bid, card, collect):
+// a blank goes after the move's first byte ("z15" is sent as "z 15"). Nor
+// does it end with the start of a move's head that the next message's head
+// could complete (a line ending in "x" gets a blank, since a following chat
+// line begins "s", as in "xslit"). The reader may then end a chat line at
+// the first move it finds in it (MessageStream) without ever cutting our own
+// line short. Other lines go out byte for byte as typed.
 QByteArray Encode(const Message& m);
 
 // Reads one complete message.

@@ -2,6 +2,7 @@
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <QHostAddress>
@@ -20,6 +21,17 @@ constexpr int kKeepIdleS = 10;
 constexpr int kKeepIntervalS = 5;
 constexpr int kKeepProbes = 3;
 constexpr int kUserTimeoutMs = 30000;
+// A listening socket out of files waits this long before it tries again.
+constexpr int kAcceptRetryMs = 200;
+
+// Whether bytes have come that Qt has not read yet: a guest accepted late
+// may have greeted before its first read event.
+bool UnreadBytes(QAbstractSocket* socket) {
+  if (socket->bytesAvailable() > 0) return true;
+  int unread = 0;
+  const qintptr fd = socket->socketDescriptor();
+  return fd >= 0 && ::ioctl(static_cast<int>(fd), FIONREAD, &unread) == 0 && unread > 0;
+}
 
 }  // namespace
 
@@ -45,6 +57,7 @@ struct Connection::Channel {
   MessageStream stream;
   QTimer quiet;
   QTimer hold;
+  QTimer handshake;  // host: a candidate's time to greet
   QList<QPair<QByteArray, bool>> held;  // bytes, variable length
   bool dead = false;
 };
@@ -89,6 +102,7 @@ void Connection::dropChannel(Channel* ch) {
   ch->dead = true;
   ch->quiet.stop();
   ch->hold.stop();
+  ch->handshake.stop();
   if (ch == m_peer) m_peer = nullptr;
   QAbstractSocket* socket = ch->socket;
   socket->disconnect(this);
@@ -108,6 +122,15 @@ void Connection::dropChannel(Channel* ch) {
   QTimer::singleShot(0, this, [this] {
     std::erase_if(m_channels, [](const auto& c) { return c->dead; });
   });
+}
+
+// A candidate given up for the limits is reset at once: its file is free
+// now, not after a goodbye it may never answer.
+void Connection::discardCandidate(Channel* ch) {
+  if (ch->dead) return;
+  ch->socket->disconnect(this);
+  ch->socket->abort();
+  dropChannel(ch);
 }
 
 void Connection::closeAll(bool abrupt) {
@@ -151,12 +174,72 @@ bool Connection::host(quint16 port) {
         socket->deleteLater();
         continue;
       }
-      ConfigureSocket(socket);
-      adoptSocket(socket);
+      adoptCandidate(socket);
     }
   });
+  connect(m_server, &QTcpServer::acceptError, this, [this] { onAcceptError(); });
   m_state = ConnectState::Handshake;
   return true;
+}
+
+void Connection::setCandidateLimits(int maxPending, int handshakeTimeoutMs) {
+  m_maxPending = std::max(1, maxPending);
+  m_handshakeTimeoutMs = handshakeTimeoutMs;
+}
+
+void Connection::adoptCandidate(QAbstractSocket* socket) {
+  auto waiting = [this] {
+    std::vector<Channel*> out;
+    for (auto& c : m_channels)
+      if (!c->dead && c.get() != m_peer) out.push_back(c.get());
+    return out;  // oldest first
+  };
+  for (std::vector<Channel*> candidates = waiting(); int(candidates.size()) >= m_maxPending;
+       candidates = waiting()) {
+    // Whoever has spoken by now is heard first: it may be the real guest.
+    for (Channel* c : candidates) {
+      if (c->dead || !UnreadBytes(c->socket)) continue;
+      if (c->socket->bytesAvailable() == 0) c->socket->waitForReadyRead(0);
+      if (!c->dead) onRead(c);
+    }
+    if (m_state != ConnectState::Handshake) {
+      socket->abort();
+      socket->deleteLater();
+      return;
+    }
+    candidates = waiting();
+    if (int(candidates.size()) < m_maxPending) break;
+    // The oldest that said nothing at all goes; failing that, the oldest.
+    const auto silent = std::find_if(candidates.begin(), candidates.end(), [](Channel* c) {
+      return c->stream.pending() == 0 && !UnreadBytes(c->socket);
+    });
+    discardCandidate(silent != candidates.end() ? *silent : candidates.front());
+  }
+  ConfigureSocket(socket);
+  Channel* ch = adoptSocket(socket);
+  ch->handshake.setSingleShot(true);
+  connect(&ch->handshake, &QTimer::timeout, this, [this, ch] {
+    if (ch != m_peer) discardCandidate(ch);
+  });
+  ch->handshake.start(m_handshakeTimeoutMs);
+}
+
+// Out of files (or another error of accept): Qt stops listening. A waiting
+// candidate is given up to free a file and listening resumes at once; with
+// none to give up (the files are used elsewhere) it resumes a moment later,
+// so that the socket neither spins nor stays deaf to the real guest.
+void Connection::onAcceptError() {
+  bool freed = false;
+  for (auto& c : m_channels)
+    if (!c->dead && c.get() != m_peer) {
+      if (c->stream.pending() > 0 || UnreadBytes(c->socket)) continue;  // may be the guest
+      discardCandidate(c.get());
+      freed = true;
+      break;
+    }
+  QTimer::singleShot(freed ? 0 : kAcceptRetryMs, this, [this] {
+    if (m_server && m_state == ConnectState::Handshake) m_server->resumeAccepting();
+  });
 }
 
 quint16 Connection::serverPort() const { return m_server ? m_server->serverPort() : 0; }
@@ -223,11 +306,22 @@ void Connection::failJoin() {
 
 // ---------------------------------------------------------------- reading
 
+void Connection::setMoveFits(std::function<bool(const Message&)> fits) {
+  m_moveFits = std::move(fits);
+  if (m_peer) m_peer->stream.setMoveFits(m_moveFits);
+}
+
+// Each message is applied before the next is cut: whether a move ends a chat
+// line depends on the table the messages before it left.
+void Connection::handleStream(Channel* ch) {
+  QByteArray frame;
+  while (!ch->dead && ch->stream.next(frame)) handleFrame(ch, frame);
+}
+
 void Connection::onRead(Channel* ch) {
   if (ch->dead) return;
-  QList<QByteArray> frames;
-  ch->stream.feed(ch->socket->readAll(), frames);
-  handleFrames(ch, frames);
+  ch->stream.append(ch->socket->readAll());
+  handleStream(ch);
   if (ch->dead) return;
   if (ch->stream.waitingForQuiet())
     ch->quiet.start();
@@ -281,6 +375,8 @@ void Connection::handleFrame(Channel* ch, const QByteArray& frame) {
 
 void Connection::makePeer(Channel* ch, const QString& name) {
   m_peer = ch;
+  ch->handshake.stop();
+  ch->stream.setMoveFits(m_moveFits);
   m_peerName = name;
   m_state = ConnectState::Joined;
   if (m_role == Role::Host) {
@@ -304,8 +400,9 @@ void Connection::onGone(Channel* ch) {
   if (ch->dead) return;
   if (ch == m_peer) {
     // What arrived before the goodbye still counts.
+    ch->stream.append(ch->socket->readAll());
+    handleStream(ch);
     QList<QByteArray> frames;
-    ch->stream.feed(ch->socket->readAll(), frames);
     ch->stream.quiet(frames);
     handleFrames(ch, frames);
     if (ch->dead) return;

@@ -22,8 +22,10 @@
 // TCP_NODELAY, so each message leaves at once, and keep-alive with short
 // intervals plus a user timeout, so a peer that vanished without closing is
 // noticed within about half a minute. A message that follows a chat line is
-// held back for a moment so that the peer can tell where the line ends; a
-// deal message, which carries its own end, is never held.
+// held back for a moment so that a peer that ends lines by quiet alone can
+// tell where the line ends; a deal message, which carries its own end, is
+// never held. Our own reading does not rely on that pause: a move the table
+// awaits ends a chat line wherever it comes (setMoveFits, MessageStream).
 //
 // Signals are emitted synchronously from socket events; slots may call any
 // function of this class, including cancel() and close(). GUI thread only.
@@ -31,6 +33,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -57,6 +60,10 @@ enum class ConnectState {
 inline constexpr int QuietMs = 120;
 inline constexpr int HoldAfterVariableMs = 150;
 
+// Host: connections that have not greeted yet, and how long each may take.
+inline constexpr int MaxPendingCandidates = 8;
+inline constexpr int HandshakeTimeoutMs = 10000;
+
 // TCP_NODELAY, keep-alive (10 s idle, 5 s interval, 3 probes) and a 30 s user
 // timeout on a connected socket.
 void ConfigureSocket(QAbstractSocket* socket);
@@ -82,6 +89,11 @@ class Connection : public QObject, public Outbox {
   // Why host() failed, for the message line.
   const QString& errorString() const { return m_error; }
 
+  // Host: the candidates' limits (tests lower them); set before host().
+  void setCandidateLimits(int maxPending, int handshakeTimeoutMs);
+  int maxPending() const { return m_maxPending; }
+  int handshakeTimeout() const { return m_handshakeTimeoutMs; }
+
   // Host: listen on `port` (0 picks a free one). False when the port cannot
   // be used.
   bool host(quint16 port);
@@ -94,6 +106,10 @@ class Connection : public QObject, public Outbox {
   void setPlaying();
   // The user cancelled waiting or left: everything closes.
   void cancel();
+
+  // Tells the peer's reader which moves the table awaits now, so that one
+  // arriving together with a chat line ends the line (MessageStream).
+  void setMoveFits(std::function<bool(const Message&)> fits);
 
   // Outbox: messages to the peer after the handshake; ignored otherwise.
   void send(const Message& m) override;
@@ -116,6 +132,7 @@ class Connection : public QObject, public Outbox {
   void onQuiet(Channel* ch);
   void onGone(Channel* ch);
   void handleFrames(Channel* ch, const QList<QByteArray>& frames);
+  void handleStream(Channel* ch);
   void handleFrame(Channel* ch, const QByteArray& frame);
   void makePeer(Channel* ch, const QString& name);
   void dropChannel(Channel* ch);
@@ -123,6 +140,9 @@ class Connection : public QObject, public Outbox {
   void write(Channel* ch, const QByteArray& bytes, bool variable);
   void flushHeld(Channel* ch);
   void closeAll(bool abrupt);
+  void adoptCandidate(QAbstractSocket* socket);
+  void discardCandidate(Channel* ch);
+  void onAcceptError();
 
   Role m_role = Role::Host;
   ConnectState m_state = ConnectState::Closed;
@@ -135,6 +155,9 @@ class Connection : public QObject, public Outbox {
   QTcpServer* m_server = nullptr;
   std::vector<std::unique_ptr<Channel>> m_channels;  // candidates and the peer
   Channel* m_peer = nullptr;
+  std::function<bool(const Message&)> m_moveFits;
+  int m_maxPending = MaxPendingCandidates;
+  int m_handshakeTimeoutMs = HandshakeTimeoutMs;
 };
 
 }  // namespace duo

@@ -59,6 +59,7 @@ HeadlessPeer::HeadlessPeer(const HeadlessOptions& options, computer::Player& pla
     else
       finish(false, QStringLiteral("Нет доступных игр"));
   });
+  m_connection.setMoveFits([link = m_link.get()](const Message& m) { return link->awaits(m); });
   connect(&m_connection, &Connection::messageReceived, m_link.get(), &MatchLink::receive);
   connect(&m_connection, &Connection::protocolError, m_link.get(), &MatchLink::receiveUnreadable);
   connect(&m_connection, &Connection::lost, m_link.get(), &MatchLink::connectionLost);
@@ -79,7 +80,9 @@ HeadlessPeer::HeadlessPeer(const HeadlessOptions& options, computer::Player& pla
 }
 
 HeadlessPeer::~HeadlessPeer() {
-  // The link must leave the driver before either goes.
+  // The link must leave the driver before either goes, and the reader stop
+  // asking it.
+  m_connection.setMoveFits({});
   m_link.reset();
 }
 

@@ -1,5 +1,7 @@
 #include "duo/match_link.h"
 
+#include "game/rules.h"
+
 namespace duo {
 
 namespace {
@@ -32,6 +34,9 @@ QString Describe(const Message& m) {
 MatchLink::MatchLink(game::MatchDriver& driver, Outbox& out, Role role, QObject* parent)
     : QObject(parent), m_driver(driver), m_out(out), m_role(role) {
   m_driver.setPeer(this);
+  m_silence.setSingleShot(true);
+  m_silence.setInterval(kDefaultSilenceLimitMs);
+  connect(&m_silence, &QTimer::timeout, this, &MatchLink::onSilence);
 }
 
 MatchLink::~MatchLink() { detach(); }
@@ -47,6 +52,8 @@ QString MatchLink::endingText(Ending why, Role role) {
   if (why == Ending::PeerLeft)
     return (role == Role::Host ? QStringLiteral("Клиент") : QStringLiteral("Сервер")) +
            QStringLiteral(" прервал игру!") + exit;
+  if (why == Ending::PeerSilent)
+    return QStringLiteral("Программа соперника давно не отвечает. Игра прервана!") + exit;
   return QStringLiteral("Программа соперника прислала неверное сообщение. Игра прервана!") + exit;
 }
 
@@ -56,6 +63,7 @@ Verdict MatchLink::startMatch(const game::PlayerRecord& record) {
   const Verdict v = m_driver.startMatch(record);
   if (v != Verdict::Accepted) return v;
   m_started = true;
+  heard();
   // The host may chat from the start; the guest once its first deal is in.
   setChatEnabled(m_role == Role::Host);
   while (!m_early.empty() && !m_ended) {
@@ -70,6 +78,7 @@ Verdict MatchLink::startMatch(const game::PlayerRecord& record) {
 
 void MatchLink::receive(const Message& m) {
   if (m_ended) return;
+  heard();
   if (m.kind == Kind::Chat) {
     emit chatReceived(m.text);
     return;
@@ -136,6 +145,7 @@ void MatchLink::peerRefused(Verdict why) {
 void MatchLink::fail(const QString& detail) {
   if (m_ended) return;
   m_ended = true;
+  m_silence.stop();
   m_early.clear();
   setChatEnabled(false);
   m_out.close();
@@ -158,6 +168,7 @@ bool MatchLink::matchDecided() const {
 void MatchLink::connectionLost() {
   if (m_ended) return;
   m_ended = true;
+  m_silence.stop();
   m_early.clear();
   setChatEnabled(false);
   if (!matchDecided()) {
@@ -175,6 +186,74 @@ void MatchLink::connectionLost() {
   emit peerClosedAfterMatch();
 }
 
+// ---------------------------------------------------------------- silence
+
+bool MatchLink::awaits(const Message& m) const {
+  if (!m_started || m_ended) return false;
+  const game::MatchState& s = m_driver.state();
+  const Phase phase = m_driver.phase();
+  switch (m.kind) {
+    case Kind::Deal:
+      return m_role == Role::Guest && phase == Phase::AwaitingNextDeal && !s.matchOver;
+    case Kind::Bid:
+      // "z1" only before the user's bid, "z2" only after it.
+      return (phase == Phase::Dealing || phase == Phase::Bidding) && s.bid[1] == game::kNoBid &&
+             m.firstBid == (s.bid[2] == game::kNoBid) && game::BidAllowed(s.dealNumber, m.bid);
+    case Kind::Card:
+      return phase != Phase::Idle && phase != Phase::MatchOver && phase != Phase::AwaitingNextDeal &&
+             s.hand[1].holds(m.card);
+    case Kind::Collect:
+      // The trick the peer led, answered or being answered.
+      return (phase == Phase::Play || phase == Phase::TrickComplete) && s.trickLeader == 1 &&
+             !s.leadCard.isEmpty();
+    default:
+      return false;
+  }
+}
+
+bool MatchLink::peerToMove() const {
+  if (!m_started || m_ended) return false;
+  const game::MatchState& s = m_driver.state();
+  switch (m_driver.phase()) {
+    case Phase::Bidding:
+      return m_driver.awaitedBidder() == 1;
+    case Phase::Play:
+      return m_driver.playerToPlay() == 1;
+    case Phase::TrickComplete:
+      return s.trickLeader == 1;
+    case Phase::AwaitingNextDeal:
+      return m_role == Role::Guest && !s.matchOver;
+    default:
+      return false;
+  }
+}
+
+void MatchLink::setSilenceLimit(int ms) {
+  m_silence.setInterval(ms);
+  if (m_silence.isActive()) m_silence.start();
+}
+
+void MatchLink::heard() {
+  if (m_started && !m_ended) m_silence.start();
+}
+
+void MatchLink::onSilence() {
+  if (m_ended) return;
+  // Our own user is to move, or an effect runs: wait on.
+  if (!peerToMove() || m_driver.busy()) {
+    m_silence.start();
+    return;
+  }
+  m_ended = true;
+  m_early.clear();
+  setChatEnabled(false);
+  m_out.close();
+  m_driver.abandon();
+  emit interrupted(Ending::PeerSilent, endingText(Ending::PeerSilent, m_role),
+                   QStringLiteral("the peer sent nothing for %1 s while it was to move")
+                       .arg(m_silence.interval() / 1000.0));
+}
+
 // ---------------------------------------------------------------- outgoing
 
 void MatchLink::newDeal() {
@@ -187,23 +266,28 @@ void MatchLink::sendDeal(const game::Hand& peerHand, const game::Hand& ownHand,
                          bool doubleInDark) {
   if (m_ended) return;
   newDeal();
+  heard();
   m_out.send(Message::dealOf(peerHand, ownHand, doubleInDark));
   if (m_deals == 1) emit playing();
 }
 
 void MatchLink::sendBid(bool first, int value) {
-  if (!m_ended) m_out.send(Message::bidOf(first, value));
+  if (m_ended) return;
+  heard();
+  m_out.send(Message::bidOf(first, value));
 }
 
 void MatchLink::sendCard(game::CardCode card, int sixMode) {
   if (m_ended) return;
   ++m_cardsThisDeal;
+  heard();
   m_out.send(Message::cardOf(card, sixMode));
 }
 
 void MatchLink::sendCollect() {
   if (m_ended) return;
   ++m_collectsThisDeal;
+  heard();
   m_out.send(Message::collect());
 }
 

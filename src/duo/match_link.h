@@ -18,12 +18,21 @@
 // have collected is collected here, so the local user still sees the end of
 // the match and its score sheet.
 //
+// A peer that is to move (bid, card, collect, the host's next deal) and has
+// sent nothing at all for silenceLimit() since our last message ends the
+// match the same way (PeerSilent), so that a lost message never leaves the
+// user waiting without a word. The limit is generous: people think.
+//
+// awaits() tells the connection's reader which moves the table awaits, so
+// that such a move ends a chat line it arrived with (MessageStream).
+//
 // Messages that arrive before startMatch() (a guest's first deal often comes
 // in the same read as the handshake reply) wait for it. One thread.
 #pragma once
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <deque>
 
 #include "duo/codec.h"
@@ -39,7 +48,10 @@ class MatchLink : public QObject, public game::PeerLink {
   enum class Ending {
     PeerLeft,    // the connection dropped during the match
     PeerBroken,  // the peer sent what cannot be right
+    PeerSilent,  // the peer was to move and sent nothing for too long
   };
+
+  static constexpr int kDefaultSilenceLimitMs = 90000;
 
   // Sets itself as the driver's peer until detach() or its end.
   MatchLink(game::MatchDriver& driver, Outbox& out, Role role, QObject* parent = nullptr);
@@ -60,6 +72,17 @@ class MatchLink : public QObject, public game::PeerLink {
   void receiveUnreadable(const QString& detail);
   // The connection is gone.
   void connectionLost();
+
+  // Whether the table awaits this move (deal, bid, card, collect) from the
+  // peer now or once its running effect ends: a move of the current phase
+  // and deal that the peer may still make. Loose on timing, strict on
+  // content; false once the match ended.
+  bool awaits(const Message& m) const;
+  // The peer is the one to act now.
+  bool peerToMove() const;
+  // Tests shorten it.
+  void setSilenceLimit(int ms);
+  int silenceLimit() const { return m_silence.interval(); }
 
   // The local user's chat line; false when chat is closed now (the guest
   // before its first deal, either side after the connection ended).
@@ -99,6 +122,8 @@ class MatchLink : public QObject, public game::PeerLink {
   void setChatEnabled(bool on);
   void newDeal();
   bool matchDecided() const;
+  void onSilence();
+  void heard();
 
   game::MatchDriver& m_driver;
   Outbox& m_out;
@@ -111,6 +136,7 @@ class MatchLink : public QObject, public game::PeerLink {
   int m_cardsThisDeal = 0;     // sent and received
   int m_collectsThisDeal = 0;  // sent and received
   std::deque<Message> m_early;  // arrived before startMatch
+  QTimer m_silence;  // since the last message either way
 };
 
 }  // namespace duo

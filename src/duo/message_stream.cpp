@@ -34,57 +34,68 @@ MessageStream::Head MessageStream::classify(qsizetype& length) const {
   return Head::Fixed;
 }
 
-void MessageStream::take(qsizetype length, QList<QByteArray>& frames) {
-  frames.append(m_buffer.left(length));
+QByteArray MessageStream::take(qsizetype length) {
+  QByteArray frame = m_buffer.left(length);
   m_buffer.remove(0, length);
-  m_scanned = 1;
+  return frame;
 }
 
-void MessageStream::extract(QList<QByteArray>& frames) {
-  while (!m_buffer.isEmpty()) {
-    qsizetype length = 0;
-    switch (classify(length)) {
-      case Head::NeedMore:
-        return;
-      case Head::Fixed:
-        if (m_buffer.size() < length) return;
-        take(length, frames);
-        continue;
-      case Head::Junk:
-        take(m_buffer.size(), frames);
-        return;
-      case Head::Variable:
-        break;
+qsizetype MessageStream::variableEnd() {
+  const QByteArrayView b(m_buffer);
+  // The earliest end wins, so the cut does not depend on how bytes arrived.
+  const qsizetype last = std::min<qsizetype>(b.size() - 1, MaxVariableLength);
+  for (qsizetype i = 1; i <= last; ++i) {
+    const QByteArrayView rest = b.sliced(i);
+    if (rest.size() >= DealLength && rest[0] == 'b' && IsDeal(rest.first(DealLength))) return i;
+    if (!m_fits) continue;
+    for (const WireForm& form : kWireForms) {
+      if (!IsMove(form) || !Agrees(rest, form.head)) continue;
+      // A move may be on its way here; what follows cannot end the message
+      // before it is known.
+      if (rest.size() < form.length) return 0;
+      const Message m = Decode(rest.first(form.length));
+      if (m.kind == form.kind && m_fits(m)) return i;
     }
-    // A variable message ends where a complete deal begins. The earliest
-    // such start wins, so the cut does not depend on how bytes arrived.
-    const QByteArrayView b(m_buffer);
-    const qsizetype lastStart = std::min<qsizetype>(b.size() - DealLength, MaxVariableLength);
-    qsizetype cut = 0;
-    for (qsizetype i = m_scanned; i <= lastStart; ++i) {
-      if (b[i] == 'b' && IsDeal(b.sliced(i, DealLength))) {
-        cut = i;
-        break;
-      }
-    }
-    if (cut > 0) {
-      take(cut, frames);
-      continue;
-    }
-    m_scanned = std::max<qsizetype>(m_scanned, lastStart + 1);
-    // No message is this long: hand it over as junk rather than keep it.
-    if (b.size() >= MaxVariableLength + DealLength) take(m_buffer.size(), frames);
-    return;
   }
+  return 0;
+}
+
+bool MessageStream::next(QByteArray& frame) {
+  if (m_buffer.isEmpty()) return false;
+  qsizetype length = 0;
+  switch (classify(length)) {
+    case Head::NeedMore:
+      return false;
+    case Head::Fixed:
+      if (m_buffer.size() < length) return false;
+      frame = take(length);
+      return true;
+    case Head::Junk:
+      frame = take(m_buffer.size());
+      return true;
+    case Head::Variable:
+      break;
+  }
+  if (const qsizetype end = variableEnd(); end > 0) {
+    frame = take(end);
+    return true;
+  }
+  // No message is this long: hand it over as junk rather than keep it.
+  if (m_buffer.size() >= MaxVariableLength + DealLength) {
+    frame = take(m_buffer.size());
+    return true;
+  }
+  return false;
 }
 
 void MessageStream::feed(QByteArrayView bytes, QList<QByteArray>& frames) {
-  m_buffer.append(bytes);
-  extract(frames);
+  append(bytes);
+  QByteArray frame;
+  while (next(frame)) frames.append(frame);
 }
 
 void MessageStream::quiet(QList<QByteArray>& frames) {
-  if (waitingForQuiet()) take(m_buffer.size(), frames);
+  if (waitingForQuiet()) frames.append(take(m_buffer.size()));
 }
 
 bool MessageStream::waitingForQuiet() const {
@@ -93,9 +104,6 @@ bool MessageStream::waitingForQuiet() const {
   return classify(length) == Head::Variable;
 }
 
-void MessageStream::clear() {
-  m_buffer.clear();
-  m_scanned = 1;
-}
+void MessageStream::clear() { m_buffer.clear(); }
 
 }  // namespace duo

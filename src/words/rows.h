@@ -123,6 +123,7 @@
   X(DuoNamePrompt, 325)                  \
   X(DuoCannotListen, 326)                \
   X(ChatSend, 327)                       \
+  X(DuoPeerSilent, 328)                  \
   /* club and history */                 \
   X(ClubWelcome, 400)                    \
   X(ClubEnterName, 401)                  \

@@ -131,6 +131,7 @@ class DuoWindowTest : public QObject {
   void brokenPeerEndsTheMatch();
   void twoProgramsPlayEachOther();
   void clubDialogStartsANetworkMatch();
+  void dialogOffersAndKeepsTheStoredPeer();
 };
 
 void DuoWindowTest::wholeMatchBetweenTwoWindows() {
@@ -461,6 +462,44 @@ void DuoWindowTest::clubDialogStartsANetworkMatch() {
     QCOMPARE(QString::fromStdString(rows->front().player).trimmed(), QString::fromLatin1(names));
     QCOMPARE(rows->front().kind, 'N');
   }
+}
+
+void DuoWindowTest::dialogOffersAndKeepsTheStoredPeer() {
+  // The settings' peer address and port fill the dialog, and what the user
+  // typed is back in the settings once a session begins.
+  auto w = MakeTestWindow(5);
+  w->settings().update([](records::ProgramSettings& s) {
+    s.PeerAddress = "10.1.2.3";
+    s.PeerPort = "31000";
+  });
+  QTest::mouseClick(w->window().menu().networkButton(), Qt::LeftButton);
+  presentation::DuoDialog* d = w->duo().dialog();
+  QVERIFY(d && d->isVisible());
+  presentation::DuoFields& f = d->fields();
+  QCOMPARE(f.port(), QStringLiteral("31000"));
+  QTest::mouseClick(f.guestItem(), Qt::LeftButton);
+  QCOMPARE(f.address(), QStringLiteral("10.1.2.3"));
+
+  // A guest that finds nobody: the typed address and port are kept all the same.
+  const QString port = QString::number(FreePort());
+  f.addressEdit()->setText(QStringLiteral("127.0.0.1"));
+  f.portEdit()->setText(port);
+  QTest::mouseClick(d->okButton(), Qt::LeftButton);
+  QVERIFY(w->duo().active());
+  QCOMPARE(QString::fromStdString(w->settings().values().PeerAddress), QStringLiteral("127.0.0.1"));
+  QCOMPARE(QString::fromStdString(w->settings().values().PeerPort), port);
+  QTest::mouseClick(w->duo().waitWindow()->cancelButton(), Qt::LeftButton);
+
+  // The host keeps its port and leaves the guest's address as it was.
+  QTest::mouseClick(f.hostItem(), Qt::LeftButton);
+  const QString hostPort = QString::number(FreePort());
+  f.portEdit()->setText(hostPort);
+  QTest::mouseClick(d->okButton(), Qt::LeftButton);
+  QVERIFY(w->duo().active());
+  QCOMPARE(QString::fromStdString(w->settings().values().PeerAddress), QStringLiteral("127.0.0.1"));
+  QCOMPARE(QString::fromStdString(w->settings().values().PeerPort), hostPort);
+  QTest::mouseClick(w->duo().waitWindow()->cancelButton(), Qt::LeftButton);
+  QVERIFY(!w->duo().active());
 }
 
 QTEST_MAIN(DuoWindowTest)

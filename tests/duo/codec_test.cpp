@@ -144,3 +144,40 @@ TEST(Codec, ChatKeepsToOneLine) {
   // A character with no Windows-1251 form still travels as one byte.
   EXPECT_EQ(Encode(Message::chat(QString::fromUtf8("€✓"))).size(), 3);
 }
+
+TEST(Codec, AChatLineNeverHoldsAMove) {
+  const QByteArray deal = W("b9ч##############Тб##############1#######6#######Л");
+  const struct {
+    const char* what;
+    QByteArray typed;
+    QByteArray wire;
+  } rows[] = {
+      {"plain text as typed", W("Привет, как дела?"), W("sПривет, как дела?")},
+      {"heads without a valid move", W("hello z9 z1x xsli abort"), W("shello z9 z1x xsli abort")},
+      {"a bid", "I said z15", "sI said z 15"},
+      {"a card", W("play hКч# now"), W("splay h Кч# now")},
+      {"the six with its mark", W("h6кЛ"), W("sh 6кЛ")},
+      {"a collect", "xslit!", "sx slit!"},
+      {"moves overlapping", "z1z15", "sz1z 15"},
+      {"a deal", "a" + deal, "sab " + deal.mid(1)},
+      {"ends where a chat line could finish a collect", "thx", "sthx "},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    const QByteArray wire = Encode(Message::chat(FromWire(r.typed)));
+    EXPECT_EQ(wire, r.wire);
+    const Message back = Decode(wire);
+    ASSERT_EQ(back.kind, Kind::Chat);
+    // No move starts anywhere inside the line.
+    for (qsizetype i = 1; i < wire.size(); ++i) {
+      const WireForm* form = FormOf(QByteArrayView(wire).sliced(i));
+      if (!form || !IsMove(*form) || wire.size() - i < form->length) continue;
+      EXPECT_EQ(Decode(QByteArrayView(wire).sliced(i, form->length)).kind, Kind::Malformed) << i;
+    }
+  }
+  // A line at the length limit that ends in "x" loses the "x" rather than
+  // grow past the limit.
+  const QByteArray longest = Encode(Message::chat(QString(MaxChatBytes, u'x')));
+  EXPECT_EQ(longest.size(), 1 + MaxChatBytes);
+  EXPECT_TRUE(longest.endsWith(" "));
+}

@@ -72,12 +72,16 @@ struct Side {
                      });
     QObject::connect(&link, &duo::MatchLink::peerClosedAfterMatch, [this] { ++closedAfterMatch; });
     QObject::connect(&link, &duo::MatchLink::chatReceived, [this](const QString& l) { chats << l; });
+    stream.setMoveFits([this](const duo::Message& m) { return link.awaits(m); });
   }
 
-  // Bytes of one read, followed by a quiet moment.
+  // Bytes of one read, followed by a quiet moment. As the connection does,
+  // each message is applied before the next is cut.
   void feed(const QByteArray& bytes) {
+    stream.append(bytes);
+    QByteArray frame;
+    while (stream.next(frame)) link.receive(duo::Decode(frame));
     QList<QByteArray> frames;
-    stream.feed(bytes, frames);
     stream.quiet(frames);
     for (const QByteArray& f : frames) link.receive(duo::Decode(f));
   }

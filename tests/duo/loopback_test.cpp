@@ -11,9 +11,13 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "duo/connection.h"
 #include "duo/headless_peer.h"
+#include "duo/message_stream.h"
 
 using namespace duo;
 
@@ -232,6 +236,86 @@ TEST(Loopback, AHostileGuestIsCutOff) {
   EXPECT_FALSE(host.result().ok);
   EXPECT_TRUE(host.result().error.contains("unknown message")) << host.result().error.toStdString();
   EXPECT_TRUE(WaitFor([&] { return liar.state() == QAbstractSocket::UnconnectedState; }));
+}
+
+// A guest whose chat line and next move reach the host in one read, as a
+// delayed segment delivers them: the host still takes the move.
+TEST(Loopback, AMoveInTheSameReadAsAChatLineIsTaken) {
+  HeadlessOptions options;
+  options.port = 0;
+  options.shuffleSeed = 9;
+  options.timeoutMs = 30000;
+  RandomPlayer engine(1);
+  HeadlessPeer host(options, engine);
+  host.start();
+  QTcpSocket guest;
+  guest.connectToHost(QHostAddress::LocalHost, host.port());
+  ASSERT_TRUE(guest.waitForConnected(5000));
+  guest.write("zel1425connect1Ann");
+  MessageStream stream;
+  QList<Message> got;
+  auto readUntil = [&](Kind kind, int count) {
+    return WaitFor([&] {
+      QList<QByteArray> frames;
+      stream.feed(guest.readAll(), frames);
+      for (const QByteArray& f : frames) got << Decode(f);
+      return std::count_if(got.begin(), got.end(), [&](const Message& m) { return m.kind == kind; }) >= count;
+    });
+  };
+  // Deal 1, one card each: the host bids first and leads.
+  ASSERT_TRUE(readUntil(Kind::Bid, 1));
+  const auto deal = std::find_if(got.begin(), got.end(), [](const Message& m) { return m.kind == Kind::Deal; });
+  ASSERT_NE(deal, got.end());
+  const game::CardCode own = deal->deal.guestHand.card[1];
+  // Both writes go out whole, each as one segment on loopback.
+  guest.write(Encode(Message::chat(QString::fromUtf8("Привет"))) + Encode(Message::bidOf(false, 0)));
+  ASSERT_TRUE(readUntil(Kind::Card, 1)) << host.result().error.toStdString();
+  guest.write(Encode(Message::chat("gl")) + Encode(Message::cardOf(own, game::SixAsSix)));
+  // The host collects the trick it led and deals again: both moves counted.
+  ASSERT_TRUE(readUntil(Kind::Deal, 2)) << host.result().error.toStdString();
+  EXPECT_FALSE(host.done());
+}
+
+// Connections that never speak are limited in number and in time, and the
+// real guest still comes in after a flood of them.
+TEST(Loopback, SilentConnectionsNeitherPileUpNorKeepTheGuestOut) {
+  constexpr int kPending = 4;
+  constexpr int kFlood = 50;
+  Connection host;
+  host.setOwnName("Bob");
+  constexpr int kHandshakeMs = 1500;
+  host.setCandidateLimits(kPending, kHandshakeMs);
+  ASSERT_TRUE(host.host(0));
+  std::vector<std::unique_ptr<QTcpSocket>> flood;
+  auto connectedCount = [&] {
+    return std::count_if(flood.begin(), flood.end(),
+                         [](const auto& s) { return s->state() == QAbstractSocket::ConnectedState; });
+  };
+  for (int i = 0; i < kFlood; ++i) {
+    flood.push_back(std::make_unique<QTcpSocket>());
+    flood.back()->connectToHost(QHostAddress::LocalHost, host.serverPort());
+  }
+  QElapsedTimer clock;
+  clock.start();
+  ASSERT_TRUE(WaitFor([&] {
+    return std::none_of(flood.begin(), flood.end(), [](const auto& s) {
+      return s->state() == QAbstractSocket::ConnectingState || s->state() == QAbstractSocket::HostLookupState;
+    });
+  }));
+  // The host keeps only the newest few; the others are reset at once, long
+  // before their handshake time is up.
+  EXPECT_TRUE(WaitFor([&] { return connectedCount() <= kPending; }, 500)) << connectedCount();
+  EXPECT_LT(clock.elapsed(), kHandshakeMs);
+  // Those that are left never greet: they go when their time is up.
+  EXPECT_TRUE(WaitFor([&] { return connectedCount() == 0; }, kHandshakeMs + 2000)) << connectedCount();
+  EXPECT_EQ(host.state(), ConnectState::Handshake);
+
+  Connection guest;
+  guest.setOwnName("Ann");
+  guest.join("127.0.0.1", host.serverPort());
+  ASSERT_TRUE(WaitFor([&] { return guest.confirmed() && host.state() == ConnectState::Joined; }));
+  EXPECT_EQ(host.peerName(), "Ann");
+  EXPECT_EQ(guest.peerName(), "Bob");
 }
 
 TEST(Loopback, SocketsAreTunedForAGame) {

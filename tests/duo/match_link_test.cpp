@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+
 #include "../game/test_cards.h"
 #include "duo_pair.h"
 #include "game/rules.h"
@@ -412,4 +416,72 @@ TEST(DuoMatch, PeerGoneBeforeTheLastCardIsAnInterruption) {
   p.host.link.connectionLost();
   ASSERT_EQ(p.host.endings.size(), 1u);
   EXPECT_EQ(p.host.endings[0], MatchLink::Ending::PeerLeft);
+}
+
+// ---------------------------------------------------------------- chat and moves
+
+// A peer's chat line and its next move arriving in one read (a delayed
+// segment, a busy reader): every move of a whole match comes glued to a chat
+// line, and none may vanish into the line's text.
+TEST(DuoMatch, AMoveThatArrivesWithAChatLineIsStillAMove) {
+  const char* lines[] = {"Привет", "thx", "I said z15", "hКч# xslit", "x"};
+  Pair p(61);
+  int said = 0;
+  auto chatty = [&](Side& to) {
+    return [&, &to](const QByteArray& move) {
+      const QByteArray read = Encode(Message::chat(QString::fromUtf8(lines[said++ % 5]))) + move;
+      p.sched.queue.push_back([&to, read] { to.feed(read); });
+    };
+  };
+  p.host.out.deliver = chatty(p.guest);
+  p.guest.out.deliver = chatty(p.host);
+  p.start();
+  p.sched.runAll();
+  ASSERT_TRUE(p.host.endings.empty()) << p.host.detail.toStdString();
+  ASSERT_TRUE(p.guest.endings.empty()) << p.guest.detail.toStdString();
+  EXPECT_TRUE(p.host.state().matchOver);
+  EXPECT_TRUE(p.guest.state().matchOver);
+  ExpectMirrored(p.host.state(), p.guest.state());
+  // Every line arrived whole, apart from the blanks that keep moves out of it.
+  ASSERT_EQ(p.host.chats.size() + p.guest.chats.size(), said);
+  for (const QString& line : p.host.chats + p.guest.chats)
+    EXPECT_TRUE(std::any_of(std::begin(lines), std::end(lines), [&](const char* l) {
+      return QString(line).remove(u' ') == QString::fromUtf8(l).remove(u' ');
+    })) << line.toStdString();
+}
+
+TEST(DuoMatch, APeerSilentWhileItIsToMoveEndsTheMatch) {
+  // Runs the Qt event loop (the links' timers) until `done` or `ms` passed.
+  auto spin = [](const std::function<bool()>& done, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+  };
+  Pair p(62);
+  p.host.link.setSilenceLimit(200);
+  p.guest.link.setSilenceLimit(200);
+  p.start();
+  // Deal 2: the guest bids first. Its user is to move and thinks: the link
+  // never blames the peer for that.
+  ASSERT_TRUE(p.sched.runUntil([&] {
+    return p.guest.state().dealNumber == 2 && p.guest.driver.awaitedBidder() == 2 && !p.guest.driver.busy();
+  }));
+  EXPECT_FALSE(p.guest.link.peerToMove());
+  EXPECT_FALSE(spin([&] { return !p.guest.endings.empty(); }, 500));
+  // The guest bids; the bid is lost on the way and the host never answers.
+  p.cut = true;
+  p.sched.runAll();
+  ASSERT_EQ(p.guest.driver.awaitedBidder(), 1);
+  EXPECT_TRUE(p.guest.link.peerToMove());
+  ASSERT_TRUE(spin([&] { return !p.guest.endings.empty(); }, 3000));
+  EXPECT_EQ(p.guest.endings[0], MatchLink::Ending::PeerSilent);
+  EXPECT_EQ(p.guest.boxText,
+            QString::fromUtf8("Программа соперника давно не отвечает. Игра прервана!\n\rНажмите OK для выхода в главное меню..."));
+  EXPECT_EQ(p.guest.driver.phase(), Phase::Idle);
+  EXPECT_TRUE(p.guest.out.closed);
+  EXPECT_FALSE(p.guest.link.chatEnabled());
+  // The host waited for the guest's bid that never came: the same box.
+  ASSERT_TRUE(spin([&] { return !p.host.endings.empty(); }, 3000));
+  EXPECT_EQ(p.host.endings[0], MatchLink::Ending::PeerSilent);
 }

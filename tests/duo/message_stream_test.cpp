@@ -140,6 +140,78 @@ TEST(MessageStream, VariableMessagesEndAtQuiet) {
   EXPECT_EQ(frames, QList<QByteArray>{"z13"});
 }
 
+TEST(MessageStream, AnAwaitedMoveEndsAChatLineThatCameWithIt) {
+  const QByteArray chat = Encode(Message::chat(QString::fromUtf8("Привет")));
+  const QByteArray deal = W("b9ч##############Тб##############1#######6#######Л");
+  const QByteArray bid = Encode(Message::bidOf(false, 1));
+  const QByteArray card = Encode(Message::cardOf(game::CardCode::fromBytes(W("Кч").toStdString()).value(), 0));
+  const QByteArray collect = Encode(Message::collect());
+  const struct {
+    const char* what;
+    QByteArray read;
+    bool awaited;  // what MoveFits answers
+    QList<QByteArray> frames;  // before quiet
+  } rows[] = {
+      {"chat and a bid", chat + bid, true, {chat, bid}},
+      {"chat and a card", chat + card, true, {chat, card}},
+      {"chat and a collect", chat + collect, true, {chat, collect}},
+      {"chat, a card and a collect", chat + card + collect, true, {chat, card, collect}},
+      {"a deal ends a line as before", chat + deal, false, {chat, deal}},
+      {"a move the table does not await stays text", chat + bid, false, {}},
+      {"an old peer's line with a move in it", W("sI said z15"), false, {}},
+      {"a move still on its way holds the line", chat + "xsl", true, {}},
+      {"an invalid move is text", chat + "z19", true, {}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    for (bool byteByByte : {false, true}) {
+      MessageStream stream;
+      int asked = 0;
+      stream.setMoveFits([&](const Message&) {
+        ++asked;
+        return r.awaited;
+      });
+      QList<QByteArray> frames;
+      if (byteByByte)
+        for (char c : r.read) stream.feed(QByteArrayView(&c, 1), frames);
+      else
+        stream.feed(r.read, frames);
+      EXPECT_EQ(frames, r.frames) << byteByByte;
+      // Whatever is left is one line, ended by quiet as before.
+      if (r.frames.isEmpty()) {
+        stream.quiet(frames);
+        EXPECT_EQ(frames, QList<QByteArray>{r.read});
+      }
+      EXPECT_EQ(stream.pending(), 0);
+    }
+  }
+  // Without MoveFits (the handshake) only deals and quiet end a line.
+  MessageStream plain;
+  QList<QByteArray> frames;
+  plain.feed(chat + bid, frames);
+  EXPECT_TRUE(frames.isEmpty());
+}
+
+TEST(MessageStream, MovesAreTakenOneAtATime) {
+  // The second move fits only once the first was applied: next() asks when
+  // it comes to it.
+  const QByteArray read = Encode(Message::bidOf(true, 1)) + Encode(Message::chat("hi")) +
+                          Encode(Message::bidOf(false, 1));
+  MessageStream stream;
+  bool firstApplied = false;
+  stream.setMoveFits([&](const Message& m) { return !m.firstBid && firstApplied; });
+  stream.append(read);
+  QByteArray frame;
+  ASSERT_TRUE(stream.next(frame));
+  EXPECT_EQ(frame, "z11");
+  firstApplied = true;
+  ASSERT_TRUE(stream.next(frame));
+  EXPECT_EQ(frame, "shi");
+  ASSERT_TRUE(stream.next(frame));
+  EXPECT_EQ(frame, "z21");
+  EXPECT_FALSE(stream.next(frame));
+}
+
 TEST(MessageStream, JunkComesOutAtOnceAndIsNotHoarded) {
   MessageStream stream;
   QList<QByteArray> frames;
