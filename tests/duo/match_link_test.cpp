@@ -428,7 +428,7 @@ TEST(DuoMatch, AMoveThatArrivesWithAChatLineIsStillAMove) {
   Pair p(61);
   int said = 0;
   auto chatty = [&](Side& to) {
-    return [&, &to](const QByteArray& move) {
+    return [&](const QByteArray& move) {
       const QByteArray read = Encode(Message::chat(QString::fromUtf8(lines[said++ % 5]))) + move;
       p.sched.queue.push_back([&to, read] { to.feed(read); });
     };
