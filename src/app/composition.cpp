@@ -21,14 +21,15 @@
 namespace app {
 
 Composition::Composition(std::unique_ptr<SettingsStore> settings, std::unique_ptr<game::RandomSource> random,
-                         std::unique_ptr<presentation::CuePlayer> cues)
+                         presentation::ThreadedCues::Factory makeCues)
     : m_settings(std::move(settings)) {
   // Only the settings file's record looks for resource packs; a test's
   // defaults keep the program's own pictures.
   if (m_settings->persistent()) m_pictures.setLocator(presentation::PackLocator(m_settings->dataFolder()));
   m_window = std::make_unique<MainWindow>(*m_settings, m_pictures);
   if (!random) random = std::make_unique<game::ClockRandom>();
-  if (!cues) cues = std::make_unique<presentation::ProgramCues>();
+  if (!makeCues) makeCues = [] { return std::make_unique<presentation::ProgramCues>(); };
+  auto cues = std::make_unique<presentation::ThreadedCues>(std::move(makeCues));
   m_controller = std::make_unique<MatchController>(*m_settings, m_window->table(), *m_window, std::move(random),
                                                    std::move(cues));
   m_window->attach(*m_controller);

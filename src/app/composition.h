@@ -31,11 +31,12 @@ class SettingsStore;
 
 class Composition {
  public:
-  // `random` and `cues` default to the clock-seeded shuffle and the program's
-  // sound cues; tests pass their own.
+  // `random` and `makeCues` default to the clock-seeded shuffle and the
+  // program's sound cues; tests pass their own. The cue player is made and
+  // run on an audio thread (ThreadedCues), never on the GUI thread.
   explicit Composition(std::unique_ptr<SettingsStore> settings,
                        std::unique_ptr<game::RandomSource> random = nullptr,
-                       std::unique_ptr<presentation::CuePlayer> cues = nullptr);
+                       presentation::ThreadedCues::Factory makeCues = {});
   ~Composition();
   Composition(const Composition&) = delete;
   Composition& operator=(const Composition&) = delete;

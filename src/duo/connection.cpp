@@ -76,8 +76,12 @@ Connection::Channel* Connection::adoptSocket(QAbstractSocket* socket) {
   m_channels.push_back(std::move(owned));
   ch->socket = socket;
   socket->setParent(this);
+  // Coarse timers may fire 5% early or late, which would eat most of the
+  // 30 ms between our quiet and a peer's pause.
+  ch->quiet.setTimerType(Qt::PreciseTimer);
   ch->quiet.setSingleShot(true);
   ch->quiet.setInterval(QuietMs);
+  ch->hold.setTimerType(Qt::PreciseTimer);
   ch->hold.setSingleShot(true);
   ch->hold.setInterval(HoldAfterVariableMs);
   connect(&ch->quiet, &QTimer::timeout, this, [this, ch] { onQuiet(ch); });

@@ -30,6 +30,46 @@ void ProgramCues::play(std::string_view cue, bool wait, std::function<void()> do
 
 void ProgramCues::setSoundOn(bool on) { m_cues->setSoundOn(on); }
 
+ThreadedCues::ThreadedCues(Factory make) {
+  m_thread.setObjectName(QStringLiteral("cues"));
+  m_audio = new QObject;
+  m_audio->moveToThread(&m_thread);
+  m_thread.start();
+  post([this, make = std::move(make)] { m_player = make(); });
+}
+
+ThreadedCues::~ThreadedCues() {
+  // The player goes on its own thread, where its sounds and timers live.
+  QMetaObject::invokeMethod(m_audio, [this] { m_player.reset(); }, Qt::BlockingQueuedConnection);
+  m_thread.quit();
+  m_thread.wait();
+  delete m_audio;
+}
+
+void ThreadedCues::post(std::function<void()> job) {
+  QMetaObject::invokeMethod(m_audio, std::move(job), Qt::QueuedConnection);
+}
+
+void ThreadedCues::play(std::string_view cue, bool wait, std::function<void()> done) {
+  std::function<void()> back;
+  if (done) {
+    back = [home = &m_home, done = std::move(done)] {
+      // Queued to an object that is gone is dropped by Qt; the destructor
+      // joins the audio thread before m_home goes, so none is posted late.
+      QMetaObject::invokeMethod(home, done, Qt::QueuedConnection);
+    };
+  }
+  post([this, name = std::string(cue), wait, back = std::move(back)]() mutable {
+    if (m_player) m_player->play(name, wait, std::move(back));
+  });
+}
+
+void ThreadedCues::setSoundOn(bool on) {
+  post([this, on] {
+    if (m_player) m_player->setSoundOn(on);
+  });
+}
+
 void SilentCues::play(std::string_view, bool wait, std::function<void()> done) {
   if (wait && done) QTimer::singleShot(0, std::move(done));
 }

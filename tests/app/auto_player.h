@@ -39,10 +39,11 @@ inline records::ProgramSettings QuietSettings() {
 // The program's parts for a test: `settings` in a store that is not
 // persistent, over `folder`.
 inline std::unique_ptr<app::Composition> MakeParts(const QString& folder, const records::ProgramSettings& settings,
-                                                    std::unique_ptr<game::RandomSource> random) {
+                                                    std::unique_ptr<game::RandomSource> random,
+                                                    presentation::ThreadedCues::Factory makeCues = {}) {
   auto store = std::make_unique<app::SettingsStore>(folder);
   store->update([&](records::ProgramSettings& s) { s = settings; });
-  return std::make_unique<app::Composition>(std::move(store), std::move(random));
+  return std::make_unique<app::Composition>(std::move(store), std::move(random), std::move(makeCues));
 }
 
 // A shown main window for a test, silent, its flights fast and its data

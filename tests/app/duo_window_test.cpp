@@ -18,15 +18,20 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QEventLoop>
 
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "app/club_session.h"
 #include "app/duo_session.h"
 #include "app/menu_screen.h"
 #include "auto_player.h"
+#include "chatty_guest.h"
 #include "presentation/chat_bar.h"
 #include "presentation/duo_fields.h"
 #include "presentation/duo_dialog.h"
@@ -132,6 +137,7 @@ class DuoWindowTest : public QObject {
   void twoProgramsPlayEachOther();
   void clubDialogStartsANetworkMatch();
   void dialogOffersAndKeepsTheStoredPeer();
+  void chatLinesOnASlowSoundServer();
 };
 
 void DuoWindowTest::wholeMatchBetweenTwoWindows() {
@@ -500,6 +506,65 @@ void DuoWindowTest::dialogOffersAndKeepsTheStoredPeer() {
   QCOMPARE(QString::fromStdString(w->settings().values().PeerPort), hostPort);
   QTest::mouseClick(w->duo().waitWindow()->cancelButton(), Qt::LeftButton);
   QVERIFY(!w->duo().active());
+}
+
+// A sound server that takes its time to start each sound (a busy desktop's
+// can take tens of milliseconds) must not hold up the sockets: chat lines
+// that come 150 ms apart, each ended by 120 ms of quiet, all land one by one
+// and the match goes on.
+void DuoWindowTest::chatLinesOnASlowSoundServer() {
+  struct SlowSoundServer : presentation::CuePlayer {
+    void play(std::string_view, bool wait, std::function<void()> done) override {
+      QThread::msleep(100);
+      if (wait && done) QTimer::singleShot(0, std::move(done));
+    }
+    void setSoundOn(bool) override {}
+  };
+  records::ProgramSettings settings = testing_app::QuietSettings();
+  settings.SoundOn = true;
+  QTemporaryDir folder;
+  app::PrepareClubFiles(folder.path(), false);
+  auto parts = testing_app::MakeParts(folder.path(), settings, std::make_unique<game::SeededRandom>(6),
+                                      [] { return std::make_unique<SlowSoundServer>(); });
+  app::Composition& w = *parts;
+  w.window().show();
+
+  testing_app::ChattyGuest guest;
+  guest.port = FreePort();
+  guest.lines = 10;
+  guest.gapMs = 150;
+  // Two lines run together are longer than any chat line may be.
+  guest.length = 200;
+  presentation::DuoDialog* d = OpenDialog(w, QStringLiteral("Anna"), false, QString::number(guest.port));
+  QVERIFY(d);
+  QTest::mouseClick(d->okButton(), Qt::LeftButton);
+  std::thread peer([&guest] { guest.run(); });
+  presentation::PeerWaitDialog* wait = w.duo().waitWindow();
+  const bool joined = QTest::qWaitFor([&] { return wait->okButton()->isEnabled(); }, 10000);
+  if (joined) QTest::mouseClick(wait->okButton(), Qt::LeftButton);
+
+  // A plain event loop: QTest::qWait sleeps between its turns.
+  QEventLoop loop;
+  QTimer watch;
+  QElapsedTimer clock;
+  clock.start();
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (guest.sent < guest.lines && !w.duo().errorBox() && clock.elapsed() < 30000) return;
+    QTimer::singleShot(400, &loop, &QEventLoop::quit);
+    watch.stop();
+  });
+  watch.start(20);
+  if (joined) loop.exec();
+  peer.join();
+  QVERIFY(joined);
+
+  QVERIFY2(!w.duo().errorBox(), w.duo().errorBox() ? qPrintable(w.duo().errorBox()->text()) : "");
+  QCOMPARE(int(guest.sent), guest.lines);
+  const auto& cues = w.controller().cueLog();
+  QCOMPARE(std::count(cues.begin(), cues.end(), std::string("WToMenK")), qsizetype(guest.lines));
+  const auto& memo = w.window().table().memoLines();
+  QVERIFY(!memo.empty());
+  QVERIFY(memo.back().text.startsWith(QStringLiteral("%1 ").arg(guest.lines - 1, 4, 10, QLatin1Char('0'))));
 }
 
 QTEST_MAIN(DuoWindowTest)

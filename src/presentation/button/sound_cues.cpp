@@ -91,7 +91,9 @@ void SoundCues::play(const QString& cue, bool /*wait*/, std::function<void()> do
   }
   m_current = effect;
   m_currentDone = std::move(done);
-  m_guard->start(cueDurationMs(cue) + kGuardSlackMs);
+  auto length = m_durations.constFind(cue);
+  if (length == m_durations.constEnd()) length = m_durations.insert(cue, cueDurationMs(cue));
+  m_guard->start(*length + kGuardSlackMs);
   effect->play();
 }
 

@@ -10,7 +10,9 @@
 // cue's `done` still runs, so a waiting caller is never left hanging. A guard
 // timer a little longer than the sound makes sure of that even if the audio
 // backend never reports the end. `wait` only says whether the caller intends
-// to wait; both kinds report their end the same way. GUI thread only.
+// to wait; both kinds report their end the same way. One thread: the
+// program runs it on its audio thread (ThreadedCues), so that starting a
+// sound never holds up the window.
 #pragma once
 
 #include <QHash>
@@ -57,6 +59,7 @@ class SoundCues : public QObject {
   bool m_soundOn = true;
   bool m_audioAvailable = false;
   QHash<QString, QSoundEffect*> m_effects;
+  QHash<QString, int> m_durations;  // read from the WAV data once per cue
   QSoundEffect* m_current = nullptr;
   std::function<void()> m_currentDone;
   QTimer* m_guard = nullptr;
