@@ -43,6 +43,15 @@ class GifRecorder {
   // The delay (milliseconds) is how long this frame shows.
   AddResult addFrame(const std::uint8_t* pixels, int stride, PixelFormat format, int delayMs);
 
+  // Adds a picture that differs from the last one added at most inside the
+  // rectangle at (`left`, `top`) of `width` x `height`, whose pixels are
+  // given: the rest is taken from the last picture, so a caller that knows
+  // where the table was repainted hands in only that part. The file is the
+  // same as if the whole picture had been added. The first picture must be
+  // whole; a rectangle outside the picture is WrongSize.
+  AddResult addPatch(const std::uint8_t* pixels, int stride, PixelFormat format, int left, int top, int width,
+                     int height, int delayMs);
+
   int width() const;
   int height() const;
   int frameCount() const;

@@ -198,6 +198,74 @@ TEST(GifRecorder, KeepsTheFirst250Frames) {
   EXPECT_EQ(d.delays.front(), 1);
 }
 
+// Pictures handed in as the rectangle that was repainted make the same file,
+// byte for byte, as the whole pictures: a repainted rectangle may be larger
+// than the change, or hold no change at all.
+TEST(GifRecorder, RepaintedRectanglesMakeTheSameFileAsWholePictures) {
+  struct Step {
+    int cardX;              // the card's place in this picture
+    int left, top, w, h;    // the rectangle handed in
+    GifRecorder::AddResult result;
+  };
+  using R = GifRecorder::AddResult;
+  const std::vector<Step> steps = {
+      {10, 0, 0, 160, 100, R::Added},      // the first picture, whole
+      {10, 40, 40, 30, 30, R::Unchanged},  // repainted, nothing changed
+      {25, 10, 20, 45, 45, R::Added},      // exactly the old and new card
+      {40, 0, 0, 160, 100, R::Added},      // the whole table repainted
+      {40, 150, 90, 10, 10, R::Unchanged},
+      {90, 20, 10, 110, 70, R::Added},     // far more than the change
+      {91, 90, 20, 31, 45, R::Added},      // one column of pixels moved
+  };
+  TempFolder dir;
+  GifRecorder whole(160, 100), patched(160, 100);
+  std::vector<Picture> shown;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const Step& s = steps[i];
+    const Picture p = table(s.cardX);
+    EXPECT_EQ(whole.addFrame(p.rgba.data(), p.width * 4, PixelFormat::Rgba8888, 300), s.result) << i;
+    const std::uint8_t* corner = p.rgba.data() + (static_cast<std::size_t>(s.top) * p.width + s.left) * 4;
+    EXPECT_EQ(patched.addPatch(corner, p.width * 4, PixelFormat::Rgba8888, s.left, s.top, s.w, s.h, 300), s.result)
+        << i;
+    if (s.result == R::Added) shown.push_back(p);
+  }
+  EXPECT_EQ(patched.frameCount(), whole.frameCount());
+  const auto wholeBytes = whole.finish();
+  const auto patchedBytes = patched.finish();
+  ASSERT_FALSE(wholeBytes.empty());
+  EXPECT_EQ(patchedBytes, wholeBytes);
+  const auto path = dir / "patched.gif";
+  WriteBytes(path, std::string(patchedBytes.begin(), patchedBytes.end()));
+  const Decoded d = decode(path);
+  ASSERT_EQ(d.frames.size(), shown.size());
+  for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(d.frames[i].rgba, shown[i].rgba) << i;
+}
+
+TEST(GifRecorder, RefusesRectanglesItCannotPlace) {
+  const Picture p = table(10);
+  struct Case {
+    const char* what;
+    bool firstWhole;
+    int left, top, w, h;
+  };
+  const std::vector<Case> cases = {
+      {"the first picture in part", false, 0, 0, 80, 100},
+      {"past the right edge", true, 150, 0, 20, 10},
+      {"past the bottom", true, 0, 95, 10, 10},
+      {"left of the picture", true, -1, 0, 10, 10},
+      {"empty", true, 10, 10, 0, 5},
+  };
+  for (const Case& c : cases) {
+    GifRecorder recorder(160, 100);
+    if (c.firstWhole) {
+      ASSERT_EQ(recorder.addFrame(p.rgba.data(), 640, PixelFormat::Rgba8888, 100), GifRecorder::AddResult::Added);
+    }
+    EXPECT_EQ(recorder.addPatch(p.rgba.data(), 640, PixelFormat::Rgba8888, c.left, c.top, c.w, c.h, 100),
+              GifRecorder::AddResult::WrongSize)
+        << c.what;
+  }
+}
+
 TEST(GifRecorder, RefusesWhatItCannotTake) {
   GifRecorder recorder(16, 16);
   std::vector<std::uint8_t> small(16 * 4 * 16);
