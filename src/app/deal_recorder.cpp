@@ -113,7 +113,7 @@ void DealRecorder::startDeal() {
   m_watchedClient = &client();
   m_repaints = std::make_unique<RepaintWatcher>(*m_watchedClient);
   const QImage first = [this] {
-    RepaintWatcher::Suspend quiet(*m_repaints);
+    RepaintWatcher::Suspend quiet;
     return capture();
   }();
   ++m_grabs;
@@ -157,7 +157,7 @@ void DealRecorder::addFrame() {
     // were not repainted: they are the last frame's.
     QImage part = m_lastFrame.copy(area);
     {
-      RepaintWatcher::Suspend quiet(*m_repaints);
+      RepaintWatcher::Suspend quiet;
       QPainter painter(&part);
       client().render(&painter, QPoint(), QRegion(area), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     }
@@ -169,10 +169,9 @@ void DealRecorder::addFrame() {
     return;
   }
   QImage frame = [this] {
-    if (!m_repaints) return capture();
-    RepaintWatcher::Suspend quiet(*m_repaints);
+    RepaintWatcher::Suspend quiet;
     const QImage picture = capture();
-    m_repaints->take();
+    if (m_repaints) m_repaints->take();
     return picture;
   }().convertToFormat(QImage::Format_RGB32);
   ++m_grabs;

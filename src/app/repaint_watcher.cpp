@@ -36,7 +36,7 @@ bool RepaintWatcher::eventFilter(QObject* watched, QEvent* event) {
   if (type != QEvent::Paint && type != QEvent::Move && type != QEvent::Resize && type != QEvent::Show &&
       type != QEvent::Hide)
     return false;
-  if (m_suspended || !m_root || !watched->isWidgetType()) return false;
+  if (s_suspended || !m_root || !watched->isWidgetType()) return false;
   auto* widget = static_cast<QWidget*>(watched);
   // isAncestorOf stops at windows: dialogs of their own are not pictured.
   if (widget != m_root && !m_root->isAncestorOf(widget)) return false;

@@ -6,8 +6,8 @@
 // paint event; children that move, resize, show or hide are counted too,
 // since Qt may move the pixels of an opaque child without repainting it.
 // The region is in the coordinates of the root widget and clipped to it.
-// Paint events sent while `suspend` is in force (the recorder's own
-// rendering) are not counted. Lives on the GUI thread; watches through an
+// Paint events sent while a `Suspend` is in force (rendering a picture for a
+// recording, by any recorder) are not counted by any watcher. Lives on the GUI thread; watches through an
 // application-wide event filter while it exists.
 #pragma once
 
@@ -31,16 +31,13 @@ class RepaintWatcher : public QObject {
   // Counts everything as repainted (the next take returns the whole root).
   void markAll();
 
-  // Rendering done for the recording itself is not a repaint of the table.
+  // Rendering a picture for a recording is not a repaint of the table.
   class Suspend {
    public:
-    explicit Suspend(RepaintWatcher& w) : m_watcher(w) { ++m_watcher.m_suspended; }
-    ~Suspend() { --m_watcher.m_suspended; }
+    Suspend() { ++s_suspended; }
+    ~Suspend() { --s_suspended; }
     Suspend(const Suspend&) = delete;
     Suspend& operator=(const Suspend&) = delete;
-
-   private:
-    RepaintWatcher& m_watcher;
   };
 
  protected:
@@ -51,7 +48,7 @@ class RepaintWatcher : public QObject {
 
   QPointer<QWidget> m_root;
   QRegion m_region;
-  int m_suspended = 0;
+  static inline int s_suspended = 0;  // GUI thread only
 };
 
 }  // namespace app

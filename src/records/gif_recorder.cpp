@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <unordered_map>
 
 #include "records/atomic_file.h"
@@ -161,6 +162,10 @@ struct GifRecorder::State {
     }
     int mapSize = 256;
     p.palette.assign(256, GifColorType{0, 0, 0});
+    // giflib's median cut sorts through a global variable: two recorders on
+    // two threads would mix up each other's palettes.
+    static std::mutex quantiseLock;
+    const std::lock_guard<std::mutex> lock(quantiseLock);
     if (GifQuantizeBuffer(r.width, r.height, &mapSize, red.data(), green.data(), blue.data(),
                           p.indices.data(), p.palette.data()) != GIF_OK) {
       p.palette.clear();

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "records_test_util.h"
 
@@ -264,6 +265,33 @@ TEST(GifRecorder, RefusesRectanglesItCannotPlace) {
               GifRecorder::AddResult::WrongSize)
         << c.what;
   }
+}
+
+// Recorders on different threads (many colours, so each reduces its palette)
+// make the files each would make alone.
+TEST(GifRecorder, RecordersOnTwoThreadsDoNotMixTheirPalettes) {
+  auto record = [](int shift) {
+    GifRecorder recorder(160, 100);
+    for (int i = 0; i < 6; ++i) {
+      Picture p = gradient();
+      for (std::size_t k = 0; k < p.rgba.size(); k += 4) p.rgba[k] = static_cast<std::uint8_t>(p.rgba[k] + shift + i);
+      recorder.addFrame(p.rgba.data(), 640, PixelFormat::Rgba8888, 100);
+    }
+    return recorder.finish();
+  };
+  constexpr int kRuns = 8;
+  std::vector<std::vector<std::uint8_t>> alone[2];
+  for (int t = 0; t < 2; ++t)
+    for (int run = 0; run < kRuns; ++run) alone[t].push_back(record(t * 40 + run));
+  std::vector<std::vector<std::uint8_t>> together[2];
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 2; ++t)
+    threads.emplace_back([&, t] {
+      for (int run = 0; run < kRuns; ++run) together[t].push_back(record(t * 40 + run));
+    });
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < 2; ++t)
+    for (int run = 0; run < kRuns; ++run) EXPECT_EQ(together[t][run], alone[t][run]) << t << " " << run;
 }
 
 TEST(GifRecorder, RefusesWhatItCannotTake) {
