@@ -3,6 +3,7 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -287,6 +288,49 @@ GifSaveResult SaveGifAnimation(const std::filesystem::path& folder, GifRecorder&
   result.ok = WriteFileAtomically(path, view).ok;
   if (result.ok) result.path = path;
   return result;
+}
+
+namespace {
+
+// The recordings: regular files named *.gif (any case) directly in the
+// folder. Errors on single entries skip them rather than end the walk.
+template <typename Visit>
+void ForEachRecording(const std::filesystem::path& folder, Visit visit) {
+  std::error_code ec;
+  const auto dir = folder / std::string(kGifFolderName);
+  std::filesystem::directory_iterator it(dir, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    std::string ext = it->path().extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::error_code entryError;
+    if (ext != ".gif" || !it->is_regular_file(entryError)) continue;
+    visit(*it);
+  }
+}
+
+}  // namespace
+
+GifFolderUsage MeasureGifRecordings(const std::filesystem::path& folder) {
+  GifFolderUsage usage;
+  ForEachRecording(folder, [&](const std::filesystem::directory_entry& entry) {
+    std::error_code ec;
+    const std::uintmax_t size = entry.file_size(ec);
+    if (ec) return;
+    ++usage.files;
+    usage.bytes += size;
+  });
+  return usage;
+}
+
+int DeleteGifRecordings(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> paths;
+  ForEachRecording(folder, [&](const std::filesystem::directory_entry& entry) { paths.push_back(entry.path()); });
+  int failed = 0;
+  for (const auto& path : paths) {
+    std::error_code ec;
+    if (!std::filesystem::remove(path, ec) || ec) ++failed;
+  }
+  return failed;
 }
 
 }  // namespace records

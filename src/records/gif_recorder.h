@@ -82,4 +82,16 @@ struct GifSaveResult {
 GifSaveResult SaveGifAnimation(const std::filesystem::path& folder, GifRecorder& recorder,
                                const DateTime& now);
 
+// What the recordings in the folder "GIFGame" of `folder` take on the disk:
+// the ".gif" files directly in it (a missing folder holds none).
+struct GifFolderUsage {
+  int files = 0;
+  std::uintmax_t bytes = 0;
+};
+GifFolderUsage MeasureGifRecordings(const std::filesystem::path& folder);
+
+// Deletes those files; anything else the user keeps there stays. Returns
+// how many could not be deleted.
+int DeleteGifRecordings(const std::filesystem::path& folder);
+
 }  // namespace records

@@ -332,5 +332,25 @@ TEST(GifRecorder, SavedUnderTheDateAndTimeAndOpenedByImageTools) {
   EXPECT_EQ(std::string(buffer, n), "GIF 160 100|GIF 160 100|");
 }
 
+TEST(GifRecorder, RecordingsAreMeasuredAndDeleted) {
+  TempFolder dir;
+  EXPECT_EQ(MeasureGifRecordings(dir.path()).files, 0);  // no folder yet
+  EXPECT_EQ(DeleteGifRecordings(dir.path()), 0);
+  const auto gifs = dir / "GIFGame";
+  std::filesystem::create_directories(gifs / "kept.gif");  // a folder, not a recording
+  WriteBytes(gifs / "2026.12.10-14.05.33.gif", std::string(1000, 'a'));
+  WriteBytes(gifs / "2026.12.10-14.06.01-2.GIF", std::string(234, 'b'));
+  WriteBytes(gifs / "notes.txt", "mine");
+  WriteBytes(dir / "elsewhere.gif", "not in the folder");
+  const GifFolderUsage usage = MeasureGifRecordings(dir.path());
+  EXPECT_EQ(usage.files, 2);
+  EXPECT_EQ(usage.bytes, 1234u);
+  EXPECT_EQ(DeleteGifRecordings(dir.path()), 0);
+  EXPECT_EQ(MeasureGifRecordings(dir.path()).bytes, 0u);
+  EXPECT_TRUE(std::filesystem::exists(gifs / "notes.txt"));
+  EXPECT_TRUE(std::filesystem::exists(gifs / "kept.gif"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "elsewhere.gif"));
+}
+
 }  // namespace
 }  // namespace records
