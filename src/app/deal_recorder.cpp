@@ -1,13 +1,17 @@
 #include "app/deal_recorder.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMetaObject>
+#include <QPainter>
+#include <QWindow>
 #include <QScreen>
 #include <QThread>
 
 #include <memory>
 
+#include "app/repaint_watcher.h"
 #include "app/settings_store.h"
 #include "presentation/layout.h"
 #include "records/gif_recorder.h"
@@ -27,11 +31,13 @@ class GifWorker : public QObject {
   Q_OBJECT
  public:
   void start(int width, int height) { m_recorder = std::make_unique<records::GifRecorder>(width, height); }
-  void add(const QImage& image, int delayMs) {
+  // `image` is the picture's part at `offset`; a picture of another size
+  // than the first (the window was resized) is left out.
+  void add(const QImage& image, QPoint offset, int delayMs) {
     if (!m_recorder) return;
     const QImage frame = image.convertToFormat(QImage::Format_RGB32);
-    if (frame.width() != m_recorder->width() || frame.height() != m_recorder->height()) return;
-    m_recorder->addFrame(frame.constBits(), int(frame.bytesPerLine()), records::PixelFormat::Bgra8888, delayMs);
+    m_recorder->addPatch(frame.constBits(), int(frame.bytesPerLine()), records::PixelFormat::Bgra8888, offset.x(),
+                         offset.y(), frame.width(), frame.height(), delayMs);
   }
   void save(const QString& folder, const records::DateTime& when) {
     records::GifSaveResult result;
@@ -51,7 +57,7 @@ DealRecorder::DealRecorder(const SettingsStore& settings, QMainWindow& window, c
                            QObject* parent)
     : QObject(parent), m_settings(settings), m_window(window), m_folder(folder) {
   m_timer.setInterval(100);
-  connect(&m_timer, &QTimer::timeout, this, &DealRecorder::addFrame);
+  connect(&m_timer, &QTimer::timeout, this, &DealRecorder::tick);
   m_thread = new QThread(this);
   m_worker = new GifWorker;
   m_worker->moveToThread(m_thread);
@@ -79,6 +85,8 @@ DealRecorder::~DealRecorder() {
   m_thread->wait();
 }
 
+QWidget& DealRecorder::client() const { return m_window.centralWidget() ? *m_window.centralWidget() : m_window; }
+
 QImage DealRecorder::capture() const {
   if (m_settings.values().GifSource == 2) {
     if (QScreen* screen = m_window.screen()) {
@@ -86,8 +94,15 @@ QImage DealRecorder::capture() const {
       return screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
     }
   }
-  QWidget* client = m_window.centralWidget() ? m_window.centralWidget() : &m_window;
-  return client->grab().toImage();
+  return client().grab().toImage();
+}
+
+bool DealRecorder::picturesRepaints() const {
+  // A window that is not shown paints nothing, though it may change; a
+  // scaled one would need its repainted rectangles rounded to device pixels.
+  const QWindow* handle = m_window.windowHandle();
+  return !m_grabWhole && m_settings.values().GifSource != 2 && m_repaints && &client() == m_watchedClient &&
+         handle && handle->isExposed() && m_window.devicePixelRatio() == 1.0 && m_lastFrame.size() == client().size();
 }
 
 void DealRecorder::startDeal() {
@@ -95,26 +110,77 @@ void DealRecorder::startDeal() {
   if (m_recording) finishDeal();
   m_frames = 0;
   m_lastFrame = QImage();
-  const QImage first = capture();
-  if (first.isNull()) return;
+  m_watchedClient = &client();
+  m_repaints = std::make_unique<RepaintWatcher>(*m_watchedClient);
+  const QImage first = [this] {
+    RepaintWatcher::Suspend quiet;
+    return capture();
+  }();
+  ++m_grabs;
+  if (first.isNull()) {
+    m_repaints.reset();
+    return;
+  }
   m_recording = true;
   const int w = first.width(), h = first.height();
   QMetaObject::invokeMethod(m_worker, [worker = m_worker, w, h] { worker->start(w, h); }, Qt::QueuedConnection);
-  m_timer.start();
-  addFrame();
+  if (m_ownTimer) m_timer.start();
+  send(first.convertToFormat(QImage::Format_RGB32), QPoint());
+}
+
+void DealRecorder::tick() { addFrame(); }
+
+void DealRecorder::send(const QImage& image, QPoint offset) {
+  ++m_frames;
+  const int delay = m_settings.values().GifDelay;
+  if (m_lastFrame.isNull()) {
+    m_lastFrame = image;
+  } else {
+    QPainter painter(&m_lastFrame);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(offset, image);
+  }
+  QMetaObject::invokeMethod(m_worker, [worker = m_worker, image, offset, delay] { worker->add(image, offset, delay); },
+                            Qt::QueuedConnection);
 }
 
 void DealRecorder::addFrame() {
   if (!m_recording || !m_settings.recordingOn() || m_frames >= records::GifRecorder::kMaxFrames) return;
-  QImage frame = capture().convertToFormat(QImage::Format_RGB32);
-  if (frame.isNull()) return;
+  if (picturesRepaints()) {
+    // Updates asked for but not yet painted are painted now, so that the
+    // picture is the one the window shows at this tick.
+    QEvent flush(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(&m_window, &flush);
+    const QRect area = m_repaints->take().boundingRect();
+    if (area.isEmpty()) return;  // nothing was repainted: the picture is the last frame
+    // Between the repainted rectangles the bounding one holds pixels that
+    // were not repainted: they are the last frame's.
+    QImage part = m_lastFrame.copy(area);
+    {
+      RepaintWatcher::Suspend quiet;
+      QPainter painter(&part);
+      client().render(&painter, QPoint(), QRegion(area), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    }
+    ++m_grabs;
+    // Repainted is not changed: a picture equal to the last one adds nothing.
+    const QImage before = m_lastFrame.copy(area);
+    if (part == before) return;
+    send(part, area.topLeft());
+    return;
+  }
+  QImage frame = [this] {
+    RepaintWatcher::Suspend quiet;
+    const QImage picture = capture();
+    if (m_repaints) m_repaints->take();
+    return picture;
+  }().convertToFormat(QImage::Format_RGB32);
+  ++m_grabs;
+  // A picture of another size than the first (the window was resized) would
+  // not fit the file.
+  if (frame.isNull() || frame.size() != m_lastFrame.size()) return;
   // Unchanged pictures add no frame; the comparison is a plain memory compare.
-  if (!m_lastFrame.isNull() && frame == m_lastFrame) return;
-  ++m_frames;
-  m_lastFrame = frame;
-  const int delay = m_settings.values().GifDelay;
-  QMetaObject::invokeMethod(m_worker, [worker = m_worker, frame, delay] { worker->add(frame, delay); },
-                            Qt::QueuedConnection);
+  if (frame == m_lastFrame) return;
+  send(frame, QPoint());
 }
 
 void DealRecorder::finishDeal() {
@@ -123,6 +189,7 @@ void DealRecorder::finishDeal() {
   m_recording = false;
   m_timer.stop();
   m_lastFrame = QImage();
+  m_repaints.reset();
   if (!m_notice) {
     m_notice = new QLabel(&m_window);
     m_notice->setObjectName(QStringLiteral("gifNotice"));

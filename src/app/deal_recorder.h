@@ -4,6 +4,13 @@
 // frame shown for the settings' GifDelay. While a file is written a notice
 // shows over the window.
 //
+// A tick pictures only what was repainted inside the window's client area
+// since the tick before, and nothing at all while the table rests (the
+// picture could not have changed, so the comparison would drop it anyway):
+// the file is the one a picture of the whole window at every tick would
+// give. Pictures of the screen (GifSource 2) can change without this program
+// painting, so they are taken whole at every tick.
+//
 // The GUI thread only grabs the window; a worker thread encodes the frames
 // and writes the file. A deal still recording when the recorder goes is
 // written with the frames it has; the destructor waits for the worker.
@@ -15,6 +22,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 class QLabel;
@@ -25,6 +33,7 @@ namespace app {
 
 class SettingsStore;
 class GifWorker;
+class RepaintWatcher;
 
 class DealRecorder : public QObject {
   Q_OBJECT
@@ -43,6 +52,16 @@ class DealRecorder : public QObject {
 
   bool recording() const { return m_recording; }
   int frames() const { return m_frames; }
+  // Pictures taken (whole or in part) since the recorder was made.
+  int grabs() const { return m_grabs; }
+
+  // One tick of the ten-a-second rhythm; the recorder's own timer calls it.
+  // A test or measurement may stop that timer and tick by itself.
+  void tick();
+  void setOwnTimer(bool on) { m_ownTimer = on; }
+  // Picture the whole client area at every tick and compare, as for the
+  // screen; for comparing files and measuring.
+  void setGrabWhole(bool on) { m_grabWhole = on; }
   // GIF files written so far in this run.
   const std::vector<std::filesystem::path>& savedGifs() const { return m_savedGifs; }
 
@@ -52,6 +71,10 @@ class DealRecorder : public QObject {
  private:
   void addFrame();
   QImage capture() const;
+  QWidget& client() const;
+  // Whether only repainted parts are pictured now.
+  bool picturesRepaints() const;
+  void send(const QImage& image, QPoint offset);
 
   const SettingsStore& m_settings;
   QMainWindow& m_window;
@@ -60,6 +83,12 @@ class DealRecorder : public QObject {
   bool m_recording = false;
   int m_frames = 0;
   QImage m_lastFrame;
+  // Watches the client area while a deal is recorded.
+  std::unique_ptr<RepaintWatcher> m_repaints;
+  QWidget* m_watchedClient = nullptr;
+  bool m_ownTimer = true;
+  bool m_grabWhole = false;
+  int m_grabs = 0;
   QThread* m_thread = nullptr;
   GifWorker* m_worker = nullptr;
   QLabel* m_notice = nullptr;

@@ -5,12 +5,17 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPointer>
+#include <QThreadPool>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -20,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <filesystem>
 
 #include "presentation/aux_design.h"
 #include "presentation/drawing.h"
@@ -27,6 +33,7 @@
 #include "presentation/packs/attention_box.h"
 #include "presentation/packs/pack_download_ui.h"
 #include "presentation/packs/pack_names.h"
+#include "records/gif_recorder.h"
 #include "words/word_table.h"
 
 namespace app {
@@ -495,7 +502,15 @@ QWidget* OptionsWindow::buildSaveGames() {
   grid->addWidget(m_gifSource, 1, 0, 1, 2);
   grid->addWidget(m_gifDelayLabel, 2, 0);
   grid->addWidget(m_gifDelay, 2, 1);
-  grid->setRowStretch(3, 1);
+  m_gifUsage = new QLabel;
+  m_gifUsage->setObjectName(QStringLiteral("gifUsage"));
+  m_gifUsage->setWordWrap(true);
+  m_deleteGifs = new QPushButton;
+  m_deleteGifs->setObjectName(QStringLiteral("deleteGifs"));
+  grid->addWidget(m_gifUsage, 3, 0);
+  grid->addWidget(m_deleteGifs, 3, 1);
+  grid->setRowStretch(4, 1);
+  connect(m_deleteGifs, &QPushButton::clicked, this, &OptionsWindow::askToDeleteGifs);
   connect(m_saveGif, &QCheckBox::toggled, this, [this](bool on) {
     if (m_updating) return;
     m_settings.set(&records::ProgramSettings::SaveGif, on);
@@ -737,6 +752,7 @@ void OptionsWindow::refresh() {
   m_saveGif->setChecked(m_values.SaveGif);
   m_gifSource->setCurrentIndex(m_values.GifSource == 2 ? 1 : 0);
   m_gifDelay->setValue(std::clamp(m_values.GifDelay, 10, 5000));
+  measureGifRecordings();
   m_radioServer->setChecked(m_values.RadioListFromServer);
   m_radioDisk->setChecked(!m_values.RadioListFromServer);
   m_menuDesign->setCurrentIndex(m_values.MenuDesign == 1 ? 1 : 0);
@@ -877,6 +893,8 @@ void OptionsWindow::retranslate() {
   m_saveGif->setText(Text(OptSaveGif));
   fillCombo(m_gifSource, {OptGifMainWindow, OptGifScreen});
   m_gifDelayLabel->setText(Text(OptGifDelay));
+  m_deleteGifs->setText(Text(OptGifDelete));
+  showGifUsage();
   m_packsLabel->setText(Text(OptPacks));
   m_radioList->setTitle(Text(OptRadioList));
   m_radioServer->setText(Text(OptRadioServer));
@@ -888,6 +906,58 @@ void OptionsWindow::retranslate() {
   m_salute->setTitle(Text(OptSalute));
   m_saluteButtons->setText(Text(OptSaluteButtons));
   m_saluteCards->setText(Text(OptTabCards));
+}
+
+void OptionsWindow::measureGifRecordings(bool deleteFirst) {
+  // A folder of thousands of recordings takes a while to walk: the walk and
+  // the deleting run on the thread pool, the answer comes back here.
+  const int count = ++m_gifCount;
+  m_gifCounting = true;
+  showGifUsage();
+  QPointer<OptionsWindow> self(this);
+  const std::filesystem::path folder(m_settings.dataFolder().toStdU16String());
+  QThreadPool::globalInstance()->start([self, folder, count, deleteFirst] {
+    const int failed = deleteFirst ? records::DeleteGifRecordings(folder) : 0;
+    const records::GifFolderUsage usage = records::MeasureGifRecordings(folder);
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [self, count, usage, failed, deleteFirst] {
+      if (!self || count != self->m_gifCount) return;
+      self->m_gifCounting = false;
+      self->m_gifFiles = usage.files;
+      self->m_gifBytes = qint64(usage.bytes);
+      if (deleteFirst) self->m_gifDeleteFailures = failed;
+      self->showGifUsage();
+    });
+  });
+}
+
+void OptionsWindow::showGifUsage() {
+  using namespace words;
+  if (!m_gifUsage) return;
+  if (m_gifCounting) {
+    m_gifUsage->setText(Text(OptGifCounting));
+    m_deleteGifs->setEnabled(false);
+    return;
+  }
+  QString text = Text(OptGifUsage).arg(QLocale().formattedDataSize(m_gifBytes, 1, QLocale::DataSizeTraditionalFormat));
+  if (m_gifDeleteFailures > 0) text += QLatin1Char('\n') + Text(OptGifNotDeleted);
+  m_gifUsage->setText(text);
+  m_deleteGifs->setEnabled(m_gifFiles > 0);
+}
+
+void OptionsWindow::askToDeleteGifs() {
+  using namespace words;
+  if (m_gifCounting || m_gifFiles == 0) return;
+  auto* box = new QMessageBox(QMessageBox::Question, Text(ProgramTitle),
+                              Text(OptGifDeleteAsk).arg(QLocale().formattedDataSize(m_gifBytes, 1,
+                                                                                      QLocale::DataSizeTraditionalFormat)),
+                              QMessageBox::Yes | QMessageBox::No, this);
+  box->setObjectName(QStringLiteral("deleteGifsQuestion"));
+  box->setDefaultButton(QMessageBox::No);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  connect(box, &QMessageBox::finished, this, [this](int answer) {
+    if (answer == QMessageBox::Yes) measureGifRecordings(true);
+  });
+  box->open();
 }
 
 }  // namespace app

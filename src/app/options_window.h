@@ -69,6 +69,13 @@ class OptionsWindow : public QDialog {
   QCheckBox* gifBox() const { return m_gif; }
   QCheckBox* networkClubBox() const { return m_network; }
   QCheckBox* saveGifBox() const { return m_saveGif; }
+  // The space the GIF recordings take ("GIFGame" in the data folder), counted
+  // off the GUI thread each time the window is refreshed, and the button that
+  // deletes them after asking.
+  QLabel* gifUsageLabel() const { return m_gifUsage; }
+  QPushButton* deleteGifsButton() const { return m_deleteGifs; }
+  // Counts the recordings again (after deleting them first when asked).
+  void measureGifRecordings(bool deleteFirst = false);
   QCheckBox* doubleInDarkBox() const { return m_doubleInDark; }
   QCheckBox* showCardsBox() const { return m_showCards; }
   // Item 0 Classic, item 1 Strong.
@@ -177,6 +184,16 @@ class OptionsWindow : public QDialog {
   QComboBox* m_gifSource = nullptr;
   QLabel* m_gifDelayLabel = nullptr;
   QSpinBox* m_gifDelay = nullptr;
+  QLabel* m_gifUsage = nullptr;
+  QPushButton* m_deleteGifs = nullptr;
+  // The latest count asked for; older answers are ignored.
+  int m_gifCount = 0;
+  bool m_gifCounting = false;
+  qint64 m_gifBytes = 0;
+  int m_gifFiles = 0;
+  int m_gifDeleteFailures = 0;
+  void showGifUsage();
+  void askToDeleteGifs();
   // DLL
   QLabel* m_packsLabel = nullptr;
   QList<QPushButton*> m_packButtons;

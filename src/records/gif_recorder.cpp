@@ -3,7 +3,9 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <mutex>
 #include <unordered_map>
 
 #include "records/atomic_file.h"
@@ -97,24 +99,25 @@ struct GifRecorder::State {
     return true;
   }
 
-  // The rectangle of `rgb` that differs from the last frame (all of it for
-  // the first frame); empty when nothing differs.
-  Rect changed(const std::vector<std::uint8_t>& rgb) const {
+  // The rectangle in which `patch` (packed RGB covering `area`) differs from
+  // the last frame (the whole picture for the first frame); empty when
+  // nothing differs. Outside `area` the pictures are the same by contract.
+  Rect changed(const std::vector<std::uint8_t>& patch, Rect area) const {
     if (frames == 0) return {0, 0, width, height};
     int top = height, bottom = -1, left = width, right = -1;
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
-    for (int y = 0; y < height; ++y) {
-      const std::uint8_t* a = rgb.data() + y * rowBytes;
-      const std::uint8_t* b = last.data() + y * rowBytes;
-      if (std::memcmp(a, b, rowBytes) == 0) continue;
-      top = std::min(top, y);
-      bottom = y;
+    const std::size_t patchRow = static_cast<std::size_t>(area.width) * 3;
+    for (int y = 0; y < area.height; ++y) {
+      const std::uint8_t* a = patch.data() + y * patchRow;
+      const std::uint8_t* b = last.data() + ((static_cast<std::size_t>(area.top) + y) * width + area.left) * 3;
+      if (std::memcmp(a, b, patchRow) == 0) continue;
+      top = std::min(top, area.top + y);
+      bottom = area.top + y;
       int x0 = 0;
-      while (x0 < width && std::memcmp(a + x0 * 3, b + x0 * 3, 3) == 0) ++x0;
-      int x1 = width - 1;
+      while (x0 < area.width && std::memcmp(a + x0 * 3, b + x0 * 3, 3) == 0) ++x0;
+      int x1 = area.width - 1;
       while (x1 > x0 && std::memcmp(a + x1 * 3, b + x1 * 3, 3) == 0) --x1;
-      left = std::min(left, x0);
-      right = std::max(right, x1);
+      left = std::min(left, area.left + x0);
+      right = std::max(right, area.left + x1);
     }
     if (bottom < 0) return {};
     return {left, top, right - left + 1, bottom - top + 1};
@@ -160,6 +163,10 @@ struct GifRecorder::State {
     }
     int mapSize = 256;
     p.palette.assign(256, GifColorType{0, 0, 0});
+    // giflib's median cut sorts through a global variable: two recorders on
+    // two threads would mix up each other's palettes.
+    static std::mutex quantiseLock;
+    const std::lock_guard<std::mutex> lock(quantiseLock);
     if (GifQuantizeBuffer(r.width, r.height, &mapSize, red.data(), green.data(), blue.data(),
                           p.indices.data(), p.palette.data()) != GIF_OK) {
       p.palette.clear();
@@ -185,19 +192,28 @@ int GifRecorder::frameCount() const { return m_state->frames; }
 
 GifRecorder::AddResult GifRecorder::addFrame(const std::uint8_t* pixels, int stride,
                                              PixelFormat format, int delayMs) {
+  return addPatch(pixels, stride, format, 0, 0, m_state->width, m_state->height, delayMs);
+}
+
+GifRecorder::AddResult GifRecorder::addPatch(const std::uint8_t* pixels, int stride, PixelFormat format, int left,
+                                             int top, int width, int height, int delayMs) {
   State& s = *m_state;
   if (s.failed || s.finished) return AddResult::Failed;
   if (s.frames >= kMaxFrames) return AddResult::Full;
-  if (!pixels || s.width <= 0 || s.height <= 0 || stride < s.width * 4) return AddResult::WrongSize;
+  if (!pixels || s.width <= 0 || s.height <= 0 || width <= 0 || height <= 0 || stride < width * 4 || left < 0 ||
+      top < 0 || left > s.width - width || top > s.height - height)
+    return AddResult::WrongSize;
+  const Rect area{left, top, width, height};
+  if (s.frames == 0 && (width != s.width || height != s.height)) return AddResult::WrongSize;
 
-  // 1. The picture as packed RGB.
-  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(s.width) * s.height * 3);
+  // 1. The given pixels as packed RGB.
+  std::vector<std::uint8_t> patch(static_cast<std::size_t>(width) * height * 3);
   const int r = format == PixelFormat::Rgba8888 ? 0 : 2;
   const int b = 2 - r;
-  for (int y = 0; y < s.height; ++y) {
+  for (int y = 0; y < height; ++y) {
     const std::uint8_t* src = pixels + static_cast<std::size_t>(y) * stride;
-    std::uint8_t* dst = rgb.data() + static_cast<std::size_t>(y) * s.width * 3;
-    for (int x = 0; x < s.width; ++x, src += 4, dst += 3) {
+    std::uint8_t* dst = patch.data() + static_cast<std::size_t>(y) * width * 3;
+    for (int x = 0; x < width; ++x, src += 4, dst += 3) {
       dst[0] = src[r];
       dst[1] = src[1];
       dst[2] = src[b];
@@ -205,7 +221,7 @@ GifRecorder::AddResult GifRecorder::addFrame(const std::uint8_t* pixels, int str
   }
 
   // 2. Unchanged pictures add nothing.
-  const Rect rect = s.changed(rgb);
+  const Rect rect = s.changed(patch, area);
   if (rect.width == 0) return AddResult::Unchanged;
 
   // 3. The frame before is complete now; this one waits for its successor.
@@ -213,7 +229,16 @@ GifRecorder::AddResult GifRecorder::addFrame(const std::uint8_t* pixels, int str
     s.failed = true;
     return AddResult::Failed;
   }
-  Pending next = s.quantise(rgb, rect);
+  // The last picture becomes this one: the patch written over it.
+  if (s.frames == 0) {
+    s.last = std::move(patch);
+  } else {
+    const std::size_t patchRow = static_cast<std::size_t>(width) * 3;
+    for (int y = 0; y < height; ++y)
+      std::memcpy(s.last.data() + ((static_cast<std::size_t>(top) + y) * s.width + left) * 3,
+                  patch.data() + y * patchRow, patchRow);
+  }
+  Pending next = s.quantise(s.last, rect);
   if (next.palette.empty() || (s.havePending && !s.encode(s.pending, s.pending.delayMs))) {
     s.failed = true;
     return AddResult::Failed;
@@ -221,7 +246,6 @@ GifRecorder::AddResult GifRecorder::addFrame(const std::uint8_t* pixels, int str
   next.delayMs = delayMs;
   s.pending = std::move(next);
   s.havePending = true;
-  s.last = std::move(rgb);
   ++s.frames;
   return AddResult::Added;
 }
@@ -264,6 +288,49 @@ GifSaveResult SaveGifAnimation(const std::filesystem::path& folder, GifRecorder&
   result.ok = WriteFileAtomically(path, view).ok;
   if (result.ok) result.path = path;
   return result;
+}
+
+namespace {
+
+// The recordings: regular files named *.gif (any case) directly in the
+// folder. Errors on single entries skip them rather than end the walk.
+template <typename Visit>
+void ForEachRecording(const std::filesystem::path& folder, Visit visit) {
+  std::error_code ec;
+  const auto dir = folder / std::string(kGifFolderName);
+  std::filesystem::directory_iterator it(dir, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    std::string ext = it->path().extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::error_code entryError;
+    if (ext != ".gif" || !it->is_regular_file(entryError)) continue;
+    visit(*it);
+  }
+}
+
+}  // namespace
+
+GifFolderUsage MeasureGifRecordings(const std::filesystem::path& folder) {
+  GifFolderUsage usage;
+  ForEachRecording(folder, [&](const std::filesystem::directory_entry& entry) {
+    std::error_code ec;
+    const std::uintmax_t size = entry.file_size(ec);
+    if (ec) return;
+    ++usage.files;
+    usage.bytes += size;
+  });
+  return usage;
+}
+
+int DeleteGifRecordings(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> paths;
+  ForEachRecording(folder, [&](const std::filesystem::directory_entry& entry) { paths.push_back(entry.path()); });
+  int failed = 0;
+  for (const auto& path : paths) {
+    std::error_code ec;
+    if (!std::filesystem::remove(path, ec) || ec) ++failed;
+  }
+  return failed;
 }
 
 }  // namespace records

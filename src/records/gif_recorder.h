@@ -43,6 +43,15 @@ class GifRecorder {
   // The delay (milliseconds) is how long this frame shows.
   AddResult addFrame(const std::uint8_t* pixels, int stride, PixelFormat format, int delayMs);
 
+  // Adds a picture that differs from the last one added at most inside the
+  // rectangle at (`left`, `top`) of `width` x `height`, whose pixels are
+  // given: the rest is taken from the last picture, so a caller that knows
+  // where the table was repainted hands in only that part. The file is the
+  // same as if the whole picture had been added. The first picture must be
+  // whole; a rectangle outside the picture is WrongSize.
+  AddResult addPatch(const std::uint8_t* pixels, int stride, PixelFormat format, int left, int top, int width,
+                     int height, int delayMs);
+
   int width() const;
   int height() const;
   int frameCount() const;
@@ -72,5 +81,17 @@ struct GifSaveResult {
 // replacing it.
 GifSaveResult SaveGifAnimation(const std::filesystem::path& folder, GifRecorder& recorder,
                                const DateTime& now);
+
+// What the recordings in the folder "GIFGame" of `folder` take on the disk:
+// the ".gif" files directly in it (a missing folder holds none).
+struct GifFolderUsage {
+  int files = 0;
+  std::uintmax_t bytes = 0;
+};
+GifFolderUsage MeasureGifRecordings(const std::filesystem::path& folder);
+
+// Deletes those files; anything else the user keeps there stays. Returns
+// how many could not be deleted.
+int DeleteGifRecordings(const std::filesystem::path& folder);
 
 }  // namespace records

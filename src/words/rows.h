@@ -213,6 +213,11 @@
   X(OptGifMainWindow, 661) \
   X(OptGifScreen, 662) \
   X(OptGifDelay, 663) \
+  X(OptGifUsage, 680) \
+  X(OptGifCounting, 681) \
+  X(OptGifDelete, 682) \
+  X(OptGifDeleteAsk, 683) \
+  X(OptGifNotDeleted, 684) \
   X(OptRadioList, 665) \
   X(OptRadioServer, 666) \
   X(OptRadioDisk, 667) \

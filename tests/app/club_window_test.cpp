@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "app/club_session.h"
+#include "app/deal_recorder.h"
 #include "app/settings_store.h"
 #include "app/menu_screen.h"
 #include "auto_player.h"
@@ -99,6 +100,9 @@ class ClubWindowTest : public QObject {
   void modeSwitchesTheRows();
   void gifOfADeal_data();
   void gifOfADeal();
+  void gifOfRepaintsIsTheGifOfWholePictures_data();
+  void gifOfRepaintsIsTheGifOfWholePictures();
+  void restingTableIsNotPictured();
   void changingTheName();
   void failedWritesAreReported();
   void closedCycleEntersTheTopTen();
@@ -295,6 +299,114 @@ void ClubWindowTest::gifOfADeal() {
   f.window->window().applyWindowSize(1);
   QTest::qWait(50);
   QVERIFY(!f.window->recorder().recording());
+}
+
+namespace {
+
+// A recorder of the test's window that records in `folder`, ticked by the
+// test instead of its timer.
+struct TestRecorder {
+  app::SettingsStore settings;
+  app::DealRecorder recorder;
+  TestRecorder(app::Composition& w, const QString& folder, bool whole)
+      : settings(folder), recorder(settings, w.window(), folder) {
+    settings.update([](records::ProgramSettings& s) {
+      s.SaveGif = true;
+      s.GifDelay = 100;
+    });
+    recorder.setOwnTimer(false);
+    recorder.setGrabWhole(whole);
+  }
+};
+
+QByteArray ReadAll(const std::filesystem::path& path) {
+  QFile file(QString::fromStdString(path.string()));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+// A deal pictured only where the window was repainted gives the file that
+// pictures of the whole window at the same ticks give.
+void ClubWindowTest::gifOfRepaintsIsTheGifOfWholePictures_data() {
+  QTest::addColumn<bool>("flights");
+  QTest::newRow("cards jump") << false;
+  QTest::newRow("cards fly") << true;
+}
+
+void ClubWindowTest::gifOfRepaintsIsTheGifOfWholePictures() {
+  QFETCH(bool, flights);
+  Fixture f(9);
+  f.window->settings().update([flights](records::ProgramSettings& s) {
+    s.FlyCardsOn = flights;
+    s.FlySpeed = 6;
+  });
+  QTemporaryDir wholeDir, repaintDir;
+  TestRecorder whole(*f.window, wholeDir.path(), true), repaints(*f.window, repaintDir.path(), false);
+  app::MatchController& controller = f.window->controller();
+  QTest::mouseClick(f.window->window().menu().newPlayerButton(), Qt::LeftButton);
+  Answer(f.dialog(), QStringLiteral("Dina"), {}, {});
+  QTRY_COMPARE(controller.driver().state().dealNumber, 1);
+  QTest::qWait(20);
+  whole.recorder.startDeal();
+  repaints.recorder.startDeal();
+  QVERIFY(whole.recorder.recording() && repaints.recorder.recording());
+  bool over = false;
+  QObject::connect(&controller, &app::MatchController::dealResultShown, &controller, [&] {
+    whole.recorder.finishDeal();
+    repaints.recorder.finishDeal();
+    over = true;
+  });
+  AutoPlayer player(*f.window);
+  QElapsedTimer clock;
+  clock.start();
+  while (!over && clock.elapsed() < 60000) {
+    if (!player.step(Input::Mouse)) QTest::qWait(5);
+    whole.recorder.tick();
+    repaints.recorder.tick();
+  }
+  QVERIFY(over);
+  QTRY_VERIFY_WITH_TIMEOUT(!whole.recorder.savedGifs().empty() && !repaints.recorder.savedGifs().empty(), 10000);
+  QVERIFY(repaints.recorder.frames() > 3);
+  QCOMPARE(repaints.recorder.frames(), whole.recorder.frames());
+  const QByteArray expected = ReadAll(whole.recorder.savedGifs().front());
+  QVERIFY(expected.startsWith("GIF89a"));
+  QVERIFY(ReadAll(repaints.recorder.savedGifs().front()) == expected);
+  QVERIFY2(repaints.recorder.grabs() < whole.recorder.grabs(),
+           qPrintable(QStringLiteral("%1 of %2 ticks pictured").arg(repaints.recorder.grabs()).arg(whole.recorder.grabs())));
+}
+
+// While the table waits for the user nothing is pictured; a repaint is.
+void ClubWindowTest::restingTableIsNotPictured() {
+  Fixture f(4);
+  QTemporaryDir dir;
+  TestRecorder test(*f.window, dir.path(), false);
+  app::MatchController& controller = f.window->controller();
+  QTest::mouseClick(f.window->window().menu().newPlayerButton(), Qt::LeftButton);
+  Answer(f.dialog(), QStringLiteral("Dina"), {}, {});
+  QTRY_COMPARE(controller.driver().state().dealNumber, 1);
+  // The user's turn to bid: the table rests until he answers.
+  QTRY_VERIFY(controller.bidDialog()->isVisible());
+  QTest::qWait(100);
+  test.recorder.startDeal();
+  QCOMPARE(test.recorder.grabs(), 1);
+  for (int i = 0; i < 20; ++i) {
+    QTest::qWait(5);
+    test.recorder.tick();
+  }
+  QCOMPARE(test.recorder.grabs(), 1);
+  QCOMPARE(test.recorder.frames(), 1);
+  // Repainted but unchanged: pictured, no frame.
+  presentation::TableWidget& table = f.window->window().table();
+  table.update(QRect(10, 10, 40, 40));
+  QTest::qWait(5);
+  test.recorder.tick();
+  QCOMPARE(test.recorder.grabs(), 2);
+  QCOMPARE(test.recorder.frames(), 1);
+  test.recorder.tick();
+  QCOMPARE(test.recorder.grabs(), 2);
+  test.recorder.finishDeal();
+  QTRY_VERIFY_WITH_TIMEOUT(!test.recorder.savedGifs().empty(), 10000);
 }
 
 namespace {

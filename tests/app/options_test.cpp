@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <set>
@@ -274,6 +275,47 @@ class OptionsTest : public QObject {
     QCOMPARE(loaded.NetworkClub, true);
     QCOMPARE(loaded.ClubTableMode, 2);
     QCOMPARE(loaded.SaveGif, false);
+  }
+
+  // The Save Games tab tells what the recordings take and deletes them after
+  // asking; "No" keeps them, and files that are not recordings stay.
+  void recordingsSizeAndDeleting() {
+    QTemporaryDir dir;
+    const QString gifs = dir.filePath(QStringLiteral("GIFGame"));
+    QDir().mkpath(gifs);
+    auto write = [](const QString& path, int bytes) {
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(QByteArray(bytes, 'g'));
+    };
+    write(gifs + QStringLiteral("/2026.12.10-14.05.33.gif"), 1500000);
+    write(gifs + QStringLiteral("/2026.12.10-14.09.02.gif"), 600000);
+    write(gifs + QStringLiteral("/readme.txt"), 10);
+    auto w = MakeWindow(dir.path());
+    app::OptionsWindow* form = OpenOptions(*w);
+    QVERIFY(form);
+    QTRY_COMPARE(form->gifUsageLabel()->text(), QStringLiteral("Recorded games take up 2.0 MB"));
+    QVERIFY(form->deleteGifsButton()->isEnabled());
+
+    auto answer = [&](QMessageBox::StandardButton button) {
+      QTest::mouseClick(form->deleteGifsButton(), Qt::LeftButton);
+      auto* box = form->findChild<QMessageBox*>(QStringLiteral("deleteGifsQuestion"));
+      QVERIFY(box && box->isVisible());
+      QCOMPARE(box->text(), QStringLiteral("Delete all recorded games (2.0 MB)?"));
+      QTest::mouseClick(box->button(button), Qt::LeftButton);
+    };
+    answer(QMessageBox::No);
+    QTest::qWait(50);
+    QVERIFY(QFile::exists(gifs + QStringLiteral("/2026.12.10-14.05.33.gif")));
+    answer(QMessageBox::Yes);
+    QTRY_COMPARE(form->gifUsageLabel()->text(), QStringLiteral("Recorded games take up 0 bytes"));
+    QVERIFY(!form->deleteGifsButton()->isEnabled());
+    QCOMPARE(QDir(gifs).entryList(QDir::Files), QStringList{QStringLiteral("readme.txt")});
+
+    // In another language the texts follow.
+    form->languageList()->setCurrentIndex(words::Russian);
+    QVERIFY(form->gifUsageLabel()->text().startsWith(QStringLiteral("Записанные игры занимают")));
+    QTest::keyClick(form, Qt::Key_Escape);
   }
 
   void okAndEscCloseAndTheTabIsRemembered() {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "records_test_util.h"
 
@@ -198,6 +199,101 @@ TEST(GifRecorder, KeepsTheFirst250Frames) {
   EXPECT_EQ(d.delays.front(), 1);
 }
 
+// Pictures handed in as the rectangle that was repainted make the same file,
+// byte for byte, as the whole pictures: a repainted rectangle may be larger
+// than the change, or hold no change at all.
+TEST(GifRecorder, RepaintedRectanglesMakeTheSameFileAsWholePictures) {
+  struct Step {
+    int cardX;              // the card's place in this picture
+    int left, top, w, h;    // the rectangle handed in
+    GifRecorder::AddResult result;
+  };
+  using R = GifRecorder::AddResult;
+  const std::vector<Step> steps = {
+      {10, 0, 0, 160, 100, R::Added},      // the first picture, whole
+      {10, 40, 40, 30, 30, R::Unchanged},  // repainted, nothing changed
+      {25, 10, 20, 45, 45, R::Added},      // exactly the old and new card
+      {40, 0, 0, 160, 100, R::Added},      // the whole table repainted
+      {40, 150, 90, 10, 10, R::Unchanged},
+      {90, 20, 10, 110, 70, R::Added},     // far more than the change
+      {91, 90, 20, 31, 45, R::Added},      // one column of pixels moved
+  };
+  TempFolder dir;
+  GifRecorder whole(160, 100), patched(160, 100);
+  std::vector<Picture> shown;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const Step& s = steps[i];
+    const Picture p = table(s.cardX);
+    EXPECT_EQ(whole.addFrame(p.rgba.data(), p.width * 4, PixelFormat::Rgba8888, 300), s.result) << i;
+    const std::uint8_t* corner = p.rgba.data() + (static_cast<std::size_t>(s.top) * p.width + s.left) * 4;
+    EXPECT_EQ(patched.addPatch(corner, p.width * 4, PixelFormat::Rgba8888, s.left, s.top, s.w, s.h, 300), s.result)
+        << i;
+    if (s.result == R::Added) shown.push_back(p);
+  }
+  EXPECT_EQ(patched.frameCount(), whole.frameCount());
+  const auto wholeBytes = whole.finish();
+  const auto patchedBytes = patched.finish();
+  ASSERT_FALSE(wholeBytes.empty());
+  EXPECT_EQ(patchedBytes, wholeBytes);
+  const auto path = dir / "patched.gif";
+  WriteBytes(path, std::string(patchedBytes.begin(), patchedBytes.end()));
+  const Decoded d = decode(path);
+  ASSERT_EQ(d.frames.size(), shown.size());
+  for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(d.frames[i].rgba, shown[i].rgba) << i;
+}
+
+TEST(GifRecorder, RefusesRectanglesItCannotPlace) {
+  const Picture p = table(10);
+  struct Case {
+    const char* what;
+    bool firstWhole;
+    int left, top, w, h;
+  };
+  const std::vector<Case> cases = {
+      {"the first picture in part", false, 0, 0, 80, 100},
+      {"past the right edge", true, 150, 0, 20, 10},
+      {"past the bottom", true, 0, 95, 10, 10},
+      {"left of the picture", true, -1, 0, 10, 10},
+      {"empty", true, 10, 10, 0, 5},
+  };
+  for (const Case& c : cases) {
+    GifRecorder recorder(160, 100);
+    if (c.firstWhole) {
+      ASSERT_EQ(recorder.addFrame(p.rgba.data(), 640, PixelFormat::Rgba8888, 100), GifRecorder::AddResult::Added);
+    }
+    EXPECT_EQ(recorder.addPatch(p.rgba.data(), 640, PixelFormat::Rgba8888, c.left, c.top, c.w, c.h, 100),
+              GifRecorder::AddResult::WrongSize)
+        << c.what;
+  }
+}
+
+// Recorders on different threads (many colours, so each reduces its palette)
+// make the files each would make alone.
+TEST(GifRecorder, RecordersOnTwoThreadsDoNotMixTheirPalettes) {
+  auto record = [](int shift) {
+    GifRecorder recorder(160, 100);
+    for (int i = 0; i < 6; ++i) {
+      Picture p = gradient();
+      for (std::size_t k = 0; k < p.rgba.size(); k += 4) p.rgba[k] = static_cast<std::uint8_t>(p.rgba[k] + shift + i);
+      recorder.addFrame(p.rgba.data(), 640, PixelFormat::Rgba8888, 100);
+    }
+    return recorder.finish();
+  };
+  constexpr int kRuns = 8;
+  std::vector<std::vector<std::uint8_t>> alone[2];
+  for (int t = 0; t < 2; ++t)
+    for (int run = 0; run < kRuns; ++run) alone[t].push_back(record(t * 40 + run));
+  std::vector<std::vector<std::uint8_t>> together[2];
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 2; ++t)
+    threads.emplace_back([&, t] {
+      for (int run = 0; run < kRuns; ++run) together[t].push_back(record(t * 40 + run));
+    });
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < 2; ++t)
+    for (int run = 0; run < kRuns; ++run) EXPECT_EQ(together[t][run], alone[t][run]) << t << " " << run;
+}
+
 TEST(GifRecorder, RefusesWhatItCannotTake) {
   GifRecorder recorder(16, 16);
   std::vector<std::uint8_t> small(16 * 4 * 16);
@@ -234,6 +330,26 @@ TEST(GifRecorder, SavedUnderTheDateAndTimeAndOpenedByImageTools) {
   const int status = ::pclose(pipe);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(std::string(buffer, n), "GIF 160 100|GIF 160 100|");
+}
+
+TEST(GifRecorder, RecordingsAreMeasuredAndDeleted) {
+  TempFolder dir;
+  EXPECT_EQ(MeasureGifRecordings(dir.path()).files, 0);  // no folder yet
+  EXPECT_EQ(DeleteGifRecordings(dir.path()), 0);
+  const auto gifs = dir / "GIFGame";
+  std::filesystem::create_directories(gifs / "kept.gif");  // a folder, not a recording
+  WriteBytes(gifs / "2026.12.10-14.05.33.gif", std::string(1000, 'a'));
+  WriteBytes(gifs / "2026.12.10-14.06.01-2.GIF", std::string(234, 'b'));
+  WriteBytes(gifs / "notes.txt", "mine");
+  WriteBytes(dir / "elsewhere.gif", "not in the folder");
+  const GifFolderUsage usage = MeasureGifRecordings(dir.path());
+  EXPECT_EQ(usage.files, 2);
+  EXPECT_EQ(usage.bytes, 1234u);
+  EXPECT_EQ(DeleteGifRecordings(dir.path()), 0);
+  EXPECT_EQ(MeasureGifRecordings(dir.path()).bytes, 0u);
+  EXPECT_TRUE(std::filesystem::exists(gifs / "notes.txt"));
+  EXPECT_TRUE(std::filesystem::exists(gifs / "kept.gif"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "elsewhere.gif"));
 }
 
 }  // namespace
