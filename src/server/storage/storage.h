@@ -171,7 +171,7 @@ struct Client {
 };
 
 // A taken tournament seat. A seat lives until its lease runs out: taking it
-// grants Options::seatConnectGrace for the player to reach the relay; the
+// grants Options::seatConnectGraceMs for the player to reach the relay; the
 // relay then marks it connected and renews the lease while the player stays.
 struct Seat {
   int table = 0;  // 1..10
