@@ -413,7 +413,10 @@ QByteArray ComposeNumberReply(int value) {
   return value >= 0 ? "$" + Int(value) : ComposeFailureReply();
 }
 
-QByteArray ComposeFailureReply() { return "$no#"; }
+// "no" as every word of the first rows: a marker test sees "no" (and neither
+// "ok" nor "is"), a number or a real in any of the first seven words of a
+// record fails to convert, and no digit follows the "$".
+QByteArray ComposeFailureReply() { return "$no no no no no no no*"; }
 
 // --- Statistics -----------------------------------------------------------------
 

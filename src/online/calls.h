@@ -192,8 +192,8 @@ std::optional<int> ReadNumberReply(QByteArrayView reply);
 QByteArray ComposeNumberReply(int value);
 
 // The answer that every reader takes as a failure or a refusal (a reader
-// of lists or numbers fails on it, a marker test sees "no" and not "ok" or
-// "is"); ReadClient and ReadServerInfo have no failure answer.
+// of records or numbers fails on it, a marker test sees "no" and not "ok"
+// or "is"); only ReadServerInfo has no failure answer.
 QByteArray ComposeFailureReply();
 
 // --- Statistics address ---------------------------------------------------
