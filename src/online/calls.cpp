@@ -777,7 +777,7 @@ std::optional<std::string> DecodeValue(BodyForm form, QByteArrayView raw, std::s
       why = "broken percent escape";
       return std::nullopt;
     }
-    QStringDecoder utf8(QStringDecoder::Utf8);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     (void)QString(utf8(*bytes));
     if (utf8.hasError()) {
       why = "invalid UTF-8";

@@ -143,6 +143,8 @@ TEST(Server, HostileBodiesAreRefused) {
       {AddressKind::Account, "nick=a&&nick=b&&pw=c&&label0=0", ParseStatus::Malformed},  // twice
       {AddressKind::Account, "nick=a%&&pw=c&&label0=0", ParseStatus::Malformed},        // broken escape
       {AddressKind::Account, "nick=%FF%FE&&pw=c&&label0=0", ParseStatus::Malformed},    // not UTF-8
+      {AddressKind::Account, "nick=a%D0&&pw=c&&label0=0", ParseStatus::Malformed},      // cut sequence
+      {AddressKind::Account, "crdrv2kon=\xCB", ParseStatus::Malformed},                // raw high byte
       {AddressKind::Account, "nick=a%00b&&pw=c&&label0=0", ParseStatus::Malformed},     // NUL
       {AddressKind::Account, QByteArray("nick=a\0b&&pw=c&&label0=0", 24), ParseStatus::Malformed},
       {AddressKind::Account, "nick=a%0Ab&&pw=c&&label0=0", ParseStatus::Malformed},     // line break
