@@ -13,7 +13,7 @@
 #include "server/relay/referee.h"
 #include "server/relay/tour_scoring.h"
 
-Q_LOGGING_CATEGORY(lcRelay, "rivlet.relay")
+Q_LOGGING_CATEGORY(lcRelay, "rivlet.relay", QtInfoMsg)
 
 namespace server::relay {
 
