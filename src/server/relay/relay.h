@@ -97,6 +97,8 @@ class Relay : public QObject {
   Q_OBJECT
  public:
   // `random` shuffles every deal (not owned; null: a SystemRandom of its own).
+  // The seat book, the records and `random` must outlive the relay: stopping
+  // it (also in its destructor) reports a match in progress as cancelled.
   Relay(const RelayOptions& options, SeatBook& seats, TourRecords& records,
         game::RandomSource* random = nullptr, QObject* parent = nullptr);
   ~Relay() override;
