@@ -150,28 +150,29 @@ void RequestReader::advance() {
       m_buffer.remove(0, skip);
       m_scanFrom = 0;
     }
+    // The outcome must not depend on how the bytes were cut into reads: a
+    // fault is judged at the byte where it shows, so the checks below look
+    // only at bytes up to the cap, in stream order.
     const qsizetype from = qMax<qsizetype>(0, m_scanFrom - 3);
     const qsizetype end = m_buffer.indexOf("\r\n\r\n", from);
-    if (end < 0) {
-      // Refuse as soon as the cap is passed, without waiting for the rest.
-      if (m_buffer.size() > m_limits.maxHeaderBytes) {
-        const bool noLineYet = m_buffer.indexOf("\r\n") < 0;
-        fail(noLineYet ? ReadError::UriTooLong : ReadError::HeaderFieldsTooLarge);
-        return;
-      }
-      // A bare LF or CR can never end a valid head: refuse now rather than
-      // wait for the time-out.
-      for (qsizetype i = from; i < m_buffer.size(); ++i) {
-        const char c = m_buffer[i];
-        if (c == '\n' && (i == 0 || m_buffer[i - 1] != '\r')) return fail(ReadError::BadRequest);
-        if (c == '\r' && i + 1 < m_buffer.size() && m_buffer[i + 1] != '\n') return fail(ReadError::BadRequest);
-      }
-      m_scanFrom = m_buffer.size();
+    const qsizetype headBytes = end < 0 ? m_buffer.size() : end + 4;
+    // 1. A bare LF or CR can never belong to a valid head: refuse it at once
+    //    rather than wait for the time-out.
+    const qsizetype scanTo = qMin<qsizetype>(headBytes, m_limits.maxHeaderBytes);
+    for (qsizetype i = from; i < scanTo; ++i) {
+      const char c = m_buffer[i];
+      if (c == '\n' && (i == 0 || m_buffer[i - 1] != '\r')) return fail(ReadError::BadRequest);
+      if (c == '\r' && i + 1 < m_buffer.size() && m_buffer[i + 1] != '\n') return fail(ReadError::BadRequest);
+    }
+    // 2. Refuse as soon as the cap is passed, without waiting for the rest.
+    if (headBytes > m_limits.maxHeaderBytes) {
+      const qsizetype firstLineEnd = m_buffer.indexOf("\r\n");
+      const bool lineTooLong = firstLineEnd < 0 || firstLineEnd + 2 > m_limits.maxHeaderBytes;
+      fail(lineTooLong ? ReadError::UriTooLong : ReadError::HeaderFieldsTooLarge);
       return;
     }
-    if (end + 4 > m_limits.maxHeaderBytes) {
-      const qsizetype firstLine = m_buffer.indexOf("\r\n");
-      fail(firstLine > m_limits.maxHeaderBytes ? ReadError::UriTooLong : ReadError::HeaderFieldsTooLarge);
+    if (end < 0) {
+      m_scanFrom = m_buffer.size();
       return;
     }
     const QByteArray head = m_buffer.left(end);
@@ -223,7 +224,8 @@ bool RequestReader::parseHead(const QByteArray& head) {
     return fail(ReadError::BadRequest), false;
   if (version[5] != '1') return fail(ReadError::VersionNotSupported), false;
   m_request.method = method;
-  m_request.minorVersion = version[7] - '0';
+  // A later 1.x minor version speaks 1.1 at least: answer it as 1.1.
+  m_request.minorVersion = qMin(version[7] - '0', 1);
   m_request.target = target;
 
   // 2. The target: origin form, or absolute form as a proxy would send it.

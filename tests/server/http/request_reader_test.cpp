@@ -37,6 +37,7 @@ std::vector<ReadCase> Cases() {
       {"malformed escape", "GET /a%zz HTTP/1.1\r\n" + kHost + "\r\n", ReadError::BadRequest},
       {"escaped NUL", "GET /a%00.jpg HTTP/1.1\r\n" + kHost + "\r\n", ReadError::BadRequest},
       {"unknown scheme", "GET ftp://x/ HTTP/1.1\r\n" + kHost + "\r\n", ReadError::BadRequest},
+      {"later HTTP/1 minor", "GET / HTTP/1.8\r\n" + kHost + "\r\n", ReadError::None, "/"},
       {"HTTP/2", "GET / HTTP/2.0\r\n" + kHost + "\r\n", ReadError::VersionNotSupported},
       {"not HTTP", "GET / FTP/1.1\r\n" + kHost + "\r\n", ReadError::BadRequest},
       {"bare LF", "GET / HTTP/1.1\n" + kHost + "\r\n", ReadError::BadRequest},
