@@ -1,0 +1,10 @@
+// The HTTP tests need a Qt application for sockets, timers and image
+// plugins.
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
