@@ -9,8 +9,12 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
 
 #include "server/server_app.h"
+#include "server/services/operator.h"
 #include "server/signal_watcher.h"
 
 namespace {
@@ -21,10 +25,86 @@ struct OperatorCommand {
   int (*run)(const server::ServerOptions& options, const QStringList& arguments, server::JsonLog& log);
 };
 
-// The operator's commands (server message, pauses, account removal,
-// password reset, ...) are listed here.
+// Runs one operator action on the database the options name and prints its
+// outcome; exit code 0 when it was done.
+int RunOnStorage(const server::ServerOptions& options, server::JsonLog& log, const char* command,
+                 const std::function<server::storage::Outcome(server::storage::Storage&)>& action) {
+  QString error;
+  std::unique_ptr<server::storage::Storage> storage = server::OpenStorage(options, &error);
+  if (!storage) {
+    std::fprintf(stderr, "rivlet2-server: %s\n", qPrintable(error));
+    return 1;
+  }
+  const server::storage::Outcome outcome = action(*storage);
+  const QString text = server::services::OperatorOutcomeText(outcome);
+  log.write(outcome == server::storage::Outcome::Ok ? server::LogLevel::Info : server::LogLevel::Error,
+            QStringLiteral("operator.command"), {{"command", command}, {"outcome", text}});
+  std::fprintf(outcome == server::storage::Outcome::Ok ? stdout : stderr, "%s: %s\n", command, qPrintable(text));
+  return outcome == server::storage::Outcome::Ok ? 0 : 1;
+}
+
+int UsageError(const QString& message);
+
+// "on"/"off" (or the command's own pair of words) as a flag.
+std::optional<bool> OnOff(const QStringList& arguments, const char* on, const char* off) {
+  if (arguments.size() != 1) return std::nullopt;
+  if (arguments[0] == QLatin1String(on)) return true;
+  if (arguments[0] == QLatin1String(off)) return false;
+  return std::nullopt;
+}
+
+int ServerMessage(const server::ServerOptions& o, const QStringList& a, server::JsonLog& log) {
+  if (a.size() != 1) return UsageError(QStringLiteral("server-message needs one TEXT argument (quote it)"));
+  return RunOnStorage(o, log, "server-message", [&](auto& s) { return server::services::SetServerMessage(s, a[0]); });
+}
+
+int ServerState(const server::ServerOptions& o, const QStringList& a, server::JsonLog& log) {
+  const std::optional<bool> on = OnOff(a, "on", "off");
+  if (!on) return UsageError(QStringLiteral("server-state needs on or off"));
+  return RunOnStorage(o, log, "server-state", [&](auto& s) { return server::services::SetServerState(s, *on); });
+}
+
+int Records(const server::ServerOptions& o, const QStringList& a, server::JsonLog& log) {
+  const std::optional<bool> pause = OnOff(a, "pause", "resume");
+  if (!pause) return UsageError(QStringLiteral("records needs pause or resume"));
+  return RunOnStorage(o, log, "records", [&](auto& s) { return server::services::SetRecordsPaused(s, *pause); });
+}
+
+int Chat(const server::ServerOptions& o, const QStringList& a, server::JsonLog& log) {
+  const std::optional<bool> pause = OnOff(a, "pause", "resume");
+  if (!pause) return UsageError(QStringLiteral("chat needs pause or resume"));
+  return RunOnStorage(o, log, "chat", [&](auto& s) { return server::services::SetChatPaused(s, *pause); });
+}
+
+int RemoveAccount(const server::ServerOptions& o, const QStringList& a, server::JsonLog& log) {
+  if (a.size() != 1) return UsageError(QStringLiteral("remove-account needs NICK"));
+  return RunOnStorage(o, log, "remove-account", [&](auto& s) { return server::services::RemoveAccount(s, a[0]); });
+}
+
+int ResetPassword(const server::ServerOptions& o, const QStringList& a, server::JsonLog& log) {
+  if (a.size() != 2) return UsageError(QStringLiteral("reset-password needs NICK NEW-PASSWORD"));
+  return RunOnStorage(o, log, "reset-password",
+                      [&](auto& s) { return server::services::ResetPassword(s, a[0], a[1]); });
+}
+
+int SetNews(const server::ServerOptions& o, const QStringList& a, server::JsonLog& log) {
+  bool ok = false;
+  const int number = a.size() == 1 ? a[0].toInt(&ok) : 0;
+  if (!ok) return UsageError(QStringLiteral("set-news needs a NUMBER 0..99999"));
+  return RunOnStorage(o, log, "set-news", [&](auto& s) { return server::services::SetNewsNumber(s, number); });
+}
+
+// The operator's commands; each works on the database of --data-dir or
+// --database, also while the server runs.
 constexpr OperatorCommand kOperatorCommands[] = {
-    {nullptr, nullptr, nullptr},
+    {"server-message", "TEXT: the tournament lobby's welcome line", ServerMessage},
+    {"server-state", "on|off: the tournament server as the lobby shows it (on only while the relay runs)",
+     ServerState},
+    {"records", "pause|resume: the world records lists", Records},
+    {"chat", "pause|resume: the chat", Chat},
+    {"remove-account", "NICK: the account with its records, profile, picture and sessions", RemoveAccount},
+    {"reset-password", "NICK NEW-PASSWORD: a new password; the account's sessions end", ResetPassword},
+    {"set-news", "NUMBER: the number of the latest news item", SetNews},
 };
 
 const OperatorCommand* FindCommand(const QString& name) {
@@ -79,6 +159,12 @@ int main(int argc, char** argv) {
                                      QStringLiteral("Tournament table k listens on this port + k (default %1).")
                                          .arg(server::kDefaultRelayBasePort),
                                      QStringLiteral("N"), QString::number(server::kDefaultRelayBasePort));
+  const QCommandLineOption relayAddress(QStringLiteral("relay-address"),
+                                        QStringLiteral("The relay's address as the lobby gives it to the game "
+                                                       "(default: the host of --public-url, else --listen)."),
+                                        QStringLiteral("ADDR"));
+  const QCommandLineOption noRelay(QStringLiteral("no-relay"),
+                                   QStringLiteral("Run without the tournament relay (another process runs it)."));
   const QCommandLineOption database(QStringLiteral("database"),
                                     QStringLiteral("PostgreSQL connection string (default: SQLite in the data folder)."),
                                     QStringLiteral("CONN"));
@@ -101,9 +187,12 @@ int main(int argc, char** argv) {
                                     QStringLiteral("debug, info, warning or error (default info; debug logs every "
                                                    "request)."),
                                     QStringLiteral("LEVEL"), QStringLiteral("info"));
-  parser.addOptions({dataDir, listen, port, relayBase, database, demo, publicUrl, trustedProxy, maxConnections,
+  parser.addOptions({dataDir, listen, port, relayBase, relayAddress, noRelay, database, demo, publicUrl, trustedProxy, maxConnections,
                      maxPerAddress, logLevel});
-  parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("Operator command (optional)."),
+  QString commands = QStringLiteral("Operator command (optional):");
+  for (const OperatorCommand& c : kOperatorCommands)
+    commands += QStringLiteral("\n  %1 %2").arg(QLatin1String(c.name), QString::fromUtf8(c.summary));
+  parser.addPositionalArgument(QStringLiteral("command"), commands,
                                QStringLiteral("[command [arguments]]"));
   parser.process(app);
 
@@ -115,6 +204,8 @@ int main(int argc, char** argv) {
   if (!ParsePort(parser.value(relayBase), &options.relayBasePort) || options.relayBasePort > 65525)
     return UsageError(QStringLiteral("--relay-base-port needs 0..65525"));
   options.database = parser.value(database);
+  options.relayAddress = parser.value(relayAddress);
+  options.relay = !parser.isSet(noRelay);
   options.demo = parser.isSet(demo);
   options.publicUrl = parser.value(publicUrl);
   for (const QString& proxy : parser.values(trustedProxy)) {

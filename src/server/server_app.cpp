@@ -1,9 +1,16 @@
 #include "server/server_app.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QStandardPaths>
+#include <QUrl>
 
+#include "online/directory.h"
 #include "records/address_cipher.h"
+#include "server/relay/relay.h"
+#include "server/services/demo.h"
+#include "server/services/relay_books.h"
+#include "server/services/services.h"
 
 namespace server {
 
@@ -40,6 +47,27 @@ QByteArray ComposeDirectory(const QString& publicUrl, const http::SitePaths& pat
   return text;
 }
 
+std::unique_ptr<storage::Storage> OpenStorage(const ServerOptions& options, QString* error) {
+  storage::Options o;
+  o.dataDir = options.dataDir;
+  o.postgres = options.database;
+  return storage::Storage::open(o, error);
+}
+
+namespace {
+
+online::AddressKind ToAddressKind(http::ServiceKind kind) {
+  switch (kind) {
+    case http::ServiceKind::Records: return online::AddressKind::Records;
+    case http::ServiceKind::Statistics: return online::AddressKind::Statistics;
+    case http::ServiceKind::Tournament: return online::AddressKind::Tournament;
+    case http::ServiceKind::Account: break;
+  }
+  return online::AddressKind::Account;
+}
+
+}  // namespace
+
 ServerApp::ServerApp(ServerOptions options, JsonLog* log, QObject* parent)
     : QObject(parent), m_options(std::move(options)), m_log(log) {}
 
@@ -53,16 +81,108 @@ QString ServerApp::publicUrl() const {
   return QStringLiteral("http://%1:%2").arg(host).arg(httpPort() ? httpPort() : m_options.port);
 }
 
+QString ServerApp::relayAddress() const {
+  if (!m_options.relayAddress.isEmpty()) return m_options.relayAddress;
+  if (!m_options.publicUrl.isEmpty()) {
+    const QString host = QUrl(m_options.publicUrl).host();
+    if (!host.isEmpty()) return host;
+  }
+  const QHostAddress& a = m_options.listenAddress;
+  return a == QHostAddress::Any || a == QHostAddress::AnyIPv4 || a == QHostAddress::AnyIPv6
+             ? QStringLiteral("127.0.0.1")
+             : http::AddressText(a);
+}
+
 quint16 ServerApp::httpPort() const { return m_http ? m_http->port() : 0; }
 
 http::SiteHandlers ServerApp::makeHandlers() {
   http::SiteHandlers h;
-  // Service handlers are plugged in here once storage and the wire
-  // library are joined.
-  h.serviceCall = [](const http::ServiceCall&) { return QByteArray(kNotServedYet); };
-  h.directory = [this] { return ComposeDirectory(publicUrl(), http::SitePaths{}, DirectoryPauses{}); };
-  h.newsNumber = [] { return 0; };
+  h.serviceResponse = [this](const http::ServiceCall& call) {
+    services::CallContext context;
+    context.peer = http::AddressText(call.peer);
+    context.nowMs = QDateTime::currentMSecsSinceEpoch();
+    for (const http::HeaderField& field : call.headers) {
+      if (field.first.compare("cookie", Qt::CaseInsensitive) != 0) continue;
+      if (!context.cookies.isEmpty()) context.cookies += "; ";
+      context.cookies += field.second;
+    }
+    const services::Reply reply = m_services->handle(ToAddressKind(call.kind), call.body, context);
+    if (reply.status >= 500)
+      m_log->write(LogLevel::Error, QStringLiteral("services.database_failed"),
+                   {{"service", http::ServiceKindName(call.kind)}, {"error", m_storage->lastError()}});
+    http::Response response = http::Response::Bytes(reply.body, http::kServiceContentType);
+    response.status = reply.status;
+    for (const QByteArray& cookie : reply.setCookies)
+      response.extraHeaders.append(qMakePair(QByteArray("Set-Cookie"), cookie));
+    response.extraHeaders.append(qMakePair(QByteArray("Cache-Control"), QByteArray("no-store")));
+    return response;
+  };
+  h.directory = [this] {
+    const http::SitePaths paths;
+    online::DirectoryContent content;
+    QString base = publicUrl();
+    while (base.endsWith(QLatin1Char('/'))) base.chop(1);
+    auto address = [&](const QByteArray& path) { return (base + QString::fromUtf8(path)).toStdString(); };
+    using online::DirectoryKey;
+    content.plainAddresses = {
+        {DirectoryKey::Records, address(paths.records)},       {DirectoryKey::Statistics, address(paths.statistics)},
+        {DirectoryKey::Account, address(paths.account)},       {DirectoryKey::Tournament, address(paths.tournament)},
+        {DirectoryKey::News, address(paths.news)},             {DirectoryKey::Avatars, address(paths.avatars)},
+        {DirectoryKey::Adverts, address(paths.adverts)},       {DirectoryKey::Music, address(paths.music)},
+        {DirectoryKey::Radio, address(paths.radio)},           {DirectoryKey::Packs, address(paths.packs)},
+        {DirectoryKey::OwnAddress, address(paths.ownAddress)},
+    };
+    const storage::Result<storage::OperatorSwitches> switches = m_storage->switches();
+    if (switches.ok()) {
+      content.worldRecordsPaused = switches.value.recordsPaused;
+      content.chatPaused = switches.value.chatPaused;
+    }
+    return online::ComposeServiceDirectory(content);
+  };
+  h.avatar = [this](const QString& nick) -> std::optional<QByteArray> {
+    const storage::Result<QByteArray> jpeg = m_storage->avatar(nick);
+    if (!jpeg.ok()) return std::nullopt;
+    return jpeg.value;
+  };
+  h.storeAvatar = [this](const QString& nick, const QString& password, const QByteArray& jpeg,
+                         const QHostAddress& peer) {
+    switch (m_storage->checkPassword(nick, password, http::AddressText(peer))) {
+      case storage::Outcome::Ok: break;
+      case storage::Outcome::Throttled: return http::UploadOutcome::Throttled;
+      case storage::Outcome::Failed: return http::UploadOutcome::Failed;
+      default: return http::UploadOutcome::BadCredentials;
+    }
+    return m_storage->setAvatar(nick, jpeg) == storage::Outcome::Ok ? http::UploadOutcome::Stored
+                                                                     : http::UploadOutcome::Failed;
+  };
+  h.newsNumber = [this] {
+    const storage::Result<int> number = m_storage->newsNumber();
+    return number.ok() ? number.value : 0;
+  };
   return h;
+}
+
+bool ServerApp::startRelay() {
+  relay::RelayOptions options;
+  options.listenAddress = m_options.listenAddress;
+  options.basePort = m_options.relayBasePort;
+  options.wallClockMs = [] { return QDateTime::currentMSecsSinceEpoch(); };
+  m_seatBook = std::make_unique<services::StorageSeatBook>(*m_storage);
+  m_tourRecords = std::make_unique<services::StorageTourRecords>(
+      *m_storage, [this](const relay::GameReport& report, const QString& error) {
+        m_log->write(LogLevel::Error, QStringLiteral("relay.record_failed"),
+                     {{"table", report.table}, {"nick1", report.nick[1]}, {"nick2", report.nick[2]}, {"error", error}});
+      });
+  m_relay = std::make_unique<relay::Relay>(options, *m_seatBook, *m_tourRecords);
+  QString error;
+  if (!m_relay->start(&error)) {
+    m_log->write(LogLevel::Error, QStringLiteral("relay.start_failed"),
+                 {{"base_port", m_options.relayBasePort}, {"error", error}});
+    m_relay.reset();
+    return false;
+  }
+  m_relayRunning = true;
+  return true;
 }
 
 bool ServerApp::start(QString* error) {
@@ -75,10 +195,38 @@ bool ServerApp::start(QString* error) {
     return false;
   }
 
-  // 2. Storage opens here (SQLite in the data folder unless --database);
-  //    --demo fills a fresh database.
+  // 2. Storage (SQLite in the data folder unless --database); --demo fills
+  //    a fresh database.
+  m_storage = OpenStorage(m_options, error);
+  if (!m_storage) {
+    m_log->write(LogLevel::Error, QStringLiteral("server.storage_failed"), {{"error", *error}});
+    return false;
+  }
+  if (m_options.demo) {
+    services::DemoSummary summary;
+    QString demoError;
+    if (services::FillDemoWorld(*m_storage, 2026, &summary, &demoError))
+      m_log->write(LogLevel::Info, QStringLiteral("server.demo_filled"),
+                   {{"accounts", summary.accounts},
+                    {"records", summary.records},
+                    {"chat_messages", summary.chatMessages},
+                    {"tournament_players", summary.tourPlayers}});
+    else
+      m_log->write(LogLevel::Warning, QStringLiteral("server.demo_skipped"), {{"reason", demoError}});
+  }
+  // 3. The tournament relay on relayBasePort + 1..10, then the service
+  //    handlers that tell the lobby where it is.
+  if (m_options.relay) startRelay();
+  services::Options serviceOptions;
+  serviceOptions.relayPublicAddress = relayAddress();
+  // With base port 0 (tests) every table picked a port of its own; table 1
+  // is the one the lobby reads the base from.
+  serviceOptions.relayBasePort =
+      m_relay && m_options.relayBasePort == 0 ? m_relay->port(1) - 1 : m_options.relayBasePort;
+  serviceOptions.relayRunning = [this] { return m_relayRunning; };
+  m_services = std::make_unique<services::Services>(*m_storage, serviceOptions);
 
-  // 3. The HTTP front.
+  // 4. The HTTP front.
   http::SiteFiles files;
   files.newsFile = data.filePath(QStringLiteral("news.html"));
   files.advertsFile = data.filePath(QStringLiteral("adverts.txt"));
@@ -89,7 +237,10 @@ bool ServerApp::start(QString* error) {
   m_http = std::make_unique<http::HttpServer>(std::move(site), m_options.limits, m_log->sink());
   m_http->setTrustedProxies(m_options.trustedProxies);
   connect(m_http.get(), &http::HttpServer::stopped, this, [this] {
-    // 5. After the last answer: the relay and storage close here.
+    // 5. After the last answer: the relay (a game in progress is reported as
+    //    cancelled), then storage.
+    if (m_relay) m_relay->stop();
+    m_relayRunning = false;
     m_log->write(LogLevel::Info, QStringLiteral("server.stopped"));
     emit finished();
   });
@@ -105,12 +256,13 @@ bool ServerApp::start(QString* error) {
     return false;
   }
 
-  // 4. The tournament relay starts here on relayBasePort + 1..10.
 
   m_log->write(LogLevel::Info, QStringLiteral("server.started"),
                {{"data_dir", data.absolutePath()},
                 {"port", httpPort()},
                 {"relay_base_port", m_options.relayBasePort},
+                {"relay", m_relayRunning},
+                {"relay_address", relayAddress()},
                 {"public_url", publicUrl()},
                 {"database", m_options.database.isEmpty() ? QStringLiteral("sqlite") : QStringLiteral("postgresql")}});
   return true;

@@ -1,10 +1,12 @@
 // The server's composition: builds the pieces from the options, wires them
 // together, starts them and stops them in order.
 //
-// Wave by wave this is the one place that grows: storage opens before the
-// HTTP front listens, the service handlers and the relay are plugged in here.
-// Until the service handlers exist, every service call is answered with
-// kNotServedYet, a reply every client reader takes as a failure.
+// Storage opens first (and --demo fills a fresh database), then the service
+// handlers answer the four service addresses, the directory, avatars and the
+// news number from it; the tournament relay listens on the relay ports with
+// its seat book and records in the same storage. Everything runs on the
+// main thread. A relay that cannot listen is logged and the lobby shows the
+// tournament server as off; the rest keeps serving.
 //
 // Data folder layout (created on first start):
 //   music/        "/musik/": "_playlist.html" and the tracks
@@ -26,6 +28,16 @@
 
 #include "server/http/http_server.h"
 #include "server/json_log.h"
+#include "server/storage/storage.h"
+
+namespace server::services {
+class Services;
+class StorageSeatBook;
+class StorageTourRecords;
+}  // namespace server::services
+namespace server::relay {
+class Relay;
+}
 
 namespace server {
 
@@ -43,6 +55,10 @@ struct ServerOptions {
   // The address the game is pointed at, as written into the directory file;
   // empty: http://<listen address>:<port>.
   QString publicUrl;
+  // The relay's address as the lobby gets it; empty: the host of the public
+  // URL, else the listen address.
+  QString relayAddress;
+  bool relay = true;  // false: no tournament relay in this process
   QList<QPair<QHostAddress, int>> trustedProxies;
   http::ServerLimits limits;
 };
@@ -54,6 +70,10 @@ struct DirectoryPauses {
   bool chat = false;
 };
 QByteArray ComposeDirectory(const QString& publicUrl, const http::SitePaths& paths, DirectoryPauses pauses);
+
+// Opens the database the options name (SQLite in the data folder unless
+// `database` is set); nullptr with *error when it cannot.
+std::unique_ptr<storage::Storage> OpenStorage(const ServerOptions& options, QString* error);
 
 // The default data folder: $STATE_DIRECTORY (set by systemd) when present,
 // else <XDG data home>/ZelGames/Rivlet2-server.
@@ -82,9 +102,17 @@ class ServerApp : public QObject {
  private:
   http::SiteHandlers makeHandlers();
   QString publicUrl() const;
+  QString relayAddress() const;
+  bool startRelay();
 
   ServerOptions m_options;
   JsonLog* m_log;
+  std::unique_ptr<storage::Storage> m_storage;
+  std::unique_ptr<services::Services> m_services;
+  std::unique_ptr<services::StorageSeatBook> m_seatBook;
+  std::unique_ptr<services::StorageTourRecords> m_tourRecords;
+  std::unique_ptr<relay::Relay> m_relay;
+  bool m_relayRunning = false;
   std::unique_ptr<http::HttpServer> m_http;
   bool m_stopping = false;
 };

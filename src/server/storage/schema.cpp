@@ -103,6 +103,16 @@ const char* const kVersion2[] = {
     " jpeg {blob} NOT NULL, updated BIGINT NOT NULL)",
 };
 
+// Version 3: sign-in sessions (a keyed hash of the cookie token, never the
+// token itself), shared by every server process.
+const char* const kVersion3[] = {
+    "CREATE TABLE sessions ("
+    " token_hash TEXT PRIMARY KEY, nick_key TEXT NOT NULL, nick TEXT NOT NULL,"
+    " expires BIGINT NOT NULL)",
+    "CREATE INDEX sessions_by_nick ON sessions (nick_key)",
+    "CREATE INDEX sessions_by_expiry ON sessions (expires)",
+};
+
 template <std::size_t N>
 QStringList expand(const char* const (&statements)[N], bool postgres) {
   QStringList out;
@@ -120,12 +130,13 @@ QStringList expand(const char* const (&statements)[N], bool postgres) {
 
 }  // namespace
 
-int latestVersion() { return 2; }
+int latestVersion() { return 3; }
 
 QStringList migration(int version, bool postgres) {
   switch (version) {
     case 1: return expand(kVersion1, postgres);
     case 2: return expand(kVersion2, postgres);
+    case 3: return expand(kVersion3, postgres);
     default: return {};
   }
 }

@@ -1188,6 +1188,40 @@ Outcome Storage::setNewsNumber(int number) {
                                                                      : Outcome::Failed;
 }
 
+// ---------------------------------------------------------------- sessions
+
+Outcome Storage::createSession(const QByteArray& tokenHash, const QString& nick,
+                               std::int64_t expiresAt) {
+  if (tokenHash.isEmpty() || tokenHash.size() > 128 || !isValid(nick, field::kAccountNick))
+    return Outcome::Invalid;
+  Impl& d = *m_impl;
+  QSqlQuery* q = d.run("DELETE FROM sessions WHERE expires < ?", {int64(d.now())});
+  if (!q) return Outcome::Failed;
+  q->finish();
+  q = d.run("INSERT INTO sessions (token_hash, nick_key, nick, expires) VALUES (?, ?, ?, ?)",
+            {QString::fromLatin1(tokenHash), nickKey(nick), nick, int64(expiresAt)});
+  if (!q) return Outcome::Failed;
+  q->finish();
+  return Outcome::Ok;
+}
+
+Result<QString> Storage::sessionNick(const QByteArray& tokenHash) {
+  QSqlQuery* q = m_impl->run("SELECT nick FROM sessions WHERE token_hash = ? AND expires >= ?",
+                             {QString::fromLatin1(tokenHash), int64(m_impl->now())});
+  if (!q) return {Outcome::Failed, {}};
+  Result<QString> out{Outcome::NotFound, {}};
+  if (q->next()) out = {Outcome::Ok, q->value(0).toString()};
+  q->finish();
+  return out;
+}
+
+Outcome Storage::dropSessions(const QString& nick) {
+  QSqlQuery* q = m_impl->run("DELETE FROM sessions WHERE nick_key = ?", {nickKey(nick)});
+  if (!q) return Outcome::Failed;
+  q->finish();
+  return Outcome::Ok;
+}
+
 // ---------------------------------------------------------------- avatars
 
 Outcome Storage::setAvatar(const QString& nick, const QByteArray& jpeg) {

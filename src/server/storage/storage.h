@@ -333,6 +333,14 @@ class Storage {
   Result<int> newsNumber();
   Outcome setNewsNumber(int number);
 
+  // Sign-in sessions: `tokenHash` identifies the session (the caller keeps
+  // the token itself secret and stores only a hash of it). Creating one
+  // also drops every expired session. sessionNick is NotFound for an unknown
+  // or expired session.
+  Outcome createSession(const QByteArray& tokenHash, const QString& nick, std::int64_t expiresAt);
+  Result<QString> sessionNick(const QByteArray& tokenHash);
+  Outcome dropSessions(const QString& nick);
+
   // Avatars: JPEG bytes per account nick, at most Options::avatarMaxBytes.
   Outcome setAvatar(const QString& nick, const QByteArray& jpeg);
   Result<QByteArray> avatar(const QString& nick);
