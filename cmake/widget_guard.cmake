@@ -10,10 +10,12 @@
 #   class headers such as <QWidget> or <qlabel.h>. The Qt include root is on
 #   every Qt target's path, so <QtWidgets/QWidget> would otherwise compile.
 
-set(RIVLET_WIDGET_FREE_TARGETS rivlet_game rivlet_computer rivlet_duo rivlet_records rivlet_words rivlet_online rivlet_online_net
-    rivlet_online_relay rivlet_server_relay rivlet_server_http rivlet_server)
-set(RIVLET_WIDGET_FREE_FOLDERS src/game src/computer src/duo src/records src/words src/online src/online/net
-    src/online/relay src/server/relay src/server/http src/server)
+set(RIVLET_WIDGET_FREE_TARGETS rivlet_game rivlet_computer rivlet_duo rivlet_records rivlet_words rivlet_online
+    rivlet_server_storage rivlet_server_http rivlet_server rivlet_online_relay rivlet_server_relay
+    rivlet_server_services rivlet_online_net)
+set(RIVLET_WIDGET_FREE_FOLDERS src/game src/computer src/duo src/records src/words src/online
+    src/server/storage src/server/http src/server src/online/relay src/server/relay
+    src/server/services src/online/net)
 
 # The folder of the Qt Widgets headers and those of the modules the guarded
 # libraries may use (a few compatibility headers exist in both).

@@ -23,6 +23,10 @@ PACKAGES="$PACKAGES libgif-dev"
 PACKAGES="$PACKAGES libgtest-dev imagemagick"
 # The screenshot tools under tests/ run under xvfb-run.
 PACKAGES="$PACKAGES xvfb xauth"
+# The server's storage: Qt SQL with its SQLite and PostgreSQL drivers,
+# libsodium for the Argon2id password hashes, and PostgreSQL 15 for the
+# throwaway cluster the storage tests run on.
+PACKAGES="$PACKAGES libqt6sql6-sqlite libqt6sql6-psql libsodium-dev postgresql-15"
 
 missing=""
 for p in $PACKAGES; do

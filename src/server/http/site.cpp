@@ -115,6 +115,7 @@ Response Site::serviceCall(ServiceKind kind, const Request& request, const QHost
         {{"service", ServiceKindName(kind)},
          {"peer", AddressText(peer)},
          {"user_agent", QString::fromLatin1(request.header("user-agent").left(200))}});
+  if (m_handlers.serviceResponse) return m_handlers.serviceResponse(call);
   if (!m_handlers.serviceCall) return Response::Error(503);
   return Response::Bytes(m_handlers.serviceCall(call), kServiceContentType);
 }

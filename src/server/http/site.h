@@ -12,7 +12,8 @@
 // call without the marker is logged ("http.call_without_marker") and still
 // answered: the marker proves nothing (anyone can send it) and tools such as
 // curl or a proxy's health check should be able to reach the services.
-// Cookies are neither set nor required; a Cookie header is ignored.
+// The front itself neither sets nor requires cookies; a `serviceResponse`
+// handler may read the Cookie header and answer with Set-Cookie.
 //
 // Handlers run on the server's thread and must not block for long. A handler
 // left unset answers 404 (GET) or 503 (service and upload calls).
@@ -51,6 +52,9 @@ enum class UploadOutcome { Stored, BadCredentials, Throttled, Failed };
 
 struct SiteHandlers {
   std::function<QByteArray(const ServiceCall& call)> serviceCall;
+  // When set, answers the service calls instead of `serviceCall`, with a
+  // status and headers of its own (a sign-in's session cookie).
+  std::function<Response(const ServiceCall& call)> serviceResponse;
   // The directory file's text (UTF-8).
   std::function<QByteArray()> directory;
   // A stored avatar (JPEG bytes) by nick, or nothing.
