@@ -104,7 +104,10 @@ void TournamentPlayer::handle(const QByteArray& frame) {
       ++m_result.unexpectedFrames;
       return;
   }
-  act();
+  if (m_options.moveDelayMs > 0)
+    QTimer::singleShot(m_options.moveDelayMs, this, &TournamentPlayer::act);
+  else
+    act();
 }
 
 void TournamentPlayer::takeDeal(const QByteArray& message) {

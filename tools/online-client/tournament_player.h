@@ -38,6 +38,8 @@ struct TournamentOptions {
   std::string engine = "classic";
   std::uint64_t seed = 1;
   int timeoutMs = 600000;
+  // Thinking time before each of our moves (0: at once).
+  int moveDelayMs = 0;
   // The local address to connect from (empty: the system's choice).
   QString bindAddress;
   // Every frame written to / read from the relay (whole frames).
