@@ -145,7 +145,8 @@ class SimPlayer : public QObject {
       send(online::BuildReadGameRecordRequest(m_nick, m_password), Action::ReadGameRecord);
       return;
     }
-    send(build(m_action = choose()), m_action);
+    const Action action = choose();
+    send(build(action), action);
   }
 
   void send(const online::Request& request, Action action) {
