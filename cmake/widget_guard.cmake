@@ -11,10 +11,10 @@
 #   every Qt target's path, so <QtWidgets/QWidget> would otherwise compile.
 
 set(RIVLET_WIDGET_FREE_TARGETS rivlet_game rivlet_computer rivlet_duo rivlet_records rivlet_words
-    rivlet_online rivlet_online_relay rivlet_server_storage rivlet_server_relay
+    rivlet_online rivlet_online_relay rivlet_online_net rivlet_server_storage rivlet_server_relay
     rivlet_server_services rivlet_server_http rivlet_server)
 set(RIVLET_WIDGET_FREE_FOLDERS src/game src/computer src/duo src/records src/words
-    src/online src/online/relay src/server)
+    src/online src/server)
 
 # The folder of the Qt Widgets headers and those of the modules the guarded
 # libraries may use (a few compatibility headers exist in both).

@@ -1,0 +1,328 @@
+// The HTTP load: every simulated player keeps one keep-alive connection and
+// runs calls back to back (a closed loop, no think time), so the figures are
+// the server's capacity under that many connected players. Requests are
+// written by hand rather than through the network library, whose pool keeps
+// at most six connections per host: we need one per player.
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <random>
+
+#include "load.h"
+#include "online/calls.h"
+
+namespace loadgen {
+
+namespace {
+
+using online::CallId;
+
+enum class Action {
+  LogIn, ReadGameRecord, SaveGameRecord, ReadRecords, ReadOwnRecords, ReadRecordCount, ReadStats,
+  ReadRatingTop, ReadTables, ReadServerInfo, ReadTourRating, ReadChat, PostChat, kCount
+};
+constexpr int kActions = static_cast<int>(Action::kCount);
+const char* kActionNames[kActions] = {"login", "read_game_record", "save_game_record", "read_records",
+                                      "read_own_records", "read_record_count", "read_stats", "read_rating_top",
+                                      "read_tables", "read_server_info", "read_tour_rating", "read_chat",
+                                      "post_chat"};
+// Per thousand calls: what a crowd of players mostly does is look at lists.
+constexpr int kWeights[kActions] = {50, 180, 30, 150, 50, 50, 70, 50, 100, 50, 30, 170, 20};
+
+struct CallStats {
+  long calls = 0, errors = 0, refused = 0;
+  std::vector<double> latencyMs;
+};
+
+struct Shared {
+  QUrl server;
+  QByteArray hostHeader;
+  bool measuring = false;
+  bool stopping = false;
+  std::array<CallStats, kActions> stats;
+  long setupErrors = 0;
+  int ready = 0;  // players registered and signed in
+};
+
+QByteArray PathOf(online::AddressKind kind) {
+  switch (kind) {
+    case online::AddressKind::Account: return "/rivlet/account.php";
+    case online::AddressKind::Records: return "/rivlet/records.php";
+    case online::AddressKind::Statistics: return "/rivlet/statistics.php";
+    case online::AddressKind::Tournament: return "/rivlet/tournament.php";
+  }
+  return "/";
+}
+
+class SimPlayer : public QObject {
+ public:
+  SimPlayer(Shared& shared, int index, const QString& nick, const QString& source)
+      : m_shared(shared), m_index(index), m_nick(nick.toStdString()), m_password("pw" + std::to_string(index)),
+        m_source(source), m_random(static_cast<unsigned>(index) * 7919u + 17u) {
+    m_timeout.setSingleShot(true);
+    connect(&m_timeout, &QTimer::timeout, this, [this] { fail(); });
+  }
+
+  void start() { next(); }
+
+ private:
+  void connectSocket() {
+    m_socket = std::make_unique<QTcpSocket>();
+    m_socket->bind(QHostAddress(m_source), 0);
+    connect(m_socket.get(), &QTcpSocket::readyRead, this, &SimPlayer::onReadable);
+    connect(m_socket.get(), &QTcpSocket::errorOccurred, this, [this] { fail(); });
+    m_socket->connectToHost(m_shared.server.host(), static_cast<quint16>(m_shared.server.port(80)));
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+  }
+
+  online::Request build(Action a) {
+    switch (a) {
+      case Action::LogIn: return online::BuildLogInRequest(m_nick, m_password);
+      case Action::ReadGameRecord: return online::BuildReadGameRecordRequest(m_nick, m_password);
+      case Action::SaveGameRecord: return online::BuildSaveGameRecordRequest(m_nick, m_password, m_record);
+      case Action::ReadRecords: {
+        const int lists[] = {online::kDesktopListId, online::kPhoneListId, online::kAccountListId};
+        return online::BuildReadRecordsRequest(lists[m_random() % 3]);
+      }
+      case Action::ReadOwnRecords: return online::BuildReadOwnRecordsRequest(online::kDesktopListId, m_nick, "Moscow");
+      case Action::ReadRecordCount: return online::BuildReadRecordCountRequest(online::kAccountListId);
+      case Action::ReadStats: return online::BuildReadStatsRequest(online::StatisticsId(online::kGameId));
+      case Action::ReadRatingTop: return online::BuildReadRatingTopRequest();
+      case Action::ReadTables: return online::BuildReadTablesRequest();
+      case Action::ReadServerInfo: return online::BuildReadServerInfoRequest();
+      case Action::ReadTourRating: return online::BuildReadTourRatingRequest(online::kGameId, m_nick);
+      case Action::ReadChat: return online::BuildReadRecordsRequest(online::kChatListId);
+      case Action::PostChat: {
+        online::RecordSubmission s;
+        s.listId = online::kChatListId;
+        s.nick = m_nick;
+        s.city = "Moscow";
+        s.country = "1-001";
+        s.score = 1;
+        s.r7 = "M";
+        s.r9 = "12:00_01.01.2026_Load";
+        s.r10 = "Hello_from_player_" + std::to_string(m_index);
+        return online::BuildSubmitRecordRequest(s);
+      }
+      case Action::kCount: break;
+    }
+    return online::BuildReadTablesRequest();
+  }
+
+  Action choose() {
+    int roll = static_cast<int>(m_random() % 1000);
+    for (int i = 0; i < kActions; ++i) {
+      if (roll < kWeights[i]) return static_cast<Action>(i);
+      roll -= kWeights[i];
+    }
+    return Action::ReadTables;
+  }
+
+  void next() {
+    if (m_shared.stopping) return;
+    // Setup: an account (an existing one from an earlier run is fine) and a
+    // first read of the game record, which later saves send back.
+    if (m_setupStep == 0) {
+      online::User user;
+      user.nick = m_nick;
+      user.password = m_password;
+      user.city = "Moscow";
+      user.countryName = "Russia";
+      user.countryCode = "1-001";
+      user.email = "load@example.org";
+      user.registered = "01.01.2026";
+      user.reserved1 = user.reserved2 = user.reserved3 = "xxx";
+      send(online::BuildCreateAccountRequest(user), Action::kCount);
+      return;
+    }
+    if (m_setupStep == 1) {
+      send(online::BuildReadGameRecordRequest(m_nick, m_password), Action::ReadGameRecord);
+      return;
+    }
+    const Action action = choose();
+    send(build(action), action);
+  }
+
+  void send(const online::Request& request, Action action) {
+    m_action = action;
+    if (!m_socket || m_socket->state() == QAbstractSocket::UnconnectedState) connectSocket();
+    QByteArray head = "POST " + PathOf(request.address) + " HTTP/1.1\r\nHost: " + m_shared.hostHeader +
+                      "\r\nUser-Agent: ZelSpecAccess\r\nAccept: text/html, */*\r\n"
+                      "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                      QByteArray::number(request.body.size()) + "\r\n\r\n";
+    m_buffer.clear();
+    m_measured = m_shared.measuring;
+    m_clock.start();
+    m_socket->write(head + request.body);
+    m_timeout.start(10000);
+  }
+
+  void onReadable() {
+    m_buffer.append(m_socket->readAll());
+    const qsizetype end = m_buffer.indexOf("\r\n\r\n");
+    if (end < 0) return;
+    qsizetype length = -1;
+    bool close = false;
+    const QList<QByteArray> lines = m_buffer.left(end).split('\n');
+    for (const QByteArray& line : lines) {
+      const QByteArray lower = line.trimmed().toLower();
+      if (lower.startsWith("content-length:")) length = lower.mid(15).trimmed().toLongLong();
+      if (lower == "connection: close") close = true;
+    }
+    if (length < 0 || m_buffer.size() < end + 4 + length) return;
+    m_timeout.stop();
+    const int status = lines.value(0).split(' ').value(1).toInt();
+    const QByteArray body = m_buffer.mid(end + 4, length);
+    const double ms = m_clock.nsecsElapsed() / 1e6;
+    if (close) m_socket.reset();
+    finished(status, body, ms);
+  }
+
+  void finished(int status, const QByteArray& body, double ms) {
+    const bool ok = status == 200;
+    if (m_setupStep < 2) {
+      if (!ok) ++m_shared.setupErrors;
+      if (m_setupStep == 1) {
+        const online::Reading<online::GameRecord> record = online::ReadGameRecordReply(body);
+        if (record.ok) m_record = record.value;
+        ++m_shared.ready;
+      }
+      ++m_setupStep;
+      // A player whose setup failed goes on all the same: its calls show it.
+      return next();
+    }
+    if (m_measured && m_shared.measuring) {
+      CallStats& s = m_shared.stats[static_cast<int>(m_action)];
+      ++s.calls;
+      s.latencyMs.push_back(ms);
+      if (!ok) ++s.errors;
+      else if (body.startsWith(online::ComposeFailureReply())) ++s.refused;
+    }
+    if (ok && m_action == Action::ReadGameRecord) {
+      const online::Reading<online::GameRecord> record = online::ReadGameRecordReply(body, m_record);
+      if (record.ok) m_record = record.value;
+    }
+    next();
+  }
+
+  void fail() {
+    m_timeout.stop();
+    if (m_socket) {
+      m_socket->disconnect(this);
+      m_socket->abort();
+      m_socket.release()->deleteLater();
+    }
+    if (m_setupStep < 2) {
+      ++m_shared.setupErrors;
+      ++m_setupStep;
+      if (m_setupStep == 2) ++m_shared.ready;
+    } else if (m_measured && m_shared.measuring) {
+      CallStats& s = m_shared.stats[static_cast<int>(m_action)];
+      ++s.calls;
+      ++s.errors;
+    }
+    // Back off a little so a refusing server is not hammered in a loop.
+    QTimer::singleShot(100, this, [this] { next(); });
+  }
+
+  Shared& m_shared;
+  int m_index;
+  std::string m_nick, m_password;
+  QString m_source;
+  std::mt19937 m_random;
+  std::unique_ptr<QTcpSocket> m_socket;
+  QByteArray m_buffer;
+  QElapsedTimer m_clock;
+  QTimer m_timeout;
+  Action m_action = Action::ReadTables;
+  bool m_measured = false;
+  int m_setupStep = 0;
+  online::GameRecord m_record;
+};
+
+void RunFor(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+}  // namespace
+
+QJsonObject RunHttpLoad(const HttpLoadOptions& o) {
+  Shared shared;
+  shared.server = o.server;
+  shared.hostHeader = QStringLiteral("%1:%2").arg(o.server.host()).arg(o.server.port(80)).toLatin1();
+  std::vector<std::unique_ptr<SimPlayer>> players;
+  for (int i = 0; i < o.players; ++i) {
+    const QString source = QStringLiteral("127.0.0.%1").arg(2 + i % o.sources);
+    players.push_back(std::make_unique<SimPlayer>(shared, i, QStringLiteral("%1%2").arg(o.nickPrefix).arg(i), source));
+  }
+  QElapsedTimer setup;
+  setup.start();
+  for (auto& p : players) p->start();
+  // Registration hashes every password: let it finish before measuring
+  // (bounded, so a dead server ends the run).
+  while (shared.ready < o.players && setup.elapsed() < 180000) RunFor(100);
+  const double setupS = setup.elapsed() / 1000.0;
+
+  QJsonArray memory;
+  QElapsedTimer clock;
+  clock.start();
+  auto sample = [&] {
+    if (o.samplePid > 0)
+      memory.append(QJsonObject{{"t_s", qRound(clock.elapsed() / 1000.0)}, {"rss_kib", double(ResidentKiB(o.samplePid))}});
+  };
+  RunFor(o.warmupS * 1000);
+  shared.measuring = true;
+  QElapsedTimer measured;
+  measured.start();
+  sample();
+  QTimer sampler;
+  QObject::connect(&sampler, &QTimer::timeout, sample);
+  sampler.start(o.sampleEveryS * 1000);
+  RunFor(o.durationS * 1000);
+  shared.measuring = false;
+  const double seconds = measured.elapsed() / 1000.0;
+  sampler.stop();
+  sample();
+  shared.stopping = true;
+  players.clear();
+
+  QJsonObject byCall;
+  std::vector<double> all;
+  long calls = 0, errors = 0, refused = 0;
+  for (int i = 0; i < kActions; ++i) {
+    CallStats& s = shared.stats[i];
+    calls += s.calls;
+    errors += s.errors;
+    refused += s.refused;
+    all.insert(all.end(), s.latencyMs.begin(), s.latencyMs.end());
+    byCall[QLatin1String(kActionNames[i])] =
+        QJsonObject{{"calls", double(s.calls)}, {"errors", double(s.errors)}, {"refused", double(s.refused)},
+                    {"p50_ms", Percentile(s.latencyMs, 0.50)}, {"p99_ms", Percentile(s.latencyMs, 0.99)}};
+  }
+  QJsonObject out{{"mode", "http"},
+                  {"server", o.server.toString()},
+                  {"players", o.players},
+                  {"setup_s", setupS},
+                  {"setup_errors", double(shared.setupErrors)},
+                  {"duration_s", seconds},
+                  {"calls", double(calls)},
+                  {"calls_per_s", calls / seconds},
+                  {"p50_ms", Percentile(all, 0.50)},
+                  {"p99_ms", Percentile(all, 0.99)},
+                  {"errors", double(errors)},
+                  {"refused", double(refused)},
+                  {"by_call", byCall}};
+  if (o.samplePid > 0) out[QStringLiteral("memory")] = memory;
+  out[QStringLiteral("ok")] = calls > 0 && errors == 0;
+  return out;
+}
+
+}  // namespace loadgen
