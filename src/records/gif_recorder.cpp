@@ -6,7 +6,6 @@
 #include <cctype>
 #include <cstring>
 #include <mutex>
-#include <unordered_map>
 
 #include "records/atomic_file.h"
 #include "records/formats.h"
@@ -40,6 +39,170 @@ int powerOfTwoAtLeast(int n) {
   return p;
 }
 
+// The distinct colours of a rectangle, counted. Open addressing over the
+// 24-bit colour; kept between frames so that a recording allocates only while
+// its pictures grow more colourful.
+class ColourCount {
+ public:
+  struct Colour {
+    std::uint32_t rgb;
+    std::uint32_t count;
+  };
+  static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;  // no colour has the top byte set
+
+  void clear() {
+    for (std::uint32_t slot : m_used) m_keys[slot] = kEmpty;
+    m_used.clear();
+    m_colours.clear();
+  }
+  // The colour's number in order of first appearance.
+  std::uint32_t add(std::uint32_t rgb) {
+    if (m_keys.empty() || (m_colours.size() + 1) * 2 > m_keys.size()) grow();
+    const std::size_t mask = m_keys.size() - 1;
+    std::size_t slot = (rgb * 0x9E3779B1u) >> m_shift;
+    while (m_keys[slot] != kEmpty) {
+      if (m_keys[slot] == rgb) {
+        const std::uint32_t id = m_ids[slot];
+        ++m_colours[id].count;
+        return id;
+      }
+      slot = (slot + 1) & mask;
+    }
+    const auto id = static_cast<std::uint32_t>(m_colours.size());
+    m_keys[slot] = rgb;
+    m_ids[slot] = id;
+    m_used.push_back(static_cast<std::uint32_t>(slot));
+    m_colours.push_back({rgb, 1});
+    return id;
+  }
+  std::vector<Colour>& colours() { return m_colours; }
+
+ private:
+  void grow() {
+    const std::size_t size = m_keys.empty() ? 1024 : m_keys.size() * 2;
+    m_keys.assign(size, kEmpty);
+    m_ids.assign(size, 0);
+    m_used.clear();
+    m_shift = 32;
+    for (std::size_t s = size; s > 1; s /= 2) --m_shift;
+    const std::size_t mask = size - 1;
+    for (std::uint32_t id = 0; id < m_colours.size(); ++id) {
+      std::size_t slot = (m_colours[id].rgb * 0x9E3779B1u) >> m_shift;
+      while (m_keys[slot] != kEmpty) slot = (slot + 1) & mask;
+      m_keys[slot] = m_colours[id].rgb;
+      m_ids[slot] = id;
+      m_used.push_back(static_cast<std::uint32_t>(slot));
+    }
+  }
+
+  std::vector<std::uint32_t> m_keys, m_ids, m_used;
+  std::vector<Colour> m_colours;
+  int m_shift = 32;
+};
+
+constexpr int channel(std::uint32_t rgb, int axis) { return static_cast<int>((rgb >> (16 - 8 * axis)) & 0xFF); }
+
+// Reduces counted colours to at most 256 by cutting the colour space into
+// boxes: always the box with the largest squared error, across the axis
+// along which it spreads most, where the two halves' error is least; each
+// box's colour is the mean of its pixels. Works on the exact 8-bit colours
+// weighted by their pixels, so the picture stays closer than with a cut of
+// colours rounded to five bits. Writes each colour's palette index into
+// `indexOf` (by colour number).
+class MedianCut {
+ public:
+  void run(const std::vector<ColourCount::Colour>& colours, std::vector<GifColorType>& palette,
+           std::vector<GifByteType>& indexOf) {
+    m_order.resize(colours.size());
+    for (std::uint32_t i = 0; i < m_order.size(); ++i) m_order[i] = i;
+    m_boxes.clear();
+    m_boxes.push_back(measure(colours, 0, m_order.size()));
+    while (m_boxes.size() < 256) {
+      std::size_t worst = m_boxes.size();
+      for (std::size_t b = 0; b < m_boxes.size(); ++b)
+        if (m_boxes[b].end - m_boxes[b].begin > 1 && (worst == m_boxes.size() || m_boxes[b].error > m_boxes[worst].error))
+          worst = b;
+      if (worst == m_boxes.size() || m_boxes[worst].error <= 0) break;
+      split(colours, worst);
+    }
+    palette.resize(m_boxes.size());
+    indexOf.resize(colours.size());
+    for (std::size_t b = 0; b < m_boxes.size(); ++b) {
+      const Box& box = m_boxes[b];
+      const double w = static_cast<double>(box.weight);
+      palette[b] = GifColorType{static_cast<GifByteType>(box.sum[0] / w + 0.5),
+                                static_cast<GifByteType>(box.sum[1] / w + 0.5),
+                                static_cast<GifByteType>(box.sum[2] / w + 0.5)};
+      for (std::size_t i = box.begin; i < box.end; ++i) indexOf[m_order[i]] = static_cast<GifByteType>(b);
+    }
+  }
+
+ private:
+  struct Box {
+    std::size_t begin = 0, end = 0;
+    std::uint64_t weight = 0;
+    double sum[3] = {0, 0, 0};
+    double squares[3] = {0, 0, 0};
+    double error = 0;
+  };
+
+  Box measure(const std::vector<ColourCount::Colour>& colours, std::size_t begin, std::size_t end) const {
+    Box box;
+    box.begin = begin;
+    box.end = end;
+    for (std::size_t i = begin; i < end; ++i) {
+      const ColourCount::Colour& c = colours[m_order[i]];
+      box.weight += c.count;
+      for (int a = 0; a < 3; ++a) {
+        const double v = channel(c.rgb, a);
+        box.sum[a] += v * c.count;
+        box.squares[a] += v * v * c.count;
+      }
+    }
+    for (int a = 0; a < 3; ++a) box.error += box.squares[a] - box.sum[a] * box.sum[a] / static_cast<double>(box.weight);
+    return box;
+  }
+
+  void split(const std::vector<ColourCount::Colour>& colours, std::size_t index) {
+    const Box box = m_boxes[index];
+    int axis = 0;
+    double spread = -1;
+    for (int a = 0; a < 3; ++a) {
+      const double v = box.squares[a] - box.sum[a] * box.sum[a] / static_cast<double>(box.weight);
+      if (v > spread) spread = v, axis = a;
+    }
+    std::sort(m_order.begin() + static_cast<std::ptrdiff_t>(box.begin), m_order.begin() + static_cast<std::ptrdiff_t>(box.end),
+              [&](std::uint32_t x, std::uint32_t y) {
+                const int cx = channel(colours[x].rgb, axis), cy = channel(colours[y].rgb, axis);
+                return cx != cy ? cx < cy : colours[x].rgb < colours[y].rgb;
+              });
+    // The cut between two different values that leaves the least error along
+    // the axis: the largest sum of sum^2/weight of the halves.
+    std::uint64_t weight = 0;
+    double sum = 0, best = -1;
+    std::size_t cut = box.begin + 1;
+    for (std::size_t i = box.begin; i + 1 < box.end; ++i) {
+      const ColourCount::Colour& c = colours[m_order[i]];
+      weight += c.count;
+      sum += static_cast<double>(channel(c.rgb, axis)) * c.count;
+      if (channel(colours[m_order[i + 1]].rgb, axis) == channel(c.rgb, axis)) continue;
+      const double restSum = box.sum[axis] - sum;
+      const double restWeight = static_cast<double>(box.weight - weight);
+      const double gain = sum * sum / static_cast<double>(weight) + restSum * restSum / restWeight;
+      if (gain > best) best = gain, cut = i + 1;
+    }
+    m_boxes[index] = measure(colours, box.begin, cut);
+    m_boxes.push_back(measure(colours, cut, box.end));
+  }
+
+  std::vector<std::uint32_t> m_order;
+  std::vector<Box> m_boxes;
+};
+
+// Above this many colours the cut of exact colours would sort too long; the
+// pictures of the table hold a few thousand.
+constexpr std::size_t kMostExactColours = 32768;
+
 }  // namespace
 
 struct GifRecorder::State {
@@ -47,11 +210,17 @@ struct GifRecorder::State {
   int frames = 0;
   bool finished = false;
   bool failed = false;
-  std::vector<std::uint8_t> last;  // last frame added, RGB
+  std::vector<std::uint32_t> last;   // last frame added, 0x00RRGGBB
+  std::vector<std::uint32_t> patch;  // the picture handed in, same form
+  std::vector<std::uint32_t> colourOfPixel;
+  ColourCount colourCount;
+  MedianCut cut;
+  std::vector<GifByteType> indexOfColour;
   std::vector<std::uint8_t> bytes;
   GifFileType* gif = nullptr;
   bool havePending = false;
   Pending pending;
+  Pending spare;  // the buffers of the frame written last, for the next one
 
   ~State() {
     if (gif) EGifCloseFile(gif, nullptr);
@@ -84,9 +253,9 @@ struct GifRecorder::State {
       return false;
 
     const int size = powerOfTwoAtLeast(static_cast<int>(p.palette.size()));
-    std::vector<GifColorType> colours(p.palette);
-    colours.resize(size, GifColorType{0, 0, 0});
-    ColorMapObject* map = GifMakeMapObject(size, colours.data());
+    GifColorType colours[256] = {};
+    std::copy(p.palette.begin(), p.palette.end(), colours);
+    ColorMapObject* map = GifMakeMapObject(size, colours);
     if (!map) return false;
     const bool ok = EGifPutImageDesc(gif, p.rect.left, p.rect.top, p.rect.width, p.rect.height,
                                      false, map) == GIF_OK;
@@ -99,23 +268,23 @@ struct GifRecorder::State {
     return true;
   }
 
-  // The rectangle in which `patch` (packed RGB covering `area`) differs from
-  // the last frame (the whole picture for the first frame); empty when
-  // nothing differs. Outside `area` the pictures are the same by contract.
-  Rect changed(const std::vector<std::uint8_t>& patch, Rect area) const {
+  // The rectangle in which `patch` (covering `area`) differs from the last
+  // frame (the whole picture for the first frame); empty when nothing
+  // differs. Outside `area` the pictures are the same by contract.
+  Rect changed(Rect area) const {
     if (frames == 0) return {0, 0, width, height};
     int top = height, bottom = -1, left = width, right = -1;
-    const std::size_t patchRow = static_cast<std::size_t>(area.width) * 3;
+    const std::size_t rowBytes = static_cast<std::size_t>(area.width) * sizeof(std::uint32_t);
     for (int y = 0; y < area.height; ++y) {
-      const std::uint8_t* a = patch.data() + y * patchRow;
-      const std::uint8_t* b = last.data() + ((static_cast<std::size_t>(area.top) + y) * width + area.left) * 3;
-      if (std::memcmp(a, b, patchRow) == 0) continue;
+      const std::uint32_t* a = patch.data() + static_cast<std::size_t>(y) * area.width;
+      const std::uint32_t* b = last.data() + (static_cast<std::size_t>(area.top) + y) * width + area.left;
+      if (std::memcmp(a, b, rowBytes) == 0) continue;
       top = std::min(top, area.top + y);
       bottom = area.top + y;
       int x0 = 0;
-      while (x0 < area.width && std::memcmp(a + x0 * 3, b + x0 * 3, 3) == 0) ++x0;
+      while (x0 < area.width && a[x0] == b[x0]) ++x0;
       int x1 = area.width - 1;
-      while (x1 > x0 && std::memcmp(a + x1 * 3, b + x1 * 3, 3) == 0) --x1;
+      while (x1 > x0 && a[x1] == b[x1]) --x1;
       left = std::min(left, area.left + x0);
       right = std::max(right, area.left + x1);
     }
@@ -123,42 +292,52 @@ struct GifRecorder::State {
     return {left, top, right - left + 1, bottom - top + 1};
   }
 
-  // Palette and indices for a rectangle: its exact colours when they fit,
-  // otherwise giflib's median cut.
-  Pending quantise(const std::vector<std::uint8_t>& rgb, Rect r) const {
-    Pending p;
+  // Palette and indices for a rectangle of the last frame into `p`: its
+  // exact colours when they fit, otherwise a cut of them to 256.
+  bool quantise(Rect r, Pending& p) {
     p.rect = r;
+    p.palette.clear();
     const std::size_t n = static_cast<std::size_t>(r.width) * r.height;
     p.indices.resize(n);
-    std::unordered_map<std::uint32_t, GifByteType> exact;
-    bool fits = true;
+    colourOfPixel.resize(n);
+    colourCount.clear();
     std::size_t k = 0;
-    for (int y = r.top; y < r.top + r.height && fits; ++y) {
+    std::uint32_t previous = ColourCount::kEmpty, previousId = 0;
+    for (int y = r.top; y < r.top + r.height; ++y) {
+      const std::uint32_t* row = last.data() + static_cast<std::size_t>(y) * width;
       for (int x = r.left; x < r.left + r.width; ++x, ++k) {
-        const std::uint8_t* px = rgb.data() + (static_cast<std::size_t>(y) * width + x) * 3;
-        const std::uint32_t key = (px[0] << 16) | (px[1] << 8) | px[2];
-        auto it = exact.find(key);
-        if (it == exact.end()) {
-          if (exact.size() == 256) {
-            fits = false;
-            break;
-          }
-          it = exact.emplace(key, static_cast<GifByteType>(exact.size())).first;
-          p.palette.push_back(GifColorType{px[0], px[1], px[2]});
+        // Runs of one colour are the rule on a card table.
+        if (row[x] == previous) {
+          ++colourCount.colours()[previousId].count;
+        } else {
+          previous = row[x];
+          previousId = colourCount.add(previous);
         }
-        p.indices[k] = it->second;
+        colourOfPixel[k] = previousId;
       }
     }
-    if (fits) return p;
+    const std::vector<ColourCount::Colour>& colours = colourCount.colours();
+    if (colours.size() <= 256) {
+      for (const ColourCount::Colour& c : colours)
+        p.palette.push_back(GifColorType{static_cast<GifByteType>(c.rgb >> 16), static_cast<GifByteType>(c.rgb >> 8),
+                                         static_cast<GifByteType>(c.rgb)});
+      for (std::size_t i = 0; i < n; ++i) p.indices[i] = static_cast<GifByteType>(colourOfPixel[i]);
+      return true;
+    }
+    if (colours.size() <= kMostExactColours) {
+      cut.run(colours, p.palette, indexOfColour);
+      for (std::size_t i = 0; i < n; ++i) p.indices[i] = indexOfColour[colourOfPixel[i]];
+      return true;
+    }
 
     std::vector<GifByteType> red(n), green(n), blue(n);
     k = 0;
     for (int y = r.top; y < r.top + r.height; ++y) {
       for (int x = r.left; x < r.left + r.width; ++x, ++k) {
-        const std::uint8_t* px = rgb.data() + (static_cast<std::size_t>(y) * width + x) * 3;
-        red[k] = px[0];
-        green[k] = px[1];
-        blue[k] = px[2];
+        const std::uint32_t px = last[static_cast<std::size_t>(y) * width + x];
+        red[k] = static_cast<GifByteType>(px >> 16);
+        green[k] = static_cast<GifByteType>(px >> 8);
+        blue[k] = static_cast<GifByteType>(px);
       }
     }
     int mapSize = 256;
@@ -170,10 +349,10 @@ struct GifRecorder::State {
     if (GifQuantizeBuffer(r.width, r.height, &mapSize, red.data(), green.data(), blue.data(),
                           p.indices.data(), p.palette.data()) != GIF_OK) {
       p.palette.clear();
-      return p;
+      return false;
     }
     p.palette.resize(std::max(mapSize, 1));
-    return p;
+    return true;
   }
 };
 
@@ -206,22 +385,19 @@ GifRecorder::AddResult GifRecorder::addPatch(const std::uint8_t* pixels, int str
   const Rect area{left, top, width, height};
   if (s.frames == 0 && (width != s.width || height != s.height)) return AddResult::WrongSize;
 
-  // 1. The given pixels as packed RGB.
-  std::vector<std::uint8_t> patch(static_cast<std::size_t>(width) * height * 3);
+  // 1. The given pixels as 0x00RRGGBB.
+  s.patch.resize(static_cast<std::size_t>(width) * height);
   const int r = format == PixelFormat::Rgba8888 ? 0 : 2;
   const int b = 2 - r;
   for (int y = 0; y < height; ++y) {
     const std::uint8_t* src = pixels + static_cast<std::size_t>(y) * stride;
-    std::uint8_t* dst = patch.data() + static_cast<std::size_t>(y) * width * 3;
-    for (int x = 0; x < width; ++x, src += 4, dst += 3) {
-      dst[0] = src[r];
-      dst[1] = src[1];
-      dst[2] = src[b];
-    }
+    std::uint32_t* dst = s.patch.data() + static_cast<std::size_t>(y) * width;
+    for (int x = 0; x < width; ++x, src += 4)
+      dst[x] = (std::uint32_t{src[r]} << 16) | (std::uint32_t{src[1]} << 8) | src[b];
   }
 
   // 2. Unchanged pictures add nothing.
-  const Rect rect = s.changed(patch, area);
+  const Rect rect = s.changed(area);
   if (rect.width == 0) return AddResult::Unchanged;
 
   // 3. The frame before is complete now; this one waits for its successor.
@@ -231,20 +407,19 @@ GifRecorder::AddResult GifRecorder::addPatch(const std::uint8_t* pixels, int str
   }
   // The last picture becomes this one: the patch written over it.
   if (s.frames == 0) {
-    s.last = std::move(patch);
+    s.last.swap(s.patch);
   } else {
-    const std::size_t patchRow = static_cast<std::size_t>(width) * 3;
     for (int y = 0; y < height; ++y)
-      std::memcpy(s.last.data() + ((static_cast<std::size_t>(top) + y) * s.width + left) * 3,
-                  patch.data() + y * patchRow, patchRow);
+      std::memcpy(s.last.data() + (static_cast<std::size_t>(top) + y) * s.width + left,
+                  s.patch.data() + static_cast<std::size_t>(y) * width, static_cast<std::size_t>(width) * 4);
   }
-  Pending next = s.quantise(s.last, rect);
-  if (next.palette.empty() || (s.havePending && !s.encode(s.pending, s.pending.delayMs))) {
+  Pending& next = s.spare;
+  if (!s.quantise(rect, next) || (s.havePending && !s.encode(s.pending, s.pending.delayMs))) {
     s.failed = true;
     return AddResult::Failed;
   }
   next.delayMs = delayMs;
-  s.pending = std::move(next);
+  std::swap(s.pending, s.spare);
   s.havePending = true;
   ++s.frames;
   return AddResult::Added;

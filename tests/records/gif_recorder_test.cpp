@@ -179,6 +179,97 @@ TEST(GifRecorder, ManyColoursKeepTheCardsReadable) {
   EXPECT_LT(error(gd.frames[0], g, 0, 0, 160, 100).first, 10.0);
 }
 
+// Sum of squared channel differences between two pictures of one size.
+double squaredError(const Picture& got, const Picture& want) {
+  double total = 0;
+  for (std::size_t i = 0; i < got.rgba.size(); ++i)
+    if (i % 4 != 3) total += (got.rgba[i] - want.rgba[i]) * (got.rgba[i] - want.rgba[i]);
+  return total;
+}
+
+// The picture giflib's median cut (five bits a channel) would store.
+Picture giflibMedianCut(const Picture& p) {
+  const std::size_t n = static_cast<std::size_t>(p.width) * p.height;
+  std::vector<GifByteType> red(n), green(n), blue(n), indices(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    red[i] = p.rgba[i * 4];
+    green[i] = p.rgba[i * 4 + 1];
+    blue[i] = p.rgba[i * 4 + 2];
+  }
+  int size = 256;
+  std::vector<GifColorType> palette(256);
+  EXPECT_EQ(GifQuantizeBuffer(p.width, p.height, &size, red.data(), green.data(), blue.data(), indices.data(),
+                              palette.data()),
+            GIF_OK);
+  Picture out(p.width, p.height);
+  for (std::size_t i = 0; i < n; ++i) {
+    const GifColorType c = palette[indices[i]];
+    out.set(static_cast<int>(i % p.width), static_cast<int>(i / p.width), c.Red, c.Green, c.Blue);
+  }
+  return out;
+}
+
+// Pictures of more than 256 colours are stored at least as faithfully as
+// giflib's median cut stores them.
+TEST(GifRecorder, ReducedColoursAreNoWorseThanAFiveBitMedianCut) {
+  struct Case {
+    const char* what;
+    Picture picture;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"smooth colours", gradient()});
+  {
+    // Felt in shades, a white card with anti-aliased red and black marks.
+    Picture p(160, 100);
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 160; ++x) p.set(x, y, 0, static_cast<std::uint8_t>(90 + (x * 3 + y * 5) % 40), 30);
+    p.fill(40, 10, 50, 75, 255, 255, 255);
+    for (int i = 0; i < 40; ++i) {
+      p.set(45 + i, 20 + i / 2, 255, static_cast<std::uint8_t>(i * 6), static_cast<std::uint8_t>(i * 6));
+      p.set(45 + i, 60 + i / 3, static_cast<std::uint8_t>(i * 6), static_cast<std::uint8_t>(i * 6),
+            static_cast<std::uint8_t>(i * 6));
+    }
+    cases.push_back({"card on shaded felt", p});
+  }
+  {
+    // Noise: colours spread everywhere.
+    Picture p(160, 100);
+    std::uint32_t seed = 12345;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 160; ++x) {
+        seed = seed * 1103515245u + 12345u;
+        p.set(x, y, static_cast<std::uint8_t>(seed >> 24), static_cast<std::uint8_t>(seed >> 16),
+              static_cast<std::uint8_t>(seed >> 8));
+      }
+    cases.push_back({"noise", p});
+  }
+  {
+    // Just over 256 colours.
+    Picture p(160, 100);
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 160; ++x) p.set(x, y, static_cast<std::uint8_t>((x + y * 160) % 300 < 256 ? (x + y * 160) % 300 : 0),
+                                          static_cast<std::uint8_t>((x + y * 160) % 300 >= 256 ? (x + y * 160) % 300 - 200 : 0), 9);
+    cases.push_back({"300 colours", p});
+  }
+  {
+    // Every pixel a colour of its own.
+    Picture p(256, 160);
+    for (int y = 0; y < 160; ++y)
+      for (int x = 0; x < 256; ++x) p.set(x, y, static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x ^ y));
+    cases.push_back({"40960 colours", p});
+  }
+  TempFolder dir;
+  for (const Case& c : cases) {
+    GifRecorder recorder(c.picture.width, c.picture.height);
+    ASSERT_EQ(recorder.addFrame(c.picture.rgba.data(), c.picture.width * 4, PixelFormat::Rgba8888, 100),
+              GifRecorder::AddResult::Added)
+        << c.what;
+    const Decoded d = decode(saveTo(dir, recorder, "reduced.gif"));
+    ASSERT_EQ(d.frames.size(), 1u) << c.what;
+    EXPECT_LE(squaredError(d.frames[0], c.picture), squaredError(giflibMedianCut(c.picture), c.picture)) << c.what;
+  }
+}
+
 TEST(GifRecorder, KeepsTheFirst250Frames) {
   TempFolder dir;
   GifRecorder recorder(8, 8);
