@@ -39,14 +39,13 @@ int powerOfTwoAtLeast(int n) {
   return p;
 }
 
-// The distinct colours of a rectangle, counted. Open addressing over the
-// 24-bit colour; kept between frames so that a recording allocates only while
-// its pictures grow more colourful.
+// The distinct colours of a rectangle, numbered in order of first
+// appearance. Open addressing over the 24-bit colour; kept between frames so
+// that a recording does not allocate at every frame.
 class ColourCount {
  public:
   struct Colour {
     std::uint32_t rgb;
-    std::uint32_t count;
   };
   static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;  // no colour has the top byte set
 
@@ -62,9 +61,7 @@ class ColourCount {
     std::size_t slot = (rgb * 0x9E3779B1u) >> m_shift;
     while (m_keys[slot] != kEmpty) {
       if (m_keys[slot] == rgb) {
-        const std::uint32_t id = m_ids[slot];
-        ++m_colours[id].count;
-        return id;
+        return m_ids[slot];
       }
       slot = (slot + 1) & mask;
     }
@@ -72,7 +69,7 @@ class ColourCount {
     m_keys[slot] = rgb;
     m_ids[slot] = id;
     m_used.push_back(static_cast<std::uint32_t>(slot));
-    m_colours.push_back({rgb, 1});
+    m_colours.push_back({rgb});
     return id;
   }
   std::vector<Colour>& colours() { return m_colours; }
@@ -100,109 +97,6 @@ class ColourCount {
   int m_shift = 32;
 };
 
-constexpr int channel(std::uint32_t rgb, int axis) { return static_cast<int>((rgb >> (16 - 8 * axis)) & 0xFF); }
-
-// Reduces counted colours to at most 256 by cutting the colour space into
-// boxes: always the box with the largest squared error, across the axis
-// along which it spreads most, where the two halves' error is least; each
-// box's colour is the mean of its pixels. Works on the exact 8-bit colours
-// weighted by their pixels, so the picture stays closer than with a cut of
-// colours rounded to five bits. Writes each colour's palette index into
-// `indexOf` (by colour number).
-class MedianCut {
- public:
-  void run(const std::vector<ColourCount::Colour>& colours, std::vector<GifColorType>& palette,
-           std::vector<GifByteType>& indexOf) {
-    m_order.resize(colours.size());
-    for (std::uint32_t i = 0; i < m_order.size(); ++i) m_order[i] = i;
-    m_boxes.clear();
-    m_boxes.push_back(measure(colours, 0, m_order.size()));
-    while (m_boxes.size() < 256) {
-      std::size_t worst = m_boxes.size();
-      for (std::size_t b = 0; b < m_boxes.size(); ++b)
-        if (m_boxes[b].end - m_boxes[b].begin > 1 && (worst == m_boxes.size() || m_boxes[b].error > m_boxes[worst].error))
-          worst = b;
-      if (worst == m_boxes.size() || m_boxes[worst].error <= 0) break;
-      split(colours, worst);
-    }
-    palette.resize(m_boxes.size());
-    indexOf.resize(colours.size());
-    for (std::size_t b = 0; b < m_boxes.size(); ++b) {
-      const Box& box = m_boxes[b];
-      const double w = static_cast<double>(box.weight);
-      palette[b] = GifColorType{static_cast<GifByteType>(box.sum[0] / w + 0.5),
-                                static_cast<GifByteType>(box.sum[1] / w + 0.5),
-                                static_cast<GifByteType>(box.sum[2] / w + 0.5)};
-      for (std::size_t i = box.begin; i < box.end; ++i) indexOf[m_order[i]] = static_cast<GifByteType>(b);
-    }
-  }
-
- private:
-  struct Box {
-    std::size_t begin = 0, end = 0;
-    std::uint64_t weight = 0;
-    double sum[3] = {0, 0, 0};
-    double squares[3] = {0, 0, 0};
-    double error = 0;
-  };
-
-  Box measure(const std::vector<ColourCount::Colour>& colours, std::size_t begin, std::size_t end) const {
-    Box box;
-    box.begin = begin;
-    box.end = end;
-    for (std::size_t i = begin; i < end; ++i) {
-      const ColourCount::Colour& c = colours[m_order[i]];
-      box.weight += c.count;
-      for (int a = 0; a < 3; ++a) {
-        const double v = channel(c.rgb, a);
-        box.sum[a] += v * c.count;
-        box.squares[a] += v * v * c.count;
-      }
-    }
-    for (int a = 0; a < 3; ++a) box.error += box.squares[a] - box.sum[a] * box.sum[a] / static_cast<double>(box.weight);
-    return box;
-  }
-
-  void split(const std::vector<ColourCount::Colour>& colours, std::size_t index) {
-    const Box box = m_boxes[index];
-    int axis = 0;
-    double spread = -1;
-    for (int a = 0; a < 3; ++a) {
-      const double v = box.squares[a] - box.sum[a] * box.sum[a] / static_cast<double>(box.weight);
-      if (v > spread) spread = v, axis = a;
-    }
-    std::sort(m_order.begin() + static_cast<std::ptrdiff_t>(box.begin), m_order.begin() + static_cast<std::ptrdiff_t>(box.end),
-              [&](std::uint32_t x, std::uint32_t y) {
-                const int cx = channel(colours[x].rgb, axis), cy = channel(colours[y].rgb, axis);
-                return cx != cy ? cx < cy : colours[x].rgb < colours[y].rgb;
-              });
-    // The cut between two different values that leaves the least error along
-    // the axis: the largest sum of sum^2/weight of the halves.
-    std::uint64_t weight = 0;
-    double sum = 0, best = -1;
-    std::size_t cut = box.begin + 1;
-    for (std::size_t i = box.begin; i + 1 < box.end; ++i) {
-      const ColourCount::Colour& c = colours[m_order[i]];
-      weight += c.count;
-      sum += static_cast<double>(channel(c.rgb, axis)) * c.count;
-      if (channel(colours[m_order[i + 1]].rgb, axis) == channel(c.rgb, axis)) continue;
-      const double restSum = box.sum[axis] - sum;
-      const double restWeight = static_cast<double>(box.weight - weight);
-      const double gain = sum * sum / static_cast<double>(weight) + restSum * restSum / restWeight;
-      if (gain > best) best = gain, cut = i + 1;
-    }
-    m_boxes[index] = measure(colours, box.begin, cut);
-    m_boxes.push_back(measure(colours, cut, box.end));
-  }
-
-  std::vector<std::uint32_t> m_order;
-  std::vector<Box> m_boxes;
-};
-
-// Above this many colours the cut of exact colours would sort too long; the
-// pictures of the table hold a few thousand.
-constexpr std::size_t kMostExactColours = 32768;
-
 }  // namespace
 
 struct GifRecorder::State {
@@ -214,8 +108,7 @@ struct GifRecorder::State {
   std::vector<std::uint32_t> patch;  // the picture handed in, same form
   std::vector<std::uint32_t> colourOfPixel;
   ColourCount colourCount;
-  MedianCut cut;
-  std::vector<GifByteType> indexOfColour;
+  std::vector<GifByteType> red, green, blue;
   std::vector<std::uint8_t> bytes;
   GifFileType* gif = nullptr;
   bool havePending = false;
@@ -293,7 +186,7 @@ struct GifRecorder::State {
   }
 
   // Palette and indices for a rectangle of the last frame into `p`: its
-  // exact colours when they fit, otherwise a cut of them to 256.
+  // exact colours when they fit, otherwise giflib's median cut.
   bool quantise(Rect r, Pending& p) {
     p.rect = r;
     p.palette.clear();
@@ -303,34 +196,33 @@ struct GifRecorder::State {
     colourCount.clear();
     std::size_t k = 0;
     std::uint32_t previous = ColourCount::kEmpty, previousId = 0;
-    for (int y = r.top; y < r.top + r.height; ++y) {
+    bool fits = true;
+    for (int y = r.top; y < r.top + r.height && fits; ++y) {
       const std::uint32_t* row = last.data() + static_cast<std::size_t>(y) * width;
       for (int x = r.left; x < r.left + r.width; ++x, ++k) {
         // Runs of one colour are the rule on a card table.
-        if (row[x] == previous) {
-          ++colourCount.colours()[previousId].count;
-        } else {
+        if (row[x] != previous) {
           previous = row[x];
           previousId = colourCount.add(previous);
+          if (previousId == 256) {
+            fits = false;
+            break;
+          }
         }
         colourOfPixel[k] = previousId;
       }
     }
     const std::vector<ColourCount::Colour>& colours = colourCount.colours();
-    if (colours.size() <= 256) {
+    if (fits) {
       for (const ColourCount::Colour& c : colours)
         p.palette.push_back(GifColorType{static_cast<GifByteType>(c.rgb >> 16), static_cast<GifByteType>(c.rgb >> 8),
                                          static_cast<GifByteType>(c.rgb)});
       for (std::size_t i = 0; i < n; ++i) p.indices[i] = static_cast<GifByteType>(colourOfPixel[i]);
       return true;
     }
-    if (colours.size() <= kMostExactColours) {
-      cut.run(colours, p.palette, indexOfColour);
-      for (std::size_t i = 0; i < n; ++i) p.indices[i] = indexOfColour[colourOfPixel[i]];
-      return true;
-    }
-
-    std::vector<GifByteType> red(n), green(n), blue(n);
+    red.resize(n);
+    green.resize(n);
+    blue.resize(n);
     k = 0;
     for (int y = r.top; y < r.top + r.height; ++y) {
       for (int x = r.left; x < r.left + r.width; ++x, ++k) {
