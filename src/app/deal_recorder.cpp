@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QThread>
 
+#include <cstring>
 #include <memory>
 
 #include "app/repaint_watcher.h"
@@ -23,6 +24,17 @@ namespace app {
 namespace {
 
 std::filesystem::path Path(const QString& folder) { return std::filesystem::path(folder.toStdString()); }
+
+// Whether `part` (32-bit pixels) equals the part of `whole` at `at` it
+// covers; compared in place rather than copied out first.
+bool SameAs(const QImage& part, const QImage& whole, QPoint at) {
+  if (part.format() != whole.format() || part.depth() != 32) return false;
+  const std::size_t rowBytes = static_cast<std::size_t>(part.width()) * 4;
+  for (int y = 0; y < part.height(); ++y)
+    if (std::memcmp(part.constScanLine(y), whole.constScanLine(at.y() + y) + std::size_t(at.x()) * 4, rowBytes) != 0)
+      return false;
+  return true;
+}
 
 }  // namespace
 
@@ -163,8 +175,7 @@ void DealRecorder::addFrame() {
     }
     ++m_grabs;
     // Repainted is not changed: a picture equal to the last one adds nothing.
-    const QImage before = m_lastFrame.copy(area);
-    if (part == before) return;
+    if (SameAs(part, m_lastFrame, area.topLeft())) return;
     send(part, area.topLeft());
     return;
   }

@@ -6,7 +6,6 @@
 #include <cctype>
 #include <cstring>
 #include <mutex>
-#include <unordered_map>
 
 #include "records/atomic_file.h"
 #include "records/formats.h"
@@ -40,6 +39,64 @@ int powerOfTwoAtLeast(int n) {
   return p;
 }
 
+// The distinct colours of a rectangle, numbered in order of first
+// appearance. Open addressing over the 24-bit colour; kept between frames so
+// that a recording does not allocate at every frame.
+class ColourCount {
+ public:
+  struct Colour {
+    std::uint32_t rgb;
+  };
+  static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;  // no colour has the top byte set
+
+  void clear() {
+    for (std::uint32_t slot : m_used) m_keys[slot] = kEmpty;
+    m_used.clear();
+    m_colours.clear();
+  }
+  // The colour's number in order of first appearance.
+  std::uint32_t add(std::uint32_t rgb) {
+    if (m_keys.empty() || (m_colours.size() + 1) * 2 > m_keys.size()) grow();
+    const std::size_t mask = m_keys.size() - 1;
+    std::size_t slot = (rgb * 0x9E3779B1u) >> m_shift;
+    while (m_keys[slot] != kEmpty) {
+      if (m_keys[slot] == rgb) {
+        return m_ids[slot];
+      }
+      slot = (slot + 1) & mask;
+    }
+    const auto id = static_cast<std::uint32_t>(m_colours.size());
+    m_keys[slot] = rgb;
+    m_ids[slot] = id;
+    m_used.push_back(static_cast<std::uint32_t>(slot));
+    m_colours.push_back({rgb});
+    return id;
+  }
+  std::vector<Colour>& colours() { return m_colours; }
+
+ private:
+  void grow() {
+    const std::size_t size = m_keys.empty() ? 1024 : m_keys.size() * 2;
+    m_keys.assign(size, kEmpty);
+    m_ids.assign(size, 0);
+    m_used.clear();
+    m_shift = 32;
+    for (std::size_t s = size; s > 1; s /= 2) --m_shift;
+    const std::size_t mask = size - 1;
+    for (std::uint32_t id = 0; id < m_colours.size(); ++id) {
+      std::size_t slot = (m_colours[id].rgb * 0x9E3779B1u) >> m_shift;
+      while (m_keys[slot] != kEmpty) slot = (slot + 1) & mask;
+      m_keys[slot] = m_colours[id].rgb;
+      m_ids[slot] = id;
+      m_used.push_back(static_cast<std::uint32_t>(slot));
+    }
+  }
+
+  std::vector<std::uint32_t> m_keys, m_ids, m_used;
+  std::vector<Colour> m_colours;
+  int m_shift = 32;
+};
+
 }  // namespace
 
 struct GifRecorder::State {
@@ -47,11 +104,16 @@ struct GifRecorder::State {
   int frames = 0;
   bool finished = false;
   bool failed = false;
-  std::vector<std::uint8_t> last;  // last frame added, RGB
+  std::vector<std::uint32_t> last;   // last frame added, 0x00RRGGBB
+  std::vector<std::uint32_t> patch;  // the picture handed in, same form
+  std::vector<std::uint32_t> colourOfPixel;
+  ColourCount colourCount;
+  std::vector<GifByteType> red, green, blue;
   std::vector<std::uint8_t> bytes;
   GifFileType* gif = nullptr;
   bool havePending = false;
   Pending pending;
+  Pending spare;  // the buffers of the frame written last, for the next one
 
   ~State() {
     if (gif) EGifCloseFile(gif, nullptr);
@@ -84,9 +146,9 @@ struct GifRecorder::State {
       return false;
 
     const int size = powerOfTwoAtLeast(static_cast<int>(p.palette.size()));
-    std::vector<GifColorType> colours(p.palette);
-    colours.resize(size, GifColorType{0, 0, 0});
-    ColorMapObject* map = GifMakeMapObject(size, colours.data());
+    GifColorType colours[256] = {};
+    std::copy(p.palette.begin(), p.palette.end(), colours);
+    ColorMapObject* map = GifMakeMapObject(size, colours);
     if (!map) return false;
     const bool ok = EGifPutImageDesc(gif, p.rect.left, p.rect.top, p.rect.width, p.rect.height,
                                      false, map) == GIF_OK;
@@ -99,23 +161,23 @@ struct GifRecorder::State {
     return true;
   }
 
-  // The rectangle in which `patch` (packed RGB covering `area`) differs from
-  // the last frame (the whole picture for the first frame); empty when
-  // nothing differs. Outside `area` the pictures are the same by contract.
-  Rect changed(const std::vector<std::uint8_t>& patch, Rect area) const {
+  // The rectangle in which `patch` (covering `area`) differs from the last
+  // frame (the whole picture for the first frame); empty when nothing
+  // differs. Outside `area` the pictures are the same by contract.
+  Rect changed(Rect area) const {
     if (frames == 0) return {0, 0, width, height};
     int top = height, bottom = -1, left = width, right = -1;
-    const std::size_t patchRow = static_cast<std::size_t>(area.width) * 3;
+    const std::size_t rowBytes = static_cast<std::size_t>(area.width) * sizeof(std::uint32_t);
     for (int y = 0; y < area.height; ++y) {
-      const std::uint8_t* a = patch.data() + y * patchRow;
-      const std::uint8_t* b = last.data() + ((static_cast<std::size_t>(area.top) + y) * width + area.left) * 3;
-      if (std::memcmp(a, b, patchRow) == 0) continue;
+      const std::uint32_t* a = patch.data() + static_cast<std::size_t>(y) * area.width;
+      const std::uint32_t* b = last.data() + (static_cast<std::size_t>(area.top) + y) * width + area.left;
+      if (std::memcmp(a, b, rowBytes) == 0) continue;
       top = std::min(top, area.top + y);
       bottom = area.top + y;
       int x0 = 0;
-      while (x0 < area.width && std::memcmp(a + x0 * 3, b + x0 * 3, 3) == 0) ++x0;
+      while (x0 < area.width && a[x0] == b[x0]) ++x0;
       int x1 = area.width - 1;
-      while (x1 > x0 && std::memcmp(a + x1 * 3, b + x1 * 3, 3) == 0) --x1;
+      while (x1 > x0 && a[x1] == b[x1]) --x1;
       left = std::min(left, area.left + x0);
       right = std::max(right, area.left + x1);
     }
@@ -123,42 +185,51 @@ struct GifRecorder::State {
     return {left, top, right - left + 1, bottom - top + 1};
   }
 
-  // Palette and indices for a rectangle: its exact colours when they fit,
-  // otherwise giflib's median cut.
-  Pending quantise(const std::vector<std::uint8_t>& rgb, Rect r) const {
-    Pending p;
+  // Palette and indices for a rectangle of the last frame into `p`: its
+  // exact colours when they fit, otherwise giflib's median cut.
+  bool quantise(Rect r, Pending& p) {
     p.rect = r;
+    p.palette.clear();
     const std::size_t n = static_cast<std::size_t>(r.width) * r.height;
     p.indices.resize(n);
-    std::unordered_map<std::uint32_t, GifByteType> exact;
-    bool fits = true;
+    colourOfPixel.resize(n);
+    colourCount.clear();
     std::size_t k = 0;
+    std::uint32_t previous = ColourCount::kEmpty, previousId = 0;
+    bool fits = true;
     for (int y = r.top; y < r.top + r.height && fits; ++y) {
+      const std::uint32_t* row = last.data() + static_cast<std::size_t>(y) * width;
       for (int x = r.left; x < r.left + r.width; ++x, ++k) {
-        const std::uint8_t* px = rgb.data() + (static_cast<std::size_t>(y) * width + x) * 3;
-        const std::uint32_t key = (px[0] << 16) | (px[1] << 8) | px[2];
-        auto it = exact.find(key);
-        if (it == exact.end()) {
-          if (exact.size() == 256) {
+        // Runs of one colour are the rule on a card table.
+        if (row[x] != previous) {
+          previous = row[x];
+          previousId = colourCount.add(previous);
+          if (previousId == 256) {
             fits = false;
             break;
           }
-          it = exact.emplace(key, static_cast<GifByteType>(exact.size())).first;
-          p.palette.push_back(GifColorType{px[0], px[1], px[2]});
         }
-        p.indices[k] = it->second;
+        colourOfPixel[k] = previousId;
       }
     }
-    if (fits) return p;
-
-    std::vector<GifByteType> red(n), green(n), blue(n);
+    const std::vector<ColourCount::Colour>& colours = colourCount.colours();
+    if (fits) {
+      for (const ColourCount::Colour& c : colours)
+        p.palette.push_back(GifColorType{static_cast<GifByteType>(c.rgb >> 16), static_cast<GifByteType>(c.rgb >> 8),
+                                         static_cast<GifByteType>(c.rgb)});
+      for (std::size_t i = 0; i < n; ++i) p.indices[i] = static_cast<GifByteType>(colourOfPixel[i]);
+      return true;
+    }
+    red.resize(n);
+    green.resize(n);
+    blue.resize(n);
     k = 0;
     for (int y = r.top; y < r.top + r.height; ++y) {
       for (int x = r.left; x < r.left + r.width; ++x, ++k) {
-        const std::uint8_t* px = rgb.data() + (static_cast<std::size_t>(y) * width + x) * 3;
-        red[k] = px[0];
-        green[k] = px[1];
-        blue[k] = px[2];
+        const std::uint32_t px = last[static_cast<std::size_t>(y) * width + x];
+        red[k] = static_cast<GifByteType>(px >> 16);
+        green[k] = static_cast<GifByteType>(px >> 8);
+        blue[k] = static_cast<GifByteType>(px);
       }
     }
     int mapSize = 256;
@@ -170,10 +241,10 @@ struct GifRecorder::State {
     if (GifQuantizeBuffer(r.width, r.height, &mapSize, red.data(), green.data(), blue.data(),
                           p.indices.data(), p.palette.data()) != GIF_OK) {
       p.palette.clear();
-      return p;
+      return false;
     }
     p.palette.resize(std::max(mapSize, 1));
-    return p;
+    return true;
   }
 };
 
@@ -206,22 +277,19 @@ GifRecorder::AddResult GifRecorder::addPatch(const std::uint8_t* pixels, int str
   const Rect area{left, top, width, height};
   if (s.frames == 0 && (width != s.width || height != s.height)) return AddResult::WrongSize;
 
-  // 1. The given pixels as packed RGB.
-  std::vector<std::uint8_t> patch(static_cast<std::size_t>(width) * height * 3);
+  // 1. The given pixels as 0x00RRGGBB.
+  s.patch.resize(static_cast<std::size_t>(width) * height);
   const int r = format == PixelFormat::Rgba8888 ? 0 : 2;
   const int b = 2 - r;
   for (int y = 0; y < height; ++y) {
     const std::uint8_t* src = pixels + static_cast<std::size_t>(y) * stride;
-    std::uint8_t* dst = patch.data() + static_cast<std::size_t>(y) * width * 3;
-    for (int x = 0; x < width; ++x, src += 4, dst += 3) {
-      dst[0] = src[r];
-      dst[1] = src[1];
-      dst[2] = src[b];
-    }
+    std::uint32_t* dst = s.patch.data() + static_cast<std::size_t>(y) * width;
+    for (int x = 0; x < width; ++x, src += 4)
+      dst[x] = (std::uint32_t{src[r]} << 16) | (std::uint32_t{src[1]} << 8) | src[b];
   }
 
   // 2. Unchanged pictures add nothing.
-  const Rect rect = s.changed(patch, area);
+  const Rect rect = s.changed(area);
   if (rect.width == 0) return AddResult::Unchanged;
 
   // 3. The frame before is complete now; this one waits for its successor.
@@ -231,20 +299,19 @@ GifRecorder::AddResult GifRecorder::addPatch(const std::uint8_t* pixels, int str
   }
   // The last picture becomes this one: the patch written over it.
   if (s.frames == 0) {
-    s.last = std::move(patch);
+    s.last.swap(s.patch);
   } else {
-    const std::size_t patchRow = static_cast<std::size_t>(width) * 3;
     for (int y = 0; y < height; ++y)
-      std::memcpy(s.last.data() + ((static_cast<std::size_t>(top) + y) * s.width + left) * 3,
-                  patch.data() + y * patchRow, patchRow);
+      std::memcpy(s.last.data() + (static_cast<std::size_t>(top) + y) * s.width + left,
+                  s.patch.data() + static_cast<std::size_t>(y) * width, static_cast<std::size_t>(width) * 4);
   }
-  Pending next = s.quantise(s.last, rect);
-  if (next.palette.empty() || (s.havePending && !s.encode(s.pending, s.pending.delayMs))) {
+  Pending& next = s.spare;
+  if (!s.quantise(rect, next) || (s.havePending && !s.encode(s.pending, s.pending.delayMs))) {
     s.failed = true;
     return AddResult::Failed;
   }
   next.delayMs = delayMs;
-  s.pending = std::move(next);
+  std::swap(s.pending, s.spare);
   s.havePending = true;
   ++s.frames;
   return AddResult::Added;
