@@ -153,7 +153,14 @@ void ClubMenu::setScale(const ScaleModel& scale) {
   m_firstStartHint->setFont(hintFont);
   QFont panelFont = rowFont;
   panelFont.setPixelSize(std::max(11, rowFont.pixelSize() - 1));
+  // The text keeps clear of the panel's frame on both sides at every size.
+  const int padding = std::max(4, RoundEven(5 * scale.k));
   for (int i = 0; i < 3; ++i) {
+    m_panels[i]->setStyleSheet(
+        QStringLiteral("QLabel { background: rgba(0,0,60,150); color: %1; border: 1px solid #C8AF32; "
+                       "padding-left: %2px; padding-right: %2px; }")
+            .arg(i == 0 ? QStringLiteral("#FFFF00") : QStringLiteral("#00FFFF"))
+            .arg(padding));
     m_panels[i]->setGeometry(RoundEven(5 * scale.kx), RoundEven(420 * scale.ky) + i * RoundEven(25 * scale.k),
                              RoundEven(255 * scale.k), RoundEven(23 * scale.k));
     m_panels[i]->setFont(panelFont);
@@ -198,7 +205,8 @@ void ClubMenu::showClub(const std::vector<std::string>& lines, int mode) {
   if (!anyMember) m_firstStartHint->raise();
   for (int i = 0; i < 3; ++i) {
     const std::size_t n = records::kMemberCount + i;
-    m_panels[i]->setText(n < lines.size() ? fitted(records::TopTenPanelText(lines[n]), kPanelLimit) : QString());
+    m_panels[i]->setText(n < lines.size() ? fitted(records::TopTenPanelText(lines[n]), kPanelLimit - kPanelPadding)
+                                          : QString());
   }
 }
 

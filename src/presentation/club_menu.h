@@ -31,6 +31,7 @@ class ClubMenu : public QObject {
  public:
   static constexpr int kRowLimit = 361;    // pixels of the small window's row
   static constexpr int kPanelLimit = 251;  // pixels of a top-three panel
+  static constexpr int kPanelPadding = 8;  // of them, kept clear of the frame
 
   // `menu` is the menu screen; `newPlayer` its "New Player" button, which is
   // placed under the rows.

@@ -414,18 +414,22 @@ void TableWidget::drawPanel(QPainter& p, int player) {
   const QColor colours[3] = {QColor(255, 255, 255), QColor(255, 255, 160), QColor(120, 255, 255)};
   int height = m_scale.scaled(17);
   QFont font = uiFont(height, true);
+  // The text keeps clear of the gold frame: inside its inner edge, with the
+  // three lines filling the height evenly.
+  const QRect inner = r.adjusted(0, m_scale.scaled(7), 0, -m_scale.scaled(7));
   // Long labels of some languages shrink rather than leave the panel.
   for (;;) {
     const QFontMetrics fm(font);
     int widest = 0;
     for (const QString& l : lines) widest = std::max(widest, fm.horizontalAdvance(l));
-    if (widest <= r.width() - m_scale.scaled(16) || height <= 8) break;
+    const bool fits = widest <= r.width() - m_scale.scaled(16) && 3 * fm.height() <= inner.height();
+    if (fits || height <= 8) break;
     font.setPixelSize(--height);
   }
   p.setFont(font);
-  const int step = r.height() / 3;
+  const int step = inner.height() / 3;
   for (int i = 0; i < 3; ++i) {
-    const int y = r.top() + i * step + (step - QFontMetrics(font).height()) / 2;
+    const int y = inner.top() + i * step + (step - QFontMetrics(font).height()) / 2;
     ShadowText(p, lines[i], r.left() + m_scale.scaled(10), r.right(), Align::Left, colours[i], y);
   }
 }
