@@ -216,12 +216,36 @@ int ClubSession::recordMatch(const game::MatchState& state) {
   m_entry.generalBefore = state.initialScore;
   const records::ClubUpdate update = records::RecordMatch(clubPath(), m_entry, m_writable);
   if (update.message != records::Message::None) showMessage(messageText(update.message), true);
+  m_replay.reset();
+  if (!duoMatch && update.message == records::Message::None) {
+    presentation::PlayerChoice again;
+    again.nameField = m_entry.nameField;
+    again.name = controller.playerName();
+    again.encodedPassword = m_entry.encodedPassword;
+    const int row = update.store.memberRow;
+    const std::optional<std::string> line =
+        row >= 1 && row <= 5 ? records::ReadMember(clubPath(), row) : std::nullopt;
+    const auto member = line ? records::ParseMemberLine(*line) : std::nullopt;
+    if (member && member->encodedPassword == m_entry.encodedPassword) {
+      again.memberIndex = row;
+      again.memberLine = *line;
+      again.nameField = member->nameField;
+      again.matches = member->matches;
+      again.generalScore = member->generalScore;
+      again.rating = member->rating;
+    }
+    // A member whose line could not be found again is not replayed as a
+    // newcomer: that would start him from nothing.
+    const bool wasMember = m_entry.memberIndex >= 1 && m_entry.memberIndex <= 5;
+    if (again.memberIndex != 6 || !wasMember) m_replay = again;
+  }
   m_entry = records::MatchEntry{};
   showClubTable();
   return update.store.cycleClosed ? update.store.cyclePlace : 0;
 }
 
 void ClubSession::matchAbandoned() {
+  m_replay.reset();
   if (m_entry.memberIndex >= 1 && m_entry.memberIndex <= 5) {
     const records::ClubUpdate update = records::RemoveMember(
         clubPath(), m_entry.memberIndex, m_writable, std::optional<std::string_view>(m_entry.startLine));
@@ -229,6 +253,17 @@ void ClubSession::matchAbandoned() {
   }
   m_entry = records::MatchEntry{};
   showClubTable();
+}
+
+bool ClubSession::playAgain() {
+  if (!m_replay || m_settings.values().NetworkClub || m_controller.matchInProgress() || m_dialog->isVisible())
+    return false;
+  const presentation::PlayerChoice choice = *m_replay;
+  m_replay.reset();
+  m_changingName = false;
+  m_dialog->setNetworkGame(false);
+  onChosen(choice);
+  return true;
 }
 
 QString ClubSession::messageText(records::Message message) const {

@@ -86,6 +86,12 @@ class ClubSession : public QObject {
   int recordMatch(const game::MatchState& state);
   // The match was abandoned: the member leaves the club.
   void matchAbandoned();
+  // A computer match just recorded can be played again at once by the same
+  // player: the member at his new row (the password was given for the
+  // match just played), or the same newcomer when he did not enter the club.
+  bool canPlayAgain() const { return m_replay.has_value(); }
+  // Starts that match; false (and nothing happens) when there is none.
+  bool playAgain();
   // A match chosen in the player dialog is pending or on the table (a
   // network game started elsewhere has none); forgetEntry drops it.
   bool hasEntry() const { return !m_entry.nameField.empty(); }
@@ -108,6 +114,7 @@ class ClubSession : public QObject {
   std::filesystem::path m_folder;
   bool m_writable = true;
   presentation::PlayerDialog* m_dialog = nullptr;
+  std::optional<presentation::PlayerChoice> m_replay;
   bool m_changingName = false;
   QString m_typedName;
   records::MatchEntry m_entry;

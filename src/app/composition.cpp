@@ -63,6 +63,10 @@ void Composition::wireMatch() {
   controller.setBackChooser([this] {
     return presentation::ChooseBackForDeal(m_settings->values(), QDate::currentDate(), m_backRandom);
   });
+  QObject::connect(&controller, &MatchController::playAgainRequested, m_club.get(), [this] {
+    // Once the table has gone back to the menu.
+    QTimer::singleShot(0, m_club.get(), [this] { m_club->playAgain(); });
+  });
   QObject::connect(&controller, &MatchController::matchAbandoned, m_club.get(), [this] {
     m_recorder->finishDeal();
     m_club->matchAbandoned();

@@ -248,6 +248,7 @@ void MainWindow::applyWindowSize(int size) {
   m_menu->setScale(m_scale);
   m_decor->setScale(m_scale, m_windowSize);
   m_clubMenu->setScale(m_scale);
+  m_menu->followNewPlayer();
   m_table->setScale(m_scale);
   if (m_controller) m_controller->setWindowScale(m_scale.k);
   m_applyingSize = true;

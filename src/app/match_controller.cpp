@@ -82,6 +82,11 @@ void MatchController::createDialogs() {
   connect(m_bidDialog, &presentation::BidDialog::bidChosen, this, [this](int bid) { m_driver.bid(2, bid); });
   connect(m_sixDialog, &presentation::JokerDialog::sixChosen, this,
           [this](int mode) { m_driver.declareSix(mode); });
+  connect(m_scoreSheet, &presentation::ScoreSheetDialog::playAgainChosen, this, [this] {
+    // The match is handed over as "Exit to menu" does, then the next one
+    // is asked for.
+    if (m_driver.exitButton() == Verdict::Accepted) emit playAgainRequested();
+  });
 }
 
 void MatchController::setWindowScale(double k) {
@@ -170,6 +175,7 @@ void MatchController::abandonMatch() {
     // The dialogs refuse to close without an answer; hide them directly.
     if (d && d->isVisible()) d->hide();
   }
+  if (m_scoreSheet) m_scoreSheet->setPlayAgainOffered(false);
   if (m_driver.abandon()) emit matchAbandoned();
 }
 
@@ -232,6 +238,8 @@ void MatchController::setExitButton(bool visible, bool enabled) {
   m_table.setButtonText(b, words::Text(words::ExitToMenu));
   b->setVisible(visible);
   b->setEnabled(enabled);
+  // Greyed for the whole match, the button says why and where the way out is.
+  b->setToolTip(enabled ? QString() : words::Text(words::ExitWhenOverHint).arg(words::Text(words::ExitToMenu)));
 }
 
 void MatchController::playCue(game::Cue cue, bool wait, game::Done done) {
@@ -263,7 +271,12 @@ void MatchController::showDealResult(const game::DealResult& result) {
   emit dealResultShown();
 }
 
-void MatchController::matchOver() { m_scoreSheet->showMatch(m_driver.state(), m_playerName); }
+void MatchController::matchOver() {
+  // Against the computer the same player may go on at once; a closed cycle
+  // has its own window first, and a network match needs both players.
+  m_scoreSheet->setPlayAgainOffered(m_driver.mode() == game::GameMode::Computer && !m_driver.state().closesCycle());
+  m_scoreSheet->showMatch(m_driver.state(), m_playerName);
+}
 
 void MatchController::waitForHostDeal() { emit waitingForHost(); }
 

@@ -99,6 +99,9 @@ class MatchController : public QObject, public game::TableView, public game::Mat
   void dealBegan();
   void dealResultShown();
   void matchAbandoned();
+  // The finished match was handed over from the score sheet's "Play again":
+  // the same player wants the next match at once.
+  void playAgainRequested();
 
   // game::TableView
  public:

@@ -31,6 +31,7 @@ MenuScreen::MenuScreen(QWidget* parent) : QWidget(parent) {
   m_network->setObjectName(QStringLiteral("network"));
   m_network->setCursor(presentation::Cursors::get(presentation::CursorKind::Hand));
   connect(m_network, &QAbstractButton::clicked, this, &MenuScreen::networkGame);
+  m_newPlayer->installEventFilter(this);
   for (QAbstractButton* b : {m_newPlayer, m_exit}) b->setCursor(presentation::Cursors::get(presentation::CursorKind::Hand));
   connect(m_newPlayer, &QAbstractButton::clicked, this, &MenuScreen::newPlayer);
   connect(m_exit, &QAbstractButton::clicked, this, &MenuScreen::exitProgram);
@@ -75,7 +76,27 @@ void MenuScreen::mousePressEvent(QMouseEvent* event) {
   QWidget::mousePressEvent(event);
 }
 
+bool MenuScreen::eventFilter(QObject* watched, QEvent* event) {
+  // "Network game" stands on the line of "New Player", wherever the club
+  // table puts that (in full screen the two scale differently).
+  if (watched == m_newPlayer &&
+      (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show))
+    followNewPlayer();
+  return QWidget::eventFilter(watched, event);
+}
+
+void MenuScreen::followNewPlayer() {
+  QRect r = m_network->geometry();
+  r.moveTop(m_newPlayer->y());
+  r.setHeight(m_newPlayer->height());
+  if (r != m_network->geometry()) m_network->setGeometry(r);
+}
+
 void MenuScreen::setScale(const ScaleModel& scale) {
+  // A new design or font keeps the buttons where they are (the club table
+  // may have placed "New Player"); a new size places them again.
+  const bool place = !m_placed || scale.client() != m_scale.client() || scale.k != m_scale.k;
+  m_placed = true;
   m_scale = scale;
   setFixedSize(scale.client());
   const int rh = presentation::RoundEven(30 * scale.k);
@@ -87,11 +108,13 @@ void MenuScreen::setScale(const ScaleModel& scale) {
   font.setPixelSize(presentation::RoundEven(m_fontHeight * scale.k * (scale.k > 1.0 ? 0.9 : 1.0)));
   // Without the club table "New Player" takes the middle of the menu and
   // "Exit" its usual place at the bottom.
-  m_newPlayer->setGeometry(scale.left(260, 240), scale.top(300, 30), presentation::RoundEven(240 * scale.k), rh);
-  m_exit->setGeometry(scale.left(330, 100), scale.top(465, 30), presentation::RoundEven(100 * scale.k), rh);
-  m_options->setGeometry(scale.left(620, 100), scale.top(225, 30), presentation::RoundEven(100 * scale.k), rh);
-  // "Network game" stands to the right of "New Player", clear of the club rows.
-  m_network->setGeometry(scale.left(530, 200), scale.top(425, 30), presentation::RoundEven(200 * scale.k), rh);
+  if (place) {
+    m_exit->setGeometry(scale.left(330, 100), scale.top(465, 30), presentation::RoundEven(100 * scale.k), rh);
+    m_options->setGeometry(scale.left(620, 100), scale.top(225, 30), presentation::RoundEven(100 * scale.k), rh);
+    // "Network game" stands to the right of "New Player", clear of the club rows.
+    m_network->setGeometry(scale.left(530, 200), scale.top(425, 30), presentation::RoundEven(200 * scale.k), rh);
+    m_newPlayer->setGeometry(scale.left(260, 240), scale.top(300, 30), presentation::RoundEven(240 * scale.k), rh);
+  }
   for (QAbstractButton* b : {m_newPlayer, m_exit, m_options, m_network}) {
     b->setFont(font);
     presentation::StyleButton(b, presentation::TableButtonLook(rh));

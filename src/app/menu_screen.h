@@ -37,6 +37,9 @@ class MenuScreen : public QWidget {
   int captionColour() const { return m_captionColour; }
   QRect titleRect() const;
   QAbstractButton* networkButton() const { return m_network; }
+  // Puts "Network game" on the line of "New Player" (also done whenever
+  // "New Player" moves).
+  void followNewPlayer();
 
  signals:
   void newPlayer();
@@ -48,6 +51,7 @@ class MenuScreen : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   presentation::ScaleModel m_scale;
@@ -60,6 +64,7 @@ class MenuScreen : public QWidget {
   int m_fontHeight = 20;
   int m_design = 0;
   QAbstractButton* m_network = nullptr;
+  bool m_placed = false;
 };
 
 }  // namespace app

@@ -21,11 +21,17 @@ class QWidget;
 
 namespace presentation {
 
+// `caption` as `button` shows it: the font (set on the button) shrunk to fit
+// between the end caps, or, for a two-word caption that would get too
+// small, the caption on two lines (returned with a line break).
+QString FitCaption(QAbstractButton* button, const QString& caption, QFont font);
+
 class ClubMenu : public QObject {
   Q_OBJECT
  public:
   static constexpr int kRowLimit = 361;    // pixels of the small window's row
   static constexpr int kPanelLimit = 251;  // pixels of a top-three panel
+  static constexpr int kPanelPadding = 8;  // of them, kept clear of the frame
 
   // `menu` is the menu screen; `newPlayer` its "New Player" button, which is
   // placed under the rows.
@@ -43,6 +49,8 @@ class ClubMenu : public QObject {
   QAbstractButton* modeButton() const { return m_mode; }
   QLabel* header() const { return m_header; }
   QLabel* panel(int index) const { return m_panels[index - 1]; }
+  // Shown over the rows while the club has no member.
+  QLabel* firstStartHint() const { return m_firstStartHint; }
 
  signals:
   void memberChosen(int index);
@@ -52,11 +60,13 @@ class ClubMenu : public QObject {
 
  private:
   QString fitted(const std::string& row, int limit) const;
+  void fitCaptions();
 
   QWidget* m_menu;
   QAbstractButton* m_newPlayer;
   ScaleModel m_scale;
   QLabel* m_header = nullptr;
+  QLabel* m_firstStartHint = nullptr;
   std::array<QAbstractButton*, 5> m_rows{};
   std::array<QLabel*, 3> m_panels{};
   QAbstractButton* m_topTen = nullptr;

@@ -25,6 +25,15 @@ void ShadowText(QPainter& p, const QString& text, int x1, int x2, Align align,
   p.drawText(x, baseline, text);
 }
 
+QString FitLine(QFont& font, const QString& text, int width, int minPixelSize, const QString& tail) {
+  auto wide = [&](const QFont& f) { return QFontMetrics(f).horizontalAdvance(text + tail); };
+  while (font.pixelSize() > minPixelSize && wide(font) > width) font.setPixelSize(font.pixelSize() - 1);
+  const QFontMetrics fm(font);
+  if (fm.horizontalAdvance(text + tail) <= width) return text + tail;
+  const int room = std::max(0, width - fm.horizontalAdvance(tail));
+  return fm.elidedText(text, Qt::ElideRight, room) + tail;
+}
+
 int CentredText(int x1, int x2, int textWidth) { return x1 + RoundEven((x2 - x1 - textWidth) / 2.0); }
 
 int RightText(int x, int textWidth) { return x - textWidth; }

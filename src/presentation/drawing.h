@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QPixmap>
 #include <QPolygonF>
@@ -27,6 +28,13 @@ void ShadowText(QPainter& p, const QString& text, int x1, int x2, Align align,
 int CentredText(int x1, int x2, int textWidth);
 // Left edge of a text that ends at x.
 int RightText(int x, int textWidth);
+
+// Fits one line into `width` pixels: the font shrinks a pixel at a time down
+// to `minPixelSize`, and what still does not fit loses the end of `text`
+// behind an ellipsis. `tail` (a score after a name, say) is never cut; it is
+// drawn after the returned text's `text` part. Returns the whole line to draw
+// and leaves `font` at the size to draw it with.
+QString FitLine(QFont& font, const QString& text, int width, int minPixelSize, const QString& tail = {});
 
 // Bilinear resampling of an RGB or RGBA picture (alpha resampled too).
 // Pictures or targets smaller than 2 pixels are returned unchanged; other

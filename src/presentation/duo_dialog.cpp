@@ -45,7 +45,8 @@ DuoDialog::DuoDialog(QWidget* parent) : QDialog(parent) {
 }
 
 void DuoDialog::prepare(const QString& name, const QString& storedAddress, const QString& storedPort) {
-  setWindowTitle(words::Text(words::DuoWelcome));
+  // Its own title: the player dialog is the one that says "Welcome!".
+  setWindowTitle(words::Text(words::NetworkGame));
   m_nameLabel->setText(words::Text(words::DuoNamePrompt));
   m_ok->setText(words::Text(words::ButtonOk));
   m_cancel->setText(words::Text(words::ButtonCancel));

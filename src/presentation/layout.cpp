@@ -125,12 +125,33 @@ int SpeechFontHeight(double k, const std::function<int(int height)>& textWidth) 
   return RoundEven(14 * k);
 }
 
+QString ShortenAtWord(const QString& text, int limit, const std::function<int(const QString&)>& textWidth) {
+  if (textWidth(text) <= limit) return text;
+  const QString dots = QStringLiteral("...");
+  QString line = text.endsWith(dots) ? text.chopped(3) : text;
+  const QString whole = line;
+  while (!line.isEmpty() && textWidth(line + dots) > limit) line.chop(1);
+  const bool midWord = line.size() < whole.size() && !whole.at(line.size()).isSpace() && !line.isEmpty() &&
+                       !line.back().isSpace();
+  const qsizetype space = line.lastIndexOf(QLatin1Char(' '));
+  if (midWord && space > 0 && space >= line.size() / 2) line.truncate(space);
+  while (line.endsWith(QLatin1Char(' '))) line.chop(1);
+  return line + dots;
+}
+
 void MemoLines::add(int kind, const QString& text, double k,
                     const std::function<int(const QString&)>& textWidth) {
   QString line = text.mid(1);
   const int limit = RoundEven(85 * k);
   if (textWidth(line) > limit) {
+    const QString whole = line;
     for (int cut = 0; cut < 12 && !line.isEmpty() && textWidth(line) > limit; ++cut) line.chop(1);
+    // A word cut in two reads as a different word: end at the last whole
+    // word instead, unless that would leave less than half the line.
+    const bool midWord = !whole.at(line.size()).isSpace() && !line.isEmpty() && !line.back().isSpace();
+    const qsizetype space = line.lastIndexOf(QLatin1Char(' '));
+    if (midWord && space > 0 && space >= line.size() / 2) line.truncate(space);
+    while (line.endsWith(QLatin1Char(' '))) line.chop(1);
     line += QStringLiteral("...");
   }
   m_lines.push_back({kind, line});

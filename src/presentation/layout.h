@@ -97,10 +97,16 @@ QRect DesignRect(TableElement element);
 // round(14k) while the text at that height is wider than round(150k).
 int SpeechFontHeight(double k, const std::function<int(int height)>& textWidth);
 
+// `text` shortened from its end until it fits `limit` with "..." after it,
+// ending after a whole word when that keeps at least half the text; `text`
+// itself when it fits.
+QString ShortenAtWord(const QString& text, int limit, const std::function<int(const QString&)>& textWidth);
+
 // The message box of the network game: four lines, a fifth pushes the
 // oldest out. The first character of a text is dropped (it carries the
 // sender's mark); a line too wide for round(85k) pixels loses characters from
-// its end, at most 12, and then gets "..." appended.
+// its end, at most 12, then the rest of a word cut in two (when at least half
+// the line stays), and gets "..." appended.
 class MemoLines {
  public:
   struct Line {

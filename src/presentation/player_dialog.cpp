@@ -1,6 +1,7 @@
 #include "presentation/player_dialog.h"
 
 #include <QAbstractButton>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -66,8 +67,23 @@ PlayerDialog::PlayerDialog(QWidget* parent, bool dark) : AuxDialog(parent, dark)
     e->setFixedWidth(110);
   }
   m_name->setMinimumWidth(250);
+  // The club files keep 20 characters of a name: the counter shows how many
+  // are left, and the message line says so when the field is full.
+  m_nameCount = new QLabel(this);
+  m_nameCount->setObjectName(QStringLiteral("nameCount"));
+  QFont cf = f;
+  cf.setPixelSize(13);
+  cf.setBold(false);
+  m_nameCount->setFont(cf);
+  m_nameCount->setMinimumWidth(QFontMetrics(cf).horizontalAdvance(QStringLiteral("20/20")) + 4);
+  m_nameCount->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  connect(m_name, &QLineEdit::textChanged, this, &PlayerDialog::showNameRoom);
+  connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) {
+    if (text.size() >= m_name->maxLength()) showNameLimit();
+  });
   grid->addWidget(m_nameLabel, 0, 0);
   grid->addWidget(m_name, 0, 1);
+  grid->addWidget(m_nameCount, 0, 2);
   grid->addWidget(m_passwordLabel, 1, 0);
   grid->addWidget(m_password, 1, 1, Qt::AlignLeft);
   grid->addWidget(m_repeatLabel, 2, 0);
@@ -119,6 +135,19 @@ void PlayerDialog::retranslate() {
   m_cancel->setText(words::Text(words::ClubCancel));
 }
 
+void PlayerDialog::showNameRoom() {
+  const int limit = m_name->maxLength();
+  const int used = int(m_name->text().size());
+  m_nameCount->setText(QStringLiteral("%1/%2").arg(used).arg(limit));
+  const QColor full = dark() ? QColor(0xFF, 0xFF, 0x00) : QColor(0xCC, 0x00, 0x00);
+  m_nameCount->setStyleSheet(QStringLiteral("color: %1").arg((used >= limit ? full : textColour()).name()));
+  m_nameCount->setVisible(m_name->isEnabled());
+}
+
+void PlayerDialog::showNameLimit() {
+  m_message->setText(words::Text(words::NameLimitNote).arg(m_name->maxLength()));
+}
+
 void PlayerDialog::openForMember(int index, const std::string& memberLine) {
   m_index = index;
   m_memberLine = memberLine;
@@ -126,6 +155,7 @@ void PlayerDialog::openForMember(int index, const std::string& memberLine) {
   m_name->setText(QString::fromStdString(game::FromCp1251(memberLine.substr(0, kNameLength))));
   m_name->setEnabled(false);
   m_nameLabel->setEnabled(false);
+  showNameRoom();
   m_repeat->setEnabled(false);
   m_repeatLabel->setEnabled(false);
   m_password->clear();
@@ -140,11 +170,15 @@ void PlayerDialog::openForNewPlayer(const QString& name) {
   m_index = 6;
   m_memberLine.clear();
   retranslate();
-  m_name->setText(name.trimmed().left(kNameLength));
+  const QString wanted = name.trimmed();
+  m_name->setText(wanted.left(m_name->maxLength()));
   for (QWidget* w : std::initializer_list<QWidget*>{m_name, m_nameLabel, m_repeat, m_repeatLabel}) w->setEnabled(true);
   m_password->clear();
   m_repeat->clear();
   m_message->clear();
+  showNameRoom();
+  // A name that came in longer than the club keeps is never cut silently.
+  if (wanted.size() > m_name->maxLength()) showNameLimit();
   setWindowModality(Qt::WindowModal);
   open();
   m_name->setFocus();
@@ -163,6 +197,7 @@ void PlayerDialog::setNetworkGame(bool on) {
   if (m_duo) m_duo->setVisible(m_network);
   // A network game's name is at most nine characters.
   m_name->setMaxLength(m_network ? 9 : kNameLength);
+  showNameRoom();
   adjustSize();
 }
 

@@ -51,6 +51,8 @@ class PlayerDialog : public AuxDialog {
   QLineEdit* passwordEdit() const { return m_password; }
   QLineEdit* repeatEdit() const { return m_repeat; }
   QLabel* messageLine() const { return m_message; }
+  // "used/limit" beside the name field.
+  QLabel* nameCounter() const { return m_nameCount; }
   QAbstractButton* okButton() const { return m_ok; }
   QAbstractButton* cancelButton() const { return m_cancel; }
   // The network fields of a network game, placed below the password fields;
@@ -71,6 +73,8 @@ class PlayerDialog : public AuxDialog {
  private:
   void retranslate();
   void tryAccept();
+  void showNameRoom();
+  void showNameLimit();
 
   int m_index = 6;
   bool m_network = false;
@@ -83,6 +87,7 @@ class PlayerDialog : public AuxDialog {
   QLineEdit* m_password = nullptr;
   QLineEdit* m_repeat = nullptr;
   QLabel* m_message = nullptr;
+  QLabel* m_nameCount = nullptr;
   QVBoxLayout* m_extra = nullptr;
   QAbstractButton* m_ok = nullptr;
   QAbstractButton* m_cancel = nullptr;

@@ -9,6 +9,7 @@
 
 #include "presentation/buttons.h"
 #include "presentation/cursors.h"
+#include "records/formats.h"
 #include "words/word_table.h"
 
 namespace presentation {
@@ -17,7 +18,8 @@ namespace {
 
 QString Signed(int v) { return v > 0 ? QStringLiteral("+%1").arg(v) : QString::number(v); }
 
-QString Rating(double r) { return QString::number(r, 'f', 2); }
+// The same two-decimal comma form as the club table and the history.
+QString Rating(double r) { return QString::fromStdString(records::FormatFixed2(r)); }
 
 }  // namespace
 
@@ -55,8 +57,10 @@ class ScoreGrid : public QWidget {
     p.fillRect(userHead, QColor(0xE8, 0x90, 0x90));
     p.fillRect(opponentHead, QColor(0x90, 0xB0, 0xE8));
     p.setPen(Qt::black);
-    p.drawText(userHead, Qt::AlignCenter, m_user);
-    p.drawText(opponentHead, Qt::AlignCenter, m_opponent);
+    // A long name loses its end rather than both ends.
+    const QFontMetrics fm(font);
+    p.drawText(userHead, Qt::AlignCenter, fm.elidedText(m_user, Qt::ElideRight, userHead.width() - 6));
+    p.drawText(opponentHead, Qt::AlignCenter, fm.elidedText(m_opponent, Qt::ElideRight, opponentHead.width() - 6));
     // Column 0: deal number, 1: cards, 2..5 user, 6..9 opponent.
     for (int col = 0; col < 10; ++col) {
       const QRect head(colX(col), kRow, colW(col), kRow);
@@ -151,17 +155,57 @@ ScoreSheetDialog::ScoreSheetDialog(QWidget* parent, bool dark, double scale) : A
     info->addWidget(m_labels[i], i + 1, 0);
     info->addWidget(m_values[i], i + 1, 1);
   }
-  info->setRowStretch(8, 1);
+  // The match's result in words, under the figures, once it is over.
+  m_result = new QLabel(this);
+  m_result->setObjectName(QStringLiteral("resultInWords"));
+  m_result->setWordWrap(true);
+  QFont rf = bold;
+  rf.setPixelSize(px(16));
+  m_result->setFont(rf);
+  m_result->setMaximumWidth(px(260));
+  info->addWidget(m_result, 8, 0, 1, 2);
+  info->setRowStretch(9, 1);
   row->addLayout(info);
   outer->addLayout(row);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
   m_ok = MakeButton(QStringLiteral("Ok"), DialogButtonLook(dark, px(32)), this);
   m_ok->setObjectName(QStringLiteral("ok"));
   m_ok->setFixedWidth(px(120));
   m_ok->setCursor(Cursors::get(CursorKind::Hand));
   setDefaultButton(m_ok);
   connect(m_ok, &QAbstractButton::clicked, this, &QDialog::accept);
-  outer->addWidget(m_ok, 0, Qt::AlignHCenter);
+  buttons->addWidget(m_ok);
+  m_playAgain = MakeButton(QString(), DialogButtonLook(dark, px(32)), this);
+  m_playAgain->setObjectName(QStringLiteral("playAgain"));
+  m_playAgain->setFixedWidth(px(170));
+  m_playAgain->setCursor(Cursors::get(CursorKind::Hand));
+  m_playAgain->hide();
+  connect(m_playAgain, &QAbstractButton::clicked, this, [this] {
+    accept();
+    emit playAgainChosen();
+  });
+  buttons->addSpacing(px(16));
+  buttons->addWidget(m_playAgain);
+  buttons->addStretch();
+  outer->addLayout(buttons);
 }
+
+QString ScoreSheetDialog::resultInWords(const game::MatchState& s) {
+  if (!s.matchOver) return {};
+  const int score = s.score[2];
+  const QString outcome = score > 0   ? words::Text(words::MatchWonBy).arg(Signed(score))
+                          : score < 0 ? words::Text(words::MatchLostBy).arg(Signed(score))
+                                      : words::Text(words::MatchDrawn);
+  return outcome + QLatin1Char('\n') + words::Text(words::MatchNewRating).arg(Rating(s.newRating));
+}
+
+void ScoreSheetDialog::setPlayAgainOffered(bool offered) {
+  m_playAgainOffered = offered;
+  m_playAgain->setVisible(offered);
+}
+
+QString ScoreSheetDialog::resultShown() const { return m_result->isVisible() ? m_result->text() : QString(); }
 
 QString ScoreSheetDialog::cellText(const game::MatchState& state, int deal, int column) {
   if (deal < 1 || deal > game::kDealsPerMatch || column < 1 || column > 8) return {};
@@ -194,6 +238,16 @@ void ScoreSheetDialog::fill(const game::MatchState& state, const QString& player
     m_values[i]->setText(values[i]);
   }
   m_ok->setText(words::Text(words::ButtonOk));
+  m_playAgain->setText(words::Text(words::PlayAgain));
+  const QString result = resultInWords(state);
+  m_result->setText(result);
+  m_result->setVisible(!result.isEmpty());
+  const QColor won = dark() ? QColor(0x80, 0xFF, 0x80) : QColor(0x00, 0x80, 0x00);
+  const QColor lost = dark() ? QColor(0xFF, 0x80, 0x80) : QColor(0xB0, 0x00, 0x00);
+  const int score = state.score[2];
+  m_result->setStyleSheet(
+      QStringLiteral("color: %1").arg((score > 0 ? won : score < 0 ? lost : textColour()).name()));
+  m_playAgain->setVisible(m_playAgainOffered && state.matchOver);
   m_grid->setState(state, playerName, words::Text(words::ComputerName));
 }
 

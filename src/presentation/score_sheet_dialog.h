@@ -32,12 +32,27 @@ class ScoreSheetDialog : public AuxDialog {
   static QStringList infoValues(const game::MatchState& state);
   QString shownInfo(int line) const;
 
+  // The result of a finished match in words: won or lost and by how much,
+  // and the new rating; empty while the match runs.
+  static QString resultInWords(const game::MatchState& state);
+  QString resultShown() const;
+  // Whether a finished match offers "Play again" (a new match at once for
+  // the same player); it closes the sheet and signals playAgainChosen.
+  void setPlayAgainOffered(bool offered);
+  QAbstractButton* playAgainButton() const { return m_playAgain; }
+
+ signals:
+  void playAgainChosen();
+
  private:
   ScoreGrid* m_grid = nullptr;
   QLabel* m_heading = nullptr;
   QLabel* m_labels[7] = {};
   QLabel* m_values[7] = {};
   QAbstractButton* m_ok = nullptr;
+  QLabel* m_result = nullptr;
+  QAbstractButton* m_playAgain = nullptr;
+  bool m_playAgainOffered = false;
 };
 
 }  // namespace presentation

@@ -414,18 +414,22 @@ void TableWidget::drawPanel(QPainter& p, int player) {
   const QColor colours[3] = {QColor(255, 255, 255), QColor(255, 255, 160), QColor(120, 255, 255)};
   int height = m_scale.scaled(17);
   QFont font = uiFont(height, true);
+  // The text keeps clear of the gold frame: inside its inner edge, with the
+  // three lines filling the height evenly.
+  const QRect inner = r.adjusted(0, m_scale.scaled(7), 0, -m_scale.scaled(7));
   // Long labels of some languages shrink rather than leave the panel.
   for (;;) {
     const QFontMetrics fm(font);
     int widest = 0;
     for (const QString& l : lines) widest = std::max(widest, fm.horizontalAdvance(l));
-    if (widest <= r.width() - m_scale.scaled(16) || height <= 8) break;
+    const bool fits = widest <= r.width() - m_scale.scaled(16) && 3 * fm.height() <= inner.height();
+    if (fits || height <= 8) break;
     font.setPixelSize(--height);
   }
   p.setFont(font);
-  const int step = r.height() / 3;
+  const int step = inner.height() / 3;
   for (int i = 0; i < 3; ++i) {
-    const int y = r.top() + i * step + (step - QFontMetrics(font).height()) / 2;
+    const int y = inner.top() + i * step + (step - QFontMetrics(font).height()) / 2;
     ShadowText(p, lines[i], r.left() + m_scale.scaled(10), r.right(), Align::Left, colours[i], y);
   }
 }
@@ -484,19 +488,41 @@ void TableWidget::drawStrip(QPainter& p, int player) {
   if (strip.text.isEmpty()) return;
   const QRect r = elementRect(player == 1 ? TableElement::Speech1 : TableElement::Speech2);
   p.drawPixmap(r.topLeft(), stripBar(strip.colour, r.size()));
+  QFont font;
+  const QString text = stripLine(player, font);
+  p.setFont(font);
+  p.setPen(Qt::white);
+  p.drawText(r, Qt::AlignCenter, text);
+}
+
+QString TableWidget::stripLine(int player, QFont& font) const {
+  const Strip& strip = m_strips[std::clamp(player, 1, 2)];
+  const QRect r = elementRect(player == 1 ? TableElement::Speech1 : TableElement::Speech2);
   const int height = SpeechFontHeight(m_scale.k, [&](int h) {
     return QFontMetrics(uiFont(h, true)).horizontalAdvance(strip.text);
   });
-  const QFont font = uiFont(height, true);
-  p.setFont(font);
-  p.setPen(Qt::white);
-  p.drawText(r, Qt::AlignCenter, strip.text);
+  font = uiFont(height, true);
+  // A long name shrinks a little more and then loses its end, rather than
+  // both ends against the strip's edges.
+  return FitLine(font, strip.text, r.width() - m_scale.scaled(12), std::min(height, m_scale.scaled(12)));
+}
+
+QRect TableWidget::resultBox() const {
+  const QRect middle = elementRect(TableElement::Middle);
+  const QSize size(m_scale.scaled(170), m_scale.scaled(84));
+  return QRect(middle.center() - QPoint(size.width() / 2, size.height() / 2), size);
+}
+
+QString TableWidget::resultLine(int player, QFont& font) const {
+  player = std::clamp(player, 1, 2);
+  font = uiFont(m_scale.scaled(20), true);
+  return FitLine(font, m_names[player], resultBox().width() - m_scale.scaled(16), m_scale.scaled(13),
+                 QStringLiteral(":  ") + Signed(m_result[player]));
 }
 
 void TableWidget::drawResult(QPainter& p) {
-  const QRect middle = elementRect(TableElement::Middle);
-  const QSize size(m_scale.scaled(170), m_scale.scaled(84));
-  const QRect box(middle.center() - QPoint(size.width() / 2, size.height() / 2), size);
+  const QRect box = resultBox();
+  const QSize size = box.size();
   p.drawPixmap(box.topLeft(), tablePicture(QStringLiteral("RamkaItog"), size));
 
   const int line = size.height() / 3;
@@ -504,13 +530,14 @@ void TableWidget::drawResult(QPainter& p) {
   p.setPen(QColor(90, 40, 10));
   p.drawText(QRect(box.left(), box.top() + m_scale.scaled(4), box.width(), line), Qt::AlignCenter,
              words::Text(words::TotalOfRound));
-  p.setFont(uiFont(m_scale.scaled(20), true));
-  p.setPen(QColor(0, 40, 200));
-  p.drawText(QRect(box.left(), box.top() + line, box.width(), line), Qt::AlignCenter,
-             m_names[1] + QStringLiteral(":  ") + Signed(m_result[1]));
-  p.setPen(QColor(200, 0, 0));
-  p.drawText(QRect(box.left(), box.top() + 2 * line - m_scale.scaled(2), box.width(), line), Qt::AlignCenter,
-             m_names[2] + QStringLiteral(":  ") + Signed(m_result[2]));
+  for (int player = 1; player <= 2; ++player) {
+    QFont font;
+    const QString text = resultLine(player, font);
+    p.setFont(font);
+    p.setPen(player == 1 ? QColor(0, 40, 200) : QColor(200, 0, 0));
+    const int top = player == 1 ? box.top() + line : box.top() + 2 * line - m_scale.scaled(2);
+    p.drawText(QRect(box.left(), top, box.width(), line), Qt::AlignCenter, text);
+  }
 }
 
 void TableWidget::drawProgress(QPainter& p) {
@@ -538,15 +565,19 @@ void TableWidget::drawMemo(QPainter& p) {
                             r.size(), false));
   static const QColor kinds[5] = {{}, {0x80, 0, 0}, {0, 0, 0x80}, {0, 0x80, 0}, {0x80, 0x80, 0}};
   p.setFont(uiFont(m_scale.scaled(14), false));
-  // A cut line may still be wider than the box: it never spills out.
+  // A cut line may still be wider than the box: it ends at a word with
+  // "..." and never spills out.
   p.save();
   p.setClipRect(r.adjusted(m_scale.scaled(4), 0, -m_scale.scaled(4), 0));
+  const int room = r.width() - m_scale.scaled(20) - m_scale.scaled(6);
+  const QFontMetrics fm = p.fontMetrics();
+  auto width = [&fm](const QString& s) { return fm.horizontalAdvance(s); };
   int j = 1;
   for (const MemoLines::Line& line : m_memo.lines()) {
     p.setPen(kinds[std::clamp(line.kind, 1, 4)]);
     p.drawText(r.left() + m_scale.scaled(20),
                r.top() + RoundEven((14 * j + 3) * m_scale.k) + p.fontMetrics().ascent() - m_scale.scaled(4),
-               line.text);
+               ShortenAtWord(line.text, room, width));
     ++j;
   }
   p.restore();

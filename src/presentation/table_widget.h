@@ -87,6 +87,12 @@ class TableWidget : public QWidget {
   // The framed "Total of Round" box with both deal scores.
   void showResult(int p1, int p2);
   void clearResult();
+  // What the result box and a speech strip draw for `player`, fitted to
+  // their room, and the font they draw it in: a long name shrinks and then
+  // loses its end; the deal score is never cut.
+  QString resultLine(int player, QFont& font) const;
+  QString stripLine(int player, QFont& font) const;
+  QRect resultBox() const;
 
   // The computer's progress in the help strip; percent < 0 erases it.
   void setProgress(int percent, int seconds);

@@ -103,8 +103,10 @@ void TopTenWindow::paintEvent(QPaintEvent*) {
     p.setPen(place <= 3 ? QColor(0xFF, 0, 0) : QColor(0, 0, 0x80));
     p.drawText(sheet.left() + 70 - nm.horizontalAdvance(QString::number(place)) + nm.horizontalAdvance(QStringLiteral("1")),
                y + nm.ascent(), QStringLiteral("%1.").arg(place));
-    p.drawText(sheet.left() + 95, y + nm.ascent(), m_names[place - 1]);
     const QString score = m_scores[place - 1];
+    // A long name ends with an ellipsis before the score, never over it.
+    const int room = 380 - 95 - nm.horizontalAdvance(score) - 12;
+    p.drawText(sheet.left() + 95, y + nm.ascent(), nm.elidedText(m_names[place - 1], Qt::ElideRight, room));
     p.drawText(sheet.left() + 380 - nm.horizontalAdvance(score), y + nm.ascent(), score);
   }
 }

@@ -260,7 +260,16 @@
   X(BackFamily12, 762) \
   X(OptComputer, 800) \
   X(OptComputerClassic, 801) \
-  X(OptComputerStrong, 802)
+  X(OptComputerStrong, 802) \
+  /* player dialog, end of a match, first start */ \
+  X(NameLimitNote, 860) \
+  X(MatchWonBy, 861) \
+  X(MatchLostBy, 862) \
+  X(MatchDrawn, 863) \
+  X(MatchNewRating, 864) \
+  X(PlayAgain, 865) \
+  X(ExitWhenOverHint, 866) \
+  X(FirstStartHint, 867)
 
 namespace words {
 

@@ -1,6 +1,6 @@
 // Screenshot tool (not a test): the main menu with a club, the player dialog,
 // the top ten and the history window. Run it under a virtual X server:
-//   xvfb-run -a -s "-screen 0 1600x1200x24" club_shots OUTDIR [LANGUAGE]
+//   xvfb-run -a -s "-screen 0 1600x1200x24" club_shots OUTDIR [LANGUAGE [SIZE]]
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -72,7 +72,7 @@ void WriteHistory(const std::filesystem::path& folder) {
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   if (argc < 2) {
-    fprintf(stderr, "usage: club_shots OUTDIR [LANGUAGE]\n");
+    fprintf(stderr, "usage: club_shots OUTDIR [LANGUAGE [SIZE]]\n");
     return 2;
   }
   const QString out = QString::fromLocal8Bit(argv[1]);
@@ -85,6 +85,7 @@ int main(int argc, char* argv[]) {
   WriteHistory(folder);
 
   records::ProgramSettings settings = testing_app::QuietSettings();
+  if (argc > 3) settings.WindowSize = QString(argv[3]).toInt();
   auto parts = testing_app::MakeParts(dir.path(), settings, nullptr);
   app::Composition& window = *parts;
   window.window().show();
@@ -108,6 +109,9 @@ int main(int argc, char* argv[]) {
         window.club().newPlayer();
       },
       [&] {
+        // A name longer than the club keeps, pasted in.
+        window.club().passwordDialog()->nameEdit()->selectAll();
+        QTest::keyClicks(window.club().passwordDialog()->nameEdit(), QStringLiteral("Maximilian Wolfgang-Amadeus Ott"));
         window.club().passwordDialog()->passwordEdit()->setText(QStringLiteral("abcd"));
         window.club().passwordDialog()->repeatEdit()->setText(QStringLiteral("abc"));
       },

@@ -27,6 +27,7 @@
 #include "presentation/cycle_result_dialog.h"
 #include "presentation/history_window.h"
 #include "presentation/player_dialog.h"
+#include "presentation/score_sheet_dialog.h"
 #include "presentation/top_ten_window.h"
 #include "presentation/frame_animation.h"
 #include "records/atomic_file.h"
@@ -97,6 +98,9 @@ class ClubWindowTest : public QObject {
   void dialogMessages();
   void matchUpdatesClubAndHistory();
   void abandoningRemovesTheMember();
+  void playAgainContinuesWithTheSamePlayer();
+  void firstStartShowsHowToBegin();
+  void greyedExitSaysWhy();
   void modeSwitchesTheRows();
   void gifOfADeal_data();
   void gifOfADeal();
@@ -138,6 +142,64 @@ void ClubWindowTest::dialogMessages() {
   QVERIFY(f.dialog().focusWidget());
   QCOMPARE(f.dialog().focusWidget()->objectName(), focus);
   QCOMPARE(f.window->controller().driver().phase(), game::Phase::Idle);
+}
+
+void ClubWindowTest::playAgainContinuesWithTheSamePlayer() {
+  Fixture f(7);
+  const game::MatchDriver& d = f.window->controller().driver();
+  presentation::ScoreSheetDialog* sheet = f.window->controller().scoreSheet();
+  QTest::mouseClick(f.window->window().menu().newPlayerButton(), Qt::LeftButton);
+  Answer(f.dialog(), QStringLiteral("Anna"), QStringLiteral("ab"), QStringLiteral("ab"));
+  for (int match = 1; match <= 2; ++match) {
+    QVERIFY(PlayUntil(*f.window, [&] { return d.phase() == game::Phase::MatchOver; }));
+    QTRY_VERIFY(f.window->controller().scoreSheet()->isVisible());
+    sheet = f.window->controller().scoreSheet();
+    QVERIFY(sheet->playAgainButton()->isVisible());
+    QVERIFY(!sheet->resultShown().isEmpty());
+    const int general = d.state().initialScore + d.state().score[2];
+    QTest::mouseClick(sheet->playAgainButton(), Qt::LeftButton);
+    // The match was recorded (Anna entered the club as a newcomer, then
+    // played on as its member) and the next one runs for her at once,
+    // without the password dialog.
+    QTRY_VERIFY(d.phase() != game::Phase::Idle);
+    QVERIFY(!f.dialog().isVisible());
+    QCOMPARE(f.window->controller().playerName(), QStringLiteral("Anna"));
+    QCOMPARE(int(d.state().matchNumber), match + 1);
+    QCOMPARE(int(d.state().initialScore), general);
+    QCOMPARE(f.window->club().memberIndex(), 1);
+    const auto member = records::ParseMemberLine(*records::ReadMember(f.club(), 1));
+    QVERIFY(member);
+    QCOMPARE(member->matches, match);
+    QCOMPARE(records::ReadHistoryFile(f.folder(), 1)->size(), std::size_t(match));
+  }
+}
+
+void ClubWindowTest::firstStartShowsHowToBegin() {
+  Fixture f(7);
+  QLabel* hint = f.window->window().clubMenu().firstStartHint();
+  QVERIFY(hint->isVisible());
+  QVERIFY(hint->text().contains(QStringLiteral("\"New Player\"")));
+  // It lies over the empty rows and lets clicks through.
+  QVERIFY(hint->testAttribute(Qt::WA_TransparentForMouseEvents));
+  QVERIFY(hint->geometry().intersects(f.window->window().clubMenu().row(3)->geometry()));
+  QTest::mouseClick(f.window->window().menu().newPlayerButton(), Qt::LeftButton);
+  Answer(f.dialog(), QStringLiteral("Anna"), QStringLiteral("ab"), QStringLiteral("ab"));
+  QVERIFY(FinishMatch(*f.window));
+  QVERIFY(!hint->isVisible());
+}
+
+void ClubWindowTest::greyedExitSaysWhy() {
+  Fixture f(7);
+  const game::MatchDriver& d = f.window->controller().driver();
+  QAbstractButton* exit = f.window->window().table().exitButton();
+  QTest::mouseClick(f.window->window().menu().newPlayerButton(), Qt::LeftButton);
+  Answer(f.dialog(), QStringLiteral("Anna"), QStringLiteral("ab"), QStringLiteral("ab"));
+  QVERIFY(PlayUntil(*f.window, [&] { return d.phase() == game::Phase::Play; }));
+  QVERIFY(!exit->isEnabled());
+  QVERIFY(exit->toolTip().contains(QStringLiteral("\"Exit to menu\"")));
+  QVERIFY(PlayUntil(*f.window, [&] { return d.phase() == game::Phase::MatchOver; }));
+  QVERIFY(exit->isEnabled());
+  QCOMPARE(exit->toolTip(), QString());
 }
 
 void ClubWindowTest::matchUpdatesClubAndHistory() {

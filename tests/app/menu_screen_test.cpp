@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QAbstractButton>
 #include <QTest>
 
 #include <memory>
@@ -17,6 +18,7 @@
 #include "app/menu_screen.h"
 #include "app/settings_store.h"
 #include "app/start_screen.h"
+#include "presentation/club_menu.h"
 #include "presentation/layout.h"
 
 namespace {
@@ -106,6 +108,28 @@ class MenuScreenTest : public QObject {
         const QPoint separator(scale.left(125, 115) + qRound(58 * scale.k), scale.top(30, 64) + qRound(34 * scale.k));
         QVERIFY2(all.contains(separator), qPrintable(name));
       }
+    }
+  }
+
+  void networkGameStaysOnTheNewPlayerLine() {
+    // Full screen stretches heights and sizes differently; a font or design
+    // change re-styles the menu without moving its buttons.
+    app::MenuScreen menu;
+    presentation::ClubMenu club(&menu, menu.newPlayerButton());
+    menu.show();
+    for (const QSize client : {QSize(760, 500), QSize(1920, 1050), QSize(1280, 1000)}) {
+      const presentation::ScaleModel scale = presentation::ScaleForWindowSize(2, client);
+      menu.setScale(scale);
+      club.setScale(scale);
+      const QRect newPlayer = menu.newPlayerButton()->geometry();
+      QCOMPARE(menu.networkButton()->y(), newPlayer.y());
+      QCOMPARE(menu.networkButton()->height(), newPlayer.height());
+      QVERIFY(menu.networkButton()->x() >= newPlayer.right());
+      menu.setButtonFont(QStringLiteral("DejaVu Serif"), 18);
+      menu.setDesign(1);
+      QCOMPARE(menu.newPlayerButton()->geometry(), newPlayer);
+      QCOMPARE(menu.networkButton()->y(), newPlayer.y());
+      menu.setDesign(0);
     }
   }
 

@@ -1,9 +1,10 @@
 // Screenshot tool (not a test): plays a whole match with the mouse and saves
 // pictures of the screen at telling moments. Run it under a virtual X server:
-//   xvfb-run -a -s "-screen 0 1600x1200x24" table_shots SIZE OUTDIR [LANGUAGE]
+//   xvfb-run -a -s "-screen 0 1600x1200x24" table_shots SIZE OUTDIR [LANGUAGE [name NAME]]
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTimer>
 
@@ -71,6 +72,8 @@ int main(int argc, char* argv[]) {
     }
     if (d.phase() == game::Phase::Idle && !window.club().passwordDialog()->isVisible()) {
       window.club().newPlayer();
+      if (argc > 5 && QString(argv[4]) == QStringLiteral("name"))
+        window.club().passwordDialog()->nameEdit()->setText(QString::fromLocal8Bit(argv[5]));
       return;
     }
     if (c.bidDialog()->isVisible() && deal == 1 && due(QStringLiteral("b_bid1"))) return;

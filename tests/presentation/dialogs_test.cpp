@@ -6,6 +6,9 @@
 
 #include "game/match_state.h"
 #include "presentation/cursors.h"
+#include "presentation/drawing.h"
+#include "presentation/duo_dialog.h"
+#include "presentation/player_dialog.h"
 #include "presentation/firework.h"
 #include "presentation/score_sheet_dialog.h"
 #include "presentation/cycle_result_dialog.h"
@@ -15,6 +18,8 @@
 #include "presentation/table_widget.h"
 #include "words/word_table.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QSlider>
 
@@ -49,6 +54,13 @@ class DialogsTest : public QObject {
   void sixDialogAnswersKeys_data();
   void sixDialogAnswersKeys();
   void scoreSheetShowsUnknownsUntilTheEnd();
+  void scoreSheetSaysTheResult_data();
+  void scoreSheetSaysTheResult();
+  void scoreSheetOffersToPlayAgain();
+  void fitLineNeverCutsTheTail();
+  void resultBoxKeepsTheDealScore();
+  void playerDialogTellsWhenANameIsShortened();
+  void networkDialogHasItsOwnTitle();
   void endGameLines();
   void speedWindowSetsTheSpeedAtOnce();
   void tableHitsTheTopmostCard();
@@ -185,7 +197,7 @@ void DialogsTest::scoreSheetShowsUnknownsUntilTheEnd() {
   QCOMPARE(ScoreSheetDialog::cellText(s, 1, game::ColScore1), QStringLiteral("-5"));
   QCOMPARE(ScoreSheetDialog::cellText(s, 2, game::ColBid2), QString());
   QCOMPARE(ScoreSheetDialog::cellText(s, 16, game::ColScore1), QString());
-  const QStringList before{"31", "1", "120", "?", "?", "1.50", "?"};
+  const QStringList before{"31", "1", "120", "?", "?", "1,50", "?"};
   for (int i = 0; i < 7; ++i) QCOMPARE(sheet.shownInfo(i), before[i]);
 
   for (int deal = 1; deal <= 16; ++deal) s.sheet.cell[deal] = {0, 1, 1, 10, 7, 0, 0, 5, -7};
@@ -194,11 +206,152 @@ void DialogsTest::scoreSheetShowsUnknownsUntilTheEnd() {
   s.matchNumber = 30;
   s.newRating = 1.46;
   sheet.fill(s, QStringLiteral("Anna"));
-  const QStringList after{"30", "30", "120", "+7", "127", "1.50", "1.46"};
+  const QStringList after{"30", "30", "120", "+7", "127", "1,50", "1,46"};
   for (int i = 0; i < 7; ++i) QCOMPARE(sheet.shownInfo(i), after[i]);
   QCOMPARE(ScoreSheetDialog::cellText(s, 16, game::ColScore2), QStringLiteral("7"));
   QTest::keyClick(&sheet, Qt::Key_Return);
   QVERIFY(!sheet.isVisible());
+}
+
+void DialogsTest::scoreSheetSaysTheResult_data() {
+  QTest::addColumn<int>("score");
+  QTest::addColumn<double>("newRating");
+  QTest::addColumn<QString>("words");
+  QTest::newRow("won") << 120 << 6.0 << "You won the match: +120\nYour new rating: 6,00";
+  QTest::newRow("lost") << -137 << -6.85 << "You lost the match: -137\nYour new rating: -6,85";
+  QTest::newRow("drawn") << 0 << 0.07 << "The match ended in a draw.\nYour new rating: 0,07";
+}
+
+void DialogsTest::scoreSheetSaysTheResult() {
+  QFETCH(int, score);
+  QFETCH(double, newRating);
+  QFETCH(QString, words);
+  LanguageGuard guard;
+  words::SetLanguage(words::English);
+  game::MatchState s;
+  s.matchNumber = 1;
+  s.score = {0, -score, score};
+  s.newRating = newRating;
+  QWidget parent;
+  ScoreSheetDialog sheet(&parent);
+  // Nothing is said while the match runs.
+  sheet.showMatch(s, QStringLiteral("Anna"));
+  QCOMPARE(sheet.resultShown(), QString());
+  s.matchOver = true;
+  sheet.fill(s, QStringLiteral("Anna"));
+  QCOMPARE(sheet.resultShown(), words);
+  // The rating in words is the rating of the figures beside it.
+  QVERIFY(sheet.resultShown().endsWith(sheet.shownInfo(6)));
+}
+
+void DialogsTest::scoreSheetOffersToPlayAgain() {
+  game::MatchState s;
+  s.matchNumber = 2;
+  QWidget parent;
+  ScoreSheetDialog sheet(&parent);
+  QSignalSpy again(&sheet, &ScoreSheetDialog::playAgainChosen);
+  sheet.setPlayAgainOffered(true);
+  // Opened from the popup menu during a match: no "Play again" yet.
+  sheet.showMatch(s, QStringLiteral("Anna"));
+  QVERIFY(!sheet.playAgainButton()->isVisible());
+  sheet.close();
+  s.matchOver = true;
+  sheet.setPlayAgainOffered(false);
+  sheet.showMatch(s, QStringLiteral("Anna"));
+  QVERIFY(!sheet.playAgainButton()->isVisible());
+  sheet.close();
+  sheet.setPlayAgainOffered(true);
+  sheet.showMatch(s, QStringLiteral("Anna"));
+  QVERIFY(sheet.playAgainButton()->isVisible());
+  QTest::mouseClick(sheet.playAgainButton(), Qt::LeftButton);
+  QVERIFY(!sheet.isVisible());
+  QCOMPARE(again.count(), 1);
+}
+
+void DialogsTest::fitLineNeverCutsTheTail() {
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(20);
+  font.setBold(true);
+  const QString tail = QStringLiteral(":  -120");
+  struct Case {
+    QString name;
+    int width;
+  };
+  for (const Case& c : {Case{QStringLiteral("Anna"), 170}, Case{QStringLiteral("Maximilian Wolfgang-"), 154},
+                        Case{QStringLiteral("Maximilian Wolfgang-"), 308}, Case{QStringLiteral("WWWWWWWWWWWWWWWWWWWW"), 60}}) {
+    QFont f = font;
+    const QString line = FitLine(f, c.name, c.width, 13, tail);
+    QVERIFY2(line.endsWith(tail), qPrintable(line));
+    QVERIFY2(f.pixelSize() >= 13 && f.pixelSize() <= 20, qPrintable(line));
+    // Whatever the width, the line fits it, or is as short as it gets.
+    const bool fits = QFontMetrics(f).horizontalAdvance(line) <= c.width;
+    QVERIFY2(fits || line == QStringLiteral("\u2026") + tail, qPrintable(line));
+    // The name shows whole whenever it can, at the largest size that fits.
+    if (QFontMetrics(font).horizontalAdvance(c.name + tail) <= c.width) {
+      QCOMPARE(line, c.name + tail);
+      QCOMPARE(f.pixelSize(), 20);
+    }
+    if (!line.startsWith(c.name)) QCOMPARE(f.pixelSize(), 13);
+  }
+}
+
+void DialogsTest::resultBoxKeepsTheDealScore() {
+  // The longest name the club keeps, at the smallest and the largest window.
+  for (const int size : {1, 5}) {
+    TableWidget table;
+    table.setScale(ScaleForWindowSize(size, QSize(1920, 1200)));
+    table.setNames(QStringLiteral("PC"), QStringLiteral("Maximilian Wolfgang-"));
+    table.showResult(30, -120);
+    const QRect box = table.resultBox();
+    for (int player = 1; player <= 2; ++player) {
+      QFont font;
+      const QString line = table.resultLine(player, font);
+      QVERIFY2(line.endsWith(player == 1 ? QStringLiteral(":  +30") : QStringLiteral(":  -120")), qPrintable(line));
+      QVERIFY2(QFontMetrics(font).horizontalAdvance(line) <= box.width(), qPrintable(line));
+    }
+    QFont font;
+    QCOMPARE(table.resultLine(1, font), QStringLiteral("PC:  +30"));
+    // The name plate: the end of a long name goes, never its start.
+    table.setSpeechStrip(2, QStringLiteral("Maximilian Wolfgang-"), 'y');
+    const QString plate = table.stripLine(2, font);
+    QVERIFY2(plate.startsWith(QStringLiteral("Max")), qPrintable(plate));
+  }
+}
+
+void DialogsTest::playerDialogTellsWhenANameIsShortened() {
+  LanguageGuard guard;
+  words::SetLanguage(words::English);
+  QWidget parent;
+  PlayerDialog dialog(&parent);
+  const QString note = QStringLiteral("A name has at most 20 characters.");
+  // A name handed in longer than the club keeps.
+  dialog.openForNewPlayer(QStringLiteral("Maximilian Wolfgang-Amadeus Ott"));
+  QCOMPARE(dialog.nameEdit()->text(), QStringLiteral("Maximilian Wolfgang-"));
+  QCOMPARE(dialog.messageLine()->text(), note);
+  QCOMPARE(dialog.nameCounter()->text(), QStringLiteral("20/20"));
+  // A short one: the counter, no message.
+  dialog.reject();
+  dialog.openForNewPlayer(QStringLiteral("Anna"));
+  QCOMPARE(dialog.messageLine()->text(), QString());
+  QCOMPARE(dialog.nameCounter()->text(), QStringLiteral("4/20"));
+  // Typing on past the limit: the field refuses and says why.
+  dialog.nameEdit()->clear();
+  QTest::keyClicks(dialog.nameEdit(), QStringLiteral("abcdefghijklmnopqrstuvwxyz"));
+  QCOMPARE(dialog.nameEdit()->text().size(), 20);
+  QCOMPARE(dialog.messageLine()->text(), note);
+  dialog.reject();
+}
+
+void DialogsTest::networkDialogHasItsOwnTitle() {
+  LanguageGuard guard;
+  for (const int language : {int(words::English), int(words::Russian)}) {
+    words::SetLanguage(language);
+    QWidget parent;
+    DuoDialog dialog(&parent);
+    dialog.prepare(QStringLiteral("Anna"), QStringLiteral("127.0.0.1"), QStringLiteral("25666"));
+    QCOMPARE(dialog.windowTitle(), words::Text(words::NetworkGame));
+    QVERIFY(dialog.windowTitle() != words::Text(words::ClubWelcome));
+  }
 }
 
 void DialogsTest::endGameLines() {

@@ -24,6 +24,8 @@ class LayoutTest : public QObject {
   void rowPositions();
   void speechStripShrinksWideTexts();
   void memoKeepsFourShortenedLines();
+  void memoCutsAtAWord_data();
+  void memoCutsAtAWord();
   void flightPaths();
   void flightDurations();
   void recolourAndResize();
@@ -198,6 +200,33 @@ void LayoutTest::memoKeepsFourShortenedLines() {
   // At most 12 characters go, even when the rest still does not fit.
   memo.add(1, QStringLiteral("#") + QString(40, QLatin1Char('b')), 1.0, chars);
   QCOMPARE(memo.lines().back().text, QString(28, QLatin1Char('b')) + QStringLiteral("..."));
+}
+
+void LayoutTest::memoCutsAtAWord_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("shown");
+  // 5 pixels a character, 85 pixels: 17 characters before the dots.
+  QTest::newRow("fits") << "short line" << "short line";
+  QTest::newRow("cut in a word") << "see you at the table tonight" << "see you at the...";
+  QTest::newRow("cut at a blank") << "see you at the ab tonight" << "see you at the ab...";
+  QTest::newRow("one long word") << QString(20, QLatin1Char('a')) << QString(17, QLatin1Char('a')) + "...";
+  // The last blank lies before the middle: the word is cut rather than
+  // most of the line lost.
+  QTest::newRow("long last word") << "ok abcdefghijklmnopqr" << "ok abcdefghijklmn...";
+}
+
+void LayoutTest::memoCutsAtAWord() {
+  QFETCH(QString, text);
+  QFETCH(QString, shown);
+  auto chars = [](const QString& s) { return int(s.size()) * 5; };
+  MemoLines memo;
+  memo.add(1, QStringLiteral("#") + text, 1.0, chars);
+  QCOMPARE(memo.lines().back().text, shown);
+  // Drawn into a box of the same width, a shortened line stays as it is;
+  // into a narrower box it is cut again at a word.
+  QCOMPARE(ShortenAtWord(shown, 100, chars), shown);
+  const QString narrow = ShortenAtWord(QStringLiteral("see you at the table tonight"), 60, chars);
+  QCOMPARE(narrow, QStringLiteral("see you..."));
 }
 
 void LayoutTest::flightPaths() {

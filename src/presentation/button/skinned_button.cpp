@@ -190,7 +190,9 @@ void SkinnedButton::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.drawImage(pressed ? QPoint(1, 1) : QPoint(0, 0), face);
 
-  const int align = Qt::AlignVCenter | Qt::AlignHCenter | Qt::TextSingleLine | Qt::TextShowMnemonic;
+  // A caption broken on purpose keeps its lines.
+  const int align = Qt::AlignVCenter | Qt::AlignHCenter | Qt::TextShowMnemonic |
+                    (text().contains(QLatin1Char('\n')) ? 0 : Qt::TextSingleLine);
   p.setFont(font());
   p.setPen(textColour());
   p.drawText(textRect(pressed), align, text());
