@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QEventLoop>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -514,25 +515,35 @@ void DuoWindowTest::dialogOffersAndKeepsTheStoredPeer() {
 // and the match goes on.
 void DuoWindowTest::chatLinesOnASlowSoundServer() {
   struct SlowSoundServer : presentation::CuePlayer {
+    std::atomic<int>* playedOnGuiThread = nullptr;
     void play(std::string_view, bool wait, std::function<void()> done) override {
-      QThread::msleep(100);
+      if (QThread::currentThread() == qApp->thread()) ++*playedOnGuiThread;
+      QThread::msleep(300);
       if (wait && done) QTimer::singleShot(0, std::move(done));
     }
     void setSoundOn(bool) override {}
   };
+  std::atomic<int> playedOnGuiThread = 0;
   records::ProgramSettings settings = testing_app::QuietSettings();
   settings.SoundOn = true;
   QTemporaryDir folder;
   app::PrepareClubFiles(folder.path(), false);
   auto parts = testing_app::MakeParts(folder.path(), settings, std::make_unique<game::SeededRandom>(6),
-                                      [] { return std::make_unique<SlowSoundServer>(); });
+                                      [&playedOnGuiThread] {
+                                        auto player = std::make_unique<SlowSoundServer>();
+                                        player->playedOnGuiThread = &playedOnGuiThread;
+                                        return player;
+                                      });
   app::Composition& w = *parts;
   w.window().show();
 
   testing_app::ChattyGuest guest;
   guest.port = FreePort();
   guest.lines = 10;
-  guest.gapMs = 150;
+  // Lines 220 ms apart leave the 120 ms quiet time a wide margin on a busy
+  // machine; a 300 ms sound started on the GUI thread still runs two lines
+  // together.
+  guest.gapMs = 220;
   // Two lines run together are longer than any chat line may be.
   guest.length = 200;
   presentation::DuoDialog* d = OpenDialog(w, QStringLiteral("Anna"), false, QString::number(guest.port));
@@ -558,6 +569,8 @@ void DuoWindowTest::chatLinesOnASlowSoundServer() {
   peer.join();
   QVERIFY(joined);
 
+  // A sound server that is slow to start a sound never holds the window.
+  QCOMPARE(playedOnGuiThread.load(), 0);
   QVERIFY2(!w.duo().errorBox(), w.duo().errorBox() ? qPrintable(w.duo().errorBox()->text()) : "");
   QCOMPARE(int(guest.sent), guest.lines);
   const auto& cues = w.controller().cueLog();
