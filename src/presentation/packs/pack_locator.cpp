@@ -8,12 +8,19 @@
 
 namespace presentation {
 
-PackLocator::PackLocator(const QString& dataFolder) {
-  if (dataFolder.isEmpty()) return;
-  const QString data = QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath());
-  m_folders << data;
-  QDir parent(data);
-  if (parent.cdUp() && parent.absolutePath() != data) m_folders << parent.absolutePath();
+PackLocator::PackLocator(const QString& dataFolder, const QStringList& sharedFolders) {
+  if (!dataFolder.isEmpty()) {
+    const QString data = QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath());
+    m_folders << data;
+    m_downloadFolder = data;
+    QDir parent(data);
+    if (parent.cdUp() && parent.absolutePath() != data) {
+      m_folders << parent.absolutePath();
+      m_downloadFolder = parent.absolutePath();
+    }
+  }
+  for (const QString& folder : sharedFolders)
+    if (!folder.isEmpty() && !m_folders.contains(folder)) m_folders << folder;
 }
 
 PackLocator PackLocator::withFolders(const QStringList& folders) {
@@ -39,23 +46,37 @@ QString PackLocator::find(const QString& fileName) const {
   return {};
 }
 
-QString PackLocator::downloadFolder() const {
-  if (m_folders.isEmpty()) return {};
-  return m_folders.size() > 1 ? m_folders[1] : m_folders[0];
+QString PackLocator::downloadFolder() const { return m_downloadFolder; }
+
+QStringList SharedPackFolders(const QString& executableDir, const QString& xdgDataDirs,
+                              const QString& packsDirOverride) {
+  QStringList folders;
+  const auto add = [&folders](const QString& folder) {
+    const QString clean = QDir::cleanPath(folder);
+    if (!folders.contains(clean)) folders << clean;
+  };
+  if (!packsDirOverride.isEmpty()) add(QFileInfo(packsDirOverride).absoluteFilePath());
+  // Relative to the executable, so that an installed tree and a build tree
+  // can be moved as a whole.
+  if (!executableDir.isEmpty()) {
+    add(executableDir + QStringLiteral("/../share/rivlet2/packs"));
+    add(executableDir + QStringLiteral("/../packs"));
+  }
+  QString dirs = xdgDataDirs;
+  if (dirs.isEmpty()) dirs = QStringLiteral("/usr/local/share:/usr/share");
+  for (const QString& dir : dirs.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+    if (QDir::isAbsolutePath(dir)) add(dir + QStringLiteral("/rivlet2/packs"));
+  return folders;
+}
+
+QStringList SharedPackFolders() {
+  const QString exeDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+  return SharedPackFolders(exeDir, qEnvironmentVariable("XDG_DATA_DIRS"), qEnvironmentVariable("RIVLET_PACKS_DIR"));
 }
 
 QString BundledPacksFolder() {
-  const QString fromEnv = qEnvironmentVariable("RIVLET_PACKS_DIR");
-  if (!fromEnv.isEmpty() && QFileInfo(fromEnv).isDir()) return fromEnv;
-  if (!QCoreApplication::instance()) return {};
-  // Relative to the executable, so that an installed tree and a build tree
-  // can be moved as a whole: bin/rivlet2 next to share/rivlet2/packs once
-  // installed, bin/rivlet2 next to packs in the build folder.
-  const QString exeDir = QCoreApplication::applicationDirPath();
-  for (const char* relative : {"/../share/rivlet2/packs", "/../packs"}) {
-    const QString folder = QDir::cleanPath(exeDir + QLatin1String(relative));
+  for (const QString& folder : SharedPackFolders())
     if (QFileInfo(folder).isDir()) return folder;
-  }
   return {};
 }
 

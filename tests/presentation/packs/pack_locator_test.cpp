@@ -62,3 +62,54 @@ TEST(PackLocator, BundledPacksAreCopiedOnlyWhenTheUserHasNone) {
   // A second start copies nothing.
   EXPECT_TRUE(CopyBundledPacks(bundle, data, locator).copied.isEmpty());
 }
+
+TEST(PackLocator, SharedFoldersComeAfterTheUsersAndNeverTakeDownloads) {
+  QTemporaryDir root;
+  const QString data = root.filePath("ZelGames/Rivlet2");
+  const QString shipped = root.filePath("usr/share/rivlet2/packs");
+  ASSERT_TRUE(QDir().mkpath(data));
+  ASSERT_TRUE(QDir().mkpath(shipped));
+  const PackLocator locator(data, {shipped});
+  ASSERT_EQ(locator.folders().size(), 3);
+  EXPECT_EQ(locator.downloadFolder(), QDir(root.filePath("ZelGames")).absolutePath());
+
+  touch(shipped + "/ZelCards06A.dll", "shipped");
+  EXPECT_EQ(locator.find("ZelCards06A.dll"), QDir(shipped).absoluteFilePath("ZelCards06A.dll"));
+  // A pack the user downloaded wins over the shipped one of the same name.
+  touch(root.filePath("ZelGames/ZelCards06A.dll"), "downloaded");
+  EXPECT_EQ(locator.find("ZelCards06A.dll"), QDir(root.path()).absoluteFilePath("ZelGames/ZelCards06A.dll"));
+  // Names with folders in them stay inside the shared folders too.
+  touch(root.filePath("usr/share/rivlet2/secret.dll"));
+  EXPECT_FALSE(locator.exists("../secret.dll"));
+
+  // Without a data folder (a test's defaults) nothing is ever downloaded.
+  EXPECT_TRUE(PackLocator(QString(), {shipped}).downloadFolder().isEmpty());
+  EXPECT_TRUE(PackLocator(QString(), {shipped}).exists("ZelCards06A.dll"));
+}
+
+TEST(PackLocator, SharedFolderOrder) {
+  struct Case {
+    const char* name;
+    QString exeDir, xdgDataDirs, override;
+    QStringList expected;
+  };
+  const QStringList defaultSystem = {"/usr/local/share/rivlet2/packs", "/usr/share/rivlet2/packs"};
+  const Case cases[] = {
+      {"installed in /usr: the prefix's folder once, before /usr/local's",
+       "/usr/bin", "", "",
+       {"/usr/share/rivlet2/packs", "/usr/packs", "/usr/local/share/rivlet2/packs"}},
+      {"a private prefix comes before the system's folders",
+       "/opt/rivlet/bin", "/usr/share", "",
+       {"/opt/rivlet/share/rivlet2/packs", "/opt/rivlet/packs", "/usr/share/rivlet2/packs"}},
+      {"the build folder: bin next to packs, then the system's",
+       "/home/dev/build/bin", "/usr/local/share/:/usr/share", "",
+       {"/home/dev/build/share/rivlet2/packs", "/home/dev/build/packs", "/usr/local/share/rivlet2/packs",
+        "/usr/share/rivlet2/packs"}},
+      {"the override first; relative and empty XDG entries ignored",
+       "/usr/bin", "relative/share::/srv/share", "/tmp/packs",
+       {"/tmp/packs", "/usr/share/rivlet2/packs", "/usr/packs", "/srv/share/rivlet2/packs"}},
+      {"no executable known: the environment alone", "", "", "", defaultSystem},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(SharedPackFolders(c.exeDir, c.xdgDataDirs, c.override), c.expected) << c.name;
+}
