@@ -131,8 +131,11 @@ int main(int argc, char* argv[]) {
   // Club files found read-only or damaged keep the settings file as it is.
   settings->setClubFilesDamaged(!club.writable);
   settings->setRecordAllDeals(parser.isSet(saveGif));
-  // The packs shipped with the program are read where they are installed.
-  app::Composition program(std::move(settings), nullptr, {}, presentation::SharedPackFolders());
+  // The packs shipped with the program are read where they are installed;
+  // the copies earlier versions made per user go when identical.
+  const QStringList sharedPacks = presentation::SharedPackFolders();
+  presentation::RemoveCopiesOfSharedPacks(folder, sharedPacks);
+  app::Composition program(std::move(settings), nullptr, {}, sharedPacks);
   program.setPackServer(parser.value(packServer));
   program.club().setWritable(club.writable);
   program.start();

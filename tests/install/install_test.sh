@@ -61,8 +61,13 @@ for pack in ZelCards06A.dll ZelCards06B.dll ZelCards06C.dll ZelBackG03.dll ZelCG
 done
 [ ! -e "$home/.local" ] || fail "--list-packs created the data folder"
 
-# A start: the program runs until stopped (timeout's 124), with its data
-# folder made and the club installed, and no pack copied anywhere in HOME.
+# A start: the program runs until stopped, with its data folder made and the
+# club installed, and no pack copied anywhere in HOME. A copy an earlier
+# version made of a shipped pack goes; a pack the user changed stays.
+mkdir -p "$data"
+cp "$prefix/share/rivlet2/packs/ZelCGraph1.dll" "$data/"
+cp "$prefix/share/rivlet2/packs/ZelCards06C.dll" "$data/"
+printf x >>"$data/ZelCards06C.dll"
 status=0
 run --window-size 1 >"$tmp/run.log" 2>&1 &
 pid=$!
@@ -83,6 +88,8 @@ else
   fail "the installed program stopped by itself (status $status)"
 fi
 [ -f "$data/Rivlet2.clb" ] || { cat "$tmp/run.log" >&2; fail "no club file in the data folder"; }
-copied=$(find "$home" \( -iname '*.dll' -o -iname '*.rad' \) | head -n 5)
+[ ! -e "$data/ZelCGraph1.dll" ] || fail "the identical copy of a shipped pack was kept"
+[ -f "$data/ZelCards06C.dll" ] || fail "the user's own pack was removed"
+copied=$(find "$home" \( -iname '*.dll' -o -iname '*.rad' \) ! -path "$data/ZelCards06C.dll" | head -n 5)
 [ -z "$copied" ] || fail "packs copied into the user's folders: $copied"
 echo "installed program ran from $prefix with its packs in place"

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cstring>
+
 namespace presentation {
 
 PackLocator::PackLocator(const QString& dataFolder, const QStringList& sharedFolders) {
@@ -103,7 +105,42 @@ bool copyAtomically(const QString& from, const QString& to) {
   return out.commit();
 }
 
+bool sameBytes(const QString& a, const QString& b) {
+  QFile fa(a), fb(b);
+  if (fa.size() != fb.size()) return false;
+  if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly)) return false;
+  char ba[1 << 16], bb[1 << 16];
+  for (;;) {
+    const qint64 na = fa.read(ba, sizeof ba);
+    const qint64 nb = fb.read(bb, sizeof bb);
+    if (na < 0 || nb < 0 || na != nb) return false;
+    if (na == 0) return true;
+    if (memcmp(ba, bb, size_t(na)) != 0) return false;
+  }
+}
+
 }  // namespace
+
+QStringList RemoveCopiesOfSharedPacks(const QString& dataFolder, const QStringList& sharedFolders) {
+  QStringList removed;
+  if (dataFolder.isEmpty()) return removed;
+  const QDir data(dataFolder);
+  const QString dataPath = QFileInfo(dataFolder).canonicalFilePath();
+  const QStringList files = data.entryList({QStringLiteral("*.dll"), QStringLiteral("*.rad")}, QDir::Files,
+                                           QDir::Name);
+  for (const QString& name : files) {
+    const QString mine = data.filePath(name);
+    for (const QString& folder : sharedFolders) {
+      // A shared folder that is the data folder itself holds no copy.
+      if (folder.isEmpty() || QFileInfo(folder).canonicalFilePath() == dataPath) continue;
+      const QString shipped = QDir(folder).filePath(name);
+      if (!QFileInfo(shipped).isFile()) continue;
+      if (sameBytes(mine, shipped) && QFile::remove(mine)) removed << name;
+      break;  // the first shared folder holding the name is the one the search would reach
+    }
+  }
+  return removed;
+}
 
 CopyPacksResult CopyBundledPacks(const QString& bundleFolder, const QString& dataFolder,
                                  const PackLocator& locator) {

@@ -113,3 +113,44 @@ TEST(PackLocator, SharedFolderOrder) {
   for (const Case& c : cases)
     EXPECT_EQ(SharedPackFolders(c.exeDir, c.xdgDataDirs, c.override), c.expected) << c.name;
 }
+
+TEST(PackLocator, OnlyByteIdenticalCopiesOfShippedPacksAreRemoved) {
+  QTemporaryDir root;
+  const QString data = root.filePath("ZelGames/Rivlet2");
+  const QString first = root.filePath("prefix/share/rivlet2/packs"), second = root.filePath("usr/share/rivlet2/packs");
+  for (const QString& f : {data, first, second}) ASSERT_TRUE(QDir().mkpath(f));
+  struct Case {
+    const char* name;
+    QByteArray mine;
+    const char* inFirst;   // nullptr: not there
+    const char* inSecond;
+    bool removed;
+  };
+  const Case cases[] = {
+      {"ZelCards06A.dll", "same bytes", "same bytes", nullptr, true},
+      {"ZelCards06B.dll", "same size!", "other size", nullptr, false},  // same length, other bytes
+      {"ZelCards06C.dll", "longer than shipped", "short", nullptr, false},
+      {"ZelBackG03.dll", "only mine", nullptr, nullptr, false},
+      // The first folder holding the name is what the search reaches.
+      {"ZelCGraph1.dll", "second's", "first's", "second's", false},
+      {"ZelRadio.rad", "stations", nullptr, "stations", true},
+      {"notes.txt", "same", "same", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    touch(data + "/" + c.name, c.mine);
+    if (c.inFirst) touch(first + "/" + c.name, c.inFirst);
+    if (c.inSecond) touch(second + "/" + c.name, c.inSecond);
+  }
+  touch(root.filePath("ZelGames/ZelCards06A.dll"), "same bytes");  // a download: never touched
+
+  const QStringList removed = RemoveCopiesOfSharedPacks(data, {first, second});
+  for (const Case& c : cases) {
+    EXPECT_EQ(removed.contains(c.name), c.removed) << c.name;
+    EXPECT_EQ(QFile::exists(data + "/" + c.name), !c.removed) << c.name;
+  }
+  EXPECT_TRUE(QFile::exists(root.filePath("ZelGames/ZelCards06A.dll")));
+  EXPECT_TRUE(QFile::exists(first + "/ZelCards06A.dll"));
+  // The data folder named as a shared folder is not a copy of itself.
+  EXPECT_TRUE(RemoveCopiesOfSharedPacks(data, {data}).isEmpty());
+  EXPECT_TRUE(QFile::exists(data + "/ZelBackG03.dll"));
+}
