@@ -21,7 +21,8 @@ for f in bin/rivlet2 bin/rivlet2-server \
          share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml \
          share/icons/hicolor/scalable/apps/$app_id.svg \
          share/doc/rivlet2/CARD-DECK-NOTICE.txt share/doc/rivlet2/CARD-DECKS-NOTICE.txt \
-         share/doc/rivlet2/LICENSE lib/systemd/system/rivlet2-server.service; do
+         share/doc/rivlet2/LICENSE lib/systemd/system/rivlet2-server.service \
+         share/man/man6/rivlet2.6 share/man/man1/rivlet2-server.1; do
   [ -f "$prefix/$f" ] || fail "not installed: $f"
 done
 for size in 16 22 24 32 48 64 128 256 512; do
