@@ -2,7 +2,7 @@
 # Builds the Debian packages rivlet2 and rivlet2-server from this checkout
 # into OUTDIR (default build-deb/), without touching the checkout: the files
 # git knows (committed or not, ignored ones left out) are copied to a
-# temporary folder and built there with dpkg-buildpackage.
+# folder inside OUTDIR and built there with dpkg-buildpackage.
 #
 #   sh scripts/build-deb.sh [OUTDIR]
 #   sudo apt install ./build-deb/rivlet2_*.deb ./build-deb/rivlet2-server_*.deb
@@ -24,7 +24,10 @@ done
 dpkg-checkbuilddeps
 
 version=$(dpkg-parsechangelog -S Version)
-work=$(mktemp -d)
+# A fixed folder rather than a random one: the compiler sees the same paths
+# on every build, so that ccache can reuse what it compiled before.
+work=$out/.work
+rm -rf "$work"
 trap 'rm -rf "$work"' EXIT
 tree=$work/rivlet2-$version
 mkdir -p "$tree"
