@@ -132,7 +132,7 @@ int main(int argc, char* argv[]) {
   settings->setClubFilesDamaged(!club.writable);
   settings->setRecordAllDeals(parser.isSet(saveGif));
   // The packs shipped with the program are read where they are installed;
-  // the copies earlier versions made per user go when identical.
+  // the per-user copies a first start used to make go when identical.
   const QStringList sharedPacks = presentation::SharedPackFolders();
   presentation::RemoveCopiesOfSharedPacks(folder, sharedPacks);
   app::Composition program(std::move(settings), nullptr, {}, sharedPacks);

@@ -63,8 +63,8 @@ done
 [ ! -e "$home/.local" ] || fail "--list-packs created the data folder"
 
 # A start: the program runs until stopped, with its data folder made and the
-# club installed, and no pack copied anywhere in HOME. A copy an earlier
-# version made of a shipped pack goes; a pack the user changed stays.
+# club installed, and no pack copied anywhere in HOME. A per-user copy of a
+# shipped pack (as a first start used to make) goes; one the user changed stays.
 mkdir -p "$data"
 cp "$prefix/share/rivlet2/packs/ZelCGraph1.dll" "$data/"
 cp "$prefix/share/rivlet2/packs/ZelCards06C.dll" "$data/"

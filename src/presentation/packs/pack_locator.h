@@ -80,7 +80,7 @@ CopyPacksResult CopyBundledPacks(const QString& bundleFolder, const QString& dat
 
 // Deletes the packs in `dataFolder` (not its parent, where downloads go) that
 // are byte for byte the same file as a pack of the same name in one of
-// `sharedFolders`: the copies earlier versions made on the first start. They
+// `sharedFolders`: the per-user copies a first start used to make. They
 // take room and would hide a newer shipped pack of the same name; removing
 // an identical copy loses nothing. A pack that differs in any byte is the
 // user's and stays. Returns the names removed.
