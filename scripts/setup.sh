@@ -27,6 +27,8 @@ PACKAGES="$PACKAGES xvfb xauth"
 # libsodium for the Argon2id password hashes, and PostgreSQL 15 for the
 # throwaway cluster the storage tests run on.
 PACKAGES="$PACKAGES libqt6sql6-sqlite libqt6sql6-psql libsodium-dev postgresql-15"
+# The validators of the desktop entry and the AppStream metainfo (tests).
+PACKAGES="$PACKAGES desktop-file-utils appstream"
 # The headless client's server flow test: curl probes the server, python3
 # finds free loopback ports.
 PACKAGES="$PACKAGES curl python3"

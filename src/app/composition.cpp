@@ -21,11 +21,12 @@
 namespace app {
 
 Composition::Composition(std::unique_ptr<SettingsStore> settings, std::unique_ptr<game::RandomSource> random,
-                         presentation::ThreadedCues::Factory makeCues)
+                         presentation::ThreadedCues::Factory makeCues, const QStringList& sharedPackFolders)
     : m_settings(std::move(settings)) {
   // Only the settings file's record looks for resource packs; a test's
   // defaults keep the program's own pictures.
-  if (m_settings->persistent()) m_pictures.setLocator(presentation::PackLocator(m_settings->dataFolder()));
+  if (m_settings->persistent())
+    m_pictures.setLocator(presentation::PackLocator(m_settings->dataFolder(), sharedPackFolders));
   m_window = std::make_unique<MainWindow>(*m_settings, m_pictures);
   if (!random) random = std::make_unique<game::ClockRandom>();
   if (!makeCues) makeCues = [] { return std::make_unique<presentation::ProgramCues>(); };

@@ -34,9 +34,13 @@ class Composition {
   // `random` and `makeCues` default to the clock-seeded shuffle and the
   // program's sound cues; tests pass their own. The cue player is made and
   // run on an audio thread (ThreadedCues), never on the GUI thread.
+  // `sharedPackFolders` are searched for resource packs after the user's
+  // folders (presentation::SharedPackFolders() for the program); tests leave
+  // it empty so that nothing installed on the machine changes what they see.
   explicit Composition(std::unique_ptr<SettingsStore> settings,
                        std::unique_ptr<game::RandomSource> random = nullptr,
-                       presentation::ThreadedCues::Factory makeCues = {});
+                       presentation::ThreadedCues::Factory makeCues = {},
+                       const QStringList& sharedPackFolders = {});
   ~Composition();
   Composition(const Composition&) = delete;
   Composition& operator=(const Composition&) = delete;

@@ -1,6 +1,10 @@
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
+#include <QIcon>
 #include <QMessageBox>
+
+#include <cstdio>
 
 #include "app/club_session.h"
 #include "app/composition.h"
@@ -8,13 +12,36 @@
 #include "app/main_window.h"
 #include "app/settings_store.h"
 #include "presentation/packs/pack_locator.h"
+#include "presentation/packs/pack_names.h"
 #include "records/settings.h"
 #include "words/word_table.h"
+
+namespace {
+
+// The icon theme's when the program is installed where the desktop looks;
+// else the PNGs next to the executable (an installation under a private
+// prefix, or the build folder, which renders them into build/share).
+QIcon ProgramIcon() {
+  const QString name = QStringLiteral(RIVLET_APP_ID);
+  QIcon icon = QIcon::fromTheme(name);
+  if (!icon.isNull()) return icon;
+  const QString hicolor = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/icons/hicolor");
+  for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+    const QString file = QStringLiteral("%1/%2x%2/apps/%3.png").arg(hicolor).arg(size).arg(name);
+    if (QFileInfo::exists(file)) icon.addFile(file, QSize(size, size));
+  }
+  return icon;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("rivlet2"));
   QApplication::setApplicationDisplayName(QStringLiteral("Rivlet-Duo"));
+  // Ties the windows to the menu entry (Wayland's app id) and its icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral(RIVLET_APP_ID));
+  QApplication::setWindowIcon(ProgramIcon());
 
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("Rivlet-Duo, a card game for two"));
@@ -37,6 +64,9 @@ int main(int argc, char* argv[]) {
   const QCommandLineOption saveGif(QStringLiteral("save-gif"),
                                    QStringLiteral("Record every deal as an animated GIF in the folder GIFGame."));
   parser.addOption(saveGif);
+  const QCommandLineOption listPacks(QStringLiteral("list-packs"),
+                                     QStringLiteral("Print where each resource pack is found, then exit."));
+  parser.addOption(listPacks);
   parser.addOption(dataDir);
   parser.addOption(windowSize);
   parser.addOption(language);
@@ -64,6 +94,16 @@ int main(int argc, char* argv[]) {
   }
 
   const QString folder = app::ResolveDataFolder(parser.value(dataDir));
+  if (parser.isSet(listPacks)) {
+    // Touches nothing, so it also tells where packs would come from for a
+    // data folder that does not exist yet.
+    const presentation::PackLocator locator(folder, presentation::SharedPackFolders());
+    for (const QString& name : presentation::DownloadableFiles()) {
+      const QString path = locator.find(name);
+      std::printf("%s\t%s\n", qPrintable(name), path.isEmpty() ? "missing" : qPrintable(path));
+    }
+    return 0;
+  }
   QString error;
   if (!app::PrepareDataFolder(folder, &error)) {
     QMessageBox::critical(nullptr, QStringLiteral("Rivlet-Duo"), error);
@@ -87,12 +127,15 @@ int main(int argc, char* argv[]) {
   if (club.russian && languageOverride < 0) settings->set(&records::ProgramSettings::Language, int(words::Russian));
   words::SetLanguage(settings->values().Language);
   if (!club.message.isEmpty()) QMessageBox::warning(nullptr, words::Text(words::ProgramTitle), club.message);
-  presentation::CopyBundledPacks(presentation::BundledPacksFolder(), folder, presentation::PackLocator(folder));
 
   // Club files found read-only or damaged keep the settings file as it is.
   settings->setClubFilesDamaged(!club.writable);
   settings->setRecordAllDeals(parser.isSet(saveGif));
-  app::Composition program(std::move(settings));
+  // The packs shipped with the program are read where they are installed;
+  // the per-user copies a first start used to make go when identical.
+  const QStringList sharedPacks = presentation::SharedPackFolders();
+  presentation::RemoveCopiesOfSharedPacks(folder, sharedPacks);
+  app::Composition program(std::move(settings), nullptr, {}, sharedPacks);
   program.setPackServer(parser.value(packServer));
   program.club().setWritable(club.writable);
   program.start();

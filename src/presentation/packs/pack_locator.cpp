@@ -6,14 +6,23 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cstring>
+
 namespace presentation {
 
-PackLocator::PackLocator(const QString& dataFolder) {
-  if (dataFolder.isEmpty()) return;
-  const QString data = QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath());
-  m_folders << data;
-  QDir parent(data);
-  if (parent.cdUp() && parent.absolutePath() != data) m_folders << parent.absolutePath();
+PackLocator::PackLocator(const QString& dataFolder, const QStringList& sharedFolders) {
+  if (!dataFolder.isEmpty()) {
+    const QString data = QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath());
+    m_folders << data;
+    m_downloadFolder = data;
+    QDir parent(data);
+    if (parent.cdUp() && parent.absolutePath() != data) {
+      m_folders << parent.absolutePath();
+      m_downloadFolder = parent.absolutePath();
+    }
+  }
+  for (const QString& folder : sharedFolders)
+    if (!folder.isEmpty() && !m_folders.contains(folder)) m_folders << folder;
 }
 
 PackLocator PackLocator::withFolders(const QStringList& folders) {
@@ -39,23 +48,37 @@ QString PackLocator::find(const QString& fileName) const {
   return {};
 }
 
-QString PackLocator::downloadFolder() const {
-  if (m_folders.isEmpty()) return {};
-  return m_folders.size() > 1 ? m_folders[1] : m_folders[0];
+QString PackLocator::downloadFolder() const { return m_downloadFolder; }
+
+QStringList SharedPackFolders(const QString& executableDir, const QString& xdgDataDirs,
+                              const QString& packsDirOverride) {
+  QStringList folders;
+  const auto add = [&folders](const QString& folder) {
+    const QString clean = QDir::cleanPath(folder);
+    if (!folders.contains(clean)) folders << clean;
+  };
+  if (!packsDirOverride.isEmpty()) add(QFileInfo(packsDirOverride).absoluteFilePath());
+  // Relative to the executable, so that an installed tree and a build tree
+  // can be moved as a whole.
+  if (!executableDir.isEmpty()) {
+    add(executableDir + QStringLiteral("/../share/rivlet2/packs"));
+    add(executableDir + QStringLiteral("/../packs"));
+  }
+  QString dirs = xdgDataDirs;
+  if (dirs.isEmpty()) dirs = QStringLiteral("/usr/local/share:/usr/share");
+  for (const QString& dir : dirs.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+    if (QDir::isAbsolutePath(dir)) add(dir + QStringLiteral("/rivlet2/packs"));
+  return folders;
+}
+
+QStringList SharedPackFolders() {
+  const QString exeDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+  return SharedPackFolders(exeDir, qEnvironmentVariable("XDG_DATA_DIRS"), qEnvironmentVariable("RIVLET_PACKS_DIR"));
 }
 
 QString BundledPacksFolder() {
-  const QString fromEnv = qEnvironmentVariable("RIVLET_PACKS_DIR");
-  if (!fromEnv.isEmpty() && QFileInfo(fromEnv).isDir()) return fromEnv;
-  if (!QCoreApplication::instance()) return {};
-  // Relative to the executable, so that an installed tree and a build tree
-  // can be moved as a whole: bin/rivlet2 next to share/rivlet2/packs once
-  // installed, bin/rivlet2 next to packs in the build folder.
-  const QString exeDir = QCoreApplication::applicationDirPath();
-  for (const char* relative : {"/../share/rivlet2/packs", "/../packs"}) {
-    const QString folder = QDir::cleanPath(exeDir + QLatin1String(relative));
+  for (const QString& folder : SharedPackFolders())
     if (QFileInfo(folder).isDir()) return folder;
-  }
   return {};
 }
 
@@ -82,7 +105,42 @@ bool copyAtomically(const QString& from, const QString& to) {
   return out.commit();
 }
 
+bool sameBytes(const QString& a, const QString& b) {
+  QFile fa(a), fb(b);
+  if (fa.size() != fb.size()) return false;
+  if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly)) return false;
+  char ba[1 << 16], bb[1 << 16];
+  for (;;) {
+    const qint64 na = fa.read(ba, sizeof ba);
+    const qint64 nb = fb.read(bb, sizeof bb);
+    if (na < 0 || nb < 0 || na != nb) return false;
+    if (na == 0) return true;
+    if (memcmp(ba, bb, size_t(na)) != 0) return false;
+  }
+}
+
 }  // namespace
+
+QStringList RemoveCopiesOfSharedPacks(const QString& dataFolder, const QStringList& sharedFolders) {
+  QStringList removed;
+  if (dataFolder.isEmpty()) return removed;
+  const QDir data(dataFolder);
+  const QString dataPath = QFileInfo(dataFolder).canonicalFilePath();
+  const QStringList files = data.entryList({QStringLiteral("*.dll"), QStringLiteral("*.rad")}, QDir::Files,
+                                           QDir::Name);
+  for (const QString& name : files) {
+    const QString mine = data.filePath(name);
+    for (const QString& folder : sharedFolders) {
+      // A shared folder that is the data folder itself holds no copy.
+      if (folder.isEmpty() || QFileInfo(folder).canonicalFilePath() == dataPath) continue;
+      const QString shipped = QDir(folder).filePath(name);
+      if (!QFileInfo(shipped).isFile()) continue;
+      if (sameBytes(mine, shipped) && QFile::remove(mine)) removed << name;
+      break;  // the first shared folder holding the name is the one the search would reach
+    }
+  }
+  return removed;
+}
 
 CopyPacksResult CopyBundledPacks(const QString& bundleFolder, const QString& dataFolder,
                                  const PackLocator& locator) {
