@@ -1,5 +1,6 @@
 #include "app/deal_recorder.h"
 
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMainWindow>
@@ -11,6 +12,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "app/repaint_watcher.h"
 #include "app/settings_store.h"
@@ -34,6 +36,24 @@ bool SameAs(const QImage& part, const QImage& whole, QPoint at) {
     if (std::memcmp(part.constScanLine(y), whole.constScanLine(at.y() + y) + std::size_t(at.x()) * 4, rowBytes) != 0)
       return false;
   return true;
+}
+
+// Whether a widget of `top` other than `client`, its ancestors and the
+// widgets inside it shows over `rect` (coordinates of `top`): its pixels,
+// not the client's, are there in the window's image.
+bool Covered(const QWidget& client, const QWidget& top, const QRect& rect) {
+  for (const QWidget* w = &client; w != &top; w = w->parentWidget()) {
+    const QWidget* parent = w->parentWidget();
+    if (!parent) return true;
+    for (const QObject* o : parent->children()) {
+      if (o == w || !o->isWidgetType()) continue;
+      const auto* sibling = static_cast<const QWidget*>(o);
+      if (sibling->isWindow() || !sibling->isVisible()) continue;
+      const QRect at(sibling->mapTo(&top, QPoint()), sibling->size());
+      if (at.intersects(rect)) return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -109,6 +129,25 @@ QImage DealRecorder::capture() const {
   return client().grab().toImage();
 }
 
+QImage DealRecorder::painted(const QRect& area) const {
+  const QWidget& c = client();
+  QWidget* top = c.window();
+  if (!top || top->testAttribute(Qt::WA_TranslucentBackground)) return {};
+  QBackingStore* store = top->backingStore();
+  if (!store || !store->handle()) return {};
+  // Some platforms keep the window's pixels only on the graphics card or
+  // the display server; there is nothing to read then.
+  const QPaintDevice* device = store->paintDevice();
+  if (!device || device->devType() != QInternal::Image) return {};
+  const auto& image = *static_cast<const QImage*>(device);
+  if (image.devicePixelRatio() != 1.0) return {};
+  const QRect source = area.translated(c.mapTo(top, QPoint()));
+  if (!image.rect().contains(source) || Covered(c, *top, source)) return {};
+  QImage part = image.copy(source);
+  if (part.format() != QImage::Format_RGB32) part = std::move(part).convertToFormat(QImage::Format_RGB32);
+  return part;
+}
+
 bool DealRecorder::picturesRepaints() const {
   // A window that is not shown paints nothing, though it may change; a
   // scaled one would need its repainted rectangles rounded to device pixels.
@@ -165,10 +204,15 @@ void DealRecorder::addFrame() {
     QCoreApplication::sendEvent(&m_window, &flush);
     const QRect area = m_repaints->take().boundingRect();
     if (area.isEmpty()) return;  // nothing was repainted: the picture is the last frame
-    // Between the repainted rectangles the bounding one holds pixels that
-    // were not repainted: they are the last frame's.
-    QImage part = m_lastFrame.copy(area);
-    {
+    // What the window has just painted is the picture; rendering the region
+    // again would paint it a second time.
+    QImage part = m_readPainted ? painted(area) : QImage();
+    if (!part.isNull()) {
+      ++m_paintedReads;
+    } else {
+      // Between the repainted rectangles the bounding one holds pixels that
+      // were not repainted: they are the last frame's.
+      part = m_lastFrame.copy(area);
       RepaintWatcher::Suspend quiet;
       QPainter painter(&part);
       client().render(&painter, QPoint(), QRegion(area), QWidget::DrawWindowBackground | QWidget::DrawChildren);

@@ -8,8 +8,11 @@
 // since the tick before, and nothing at all while the table rests (the
 // picture could not have changed, so the comparison would drop it anyway):
 // the file is the one a picture of the whole window at every tick would
-// give. Pictures of the screen (GifSource 2) can change without this program
-// painting, so they are taken whole at every tick.
+// give. The repainted pixels are read from the image the window has just
+// painted them into, where the platform keeps one at one pixel per point and
+// no other widget of the window lies over them; otherwise the region is
+// rendered again. Pictures of the screen (GifSource 2) can change without
+// this program painting, so they are taken whole at every tick.
 //
 // The GUI thread only grabs the window; a worker thread encodes the frames
 // and writes the file. A deal still recording when the recorder goes is
@@ -52,8 +55,10 @@ class DealRecorder : public QObject {
 
   bool recording() const { return m_recording; }
   int frames() const { return m_frames; }
-  // Pictures taken (whole or in part) since the recorder was made.
+  // Pictures taken (whole or in part) since the recorder was made, and how
+  // many of them were read from the window's painted image.
   int grabs() const { return m_grabs; }
+  int paintedReads() const { return m_paintedReads; }
 
   // One tick of the ten-a-second rhythm; the recorder's own timer calls it.
   // A test or measurement may stop that timer and tick by itself.
@@ -62,6 +67,9 @@ class DealRecorder : public QObject {
   // Picture the whole client area at every tick and compare, as for the
   // screen; for comparing files and measuring.
   void setGrabWhole(bool on) { m_grabWhole = on; }
+  // Render repainted parts again instead of reading what the window painted;
+  // for comparing files and measuring.
+  void setReadPainted(bool on) { m_readPainted = on; }
   // GIF files written so far in this run.
   const std::vector<std::filesystem::path>& savedGifs() const { return m_savedGifs; }
 
@@ -71,6 +79,9 @@ class DealRecorder : public QObject {
  private:
   void addFrame();
   QImage capture() const;
+  // The pixels of `area` (client coordinates) as the window last painted
+  // them, or a null image when they cannot be read.
+  QImage painted(const QRect& area) const;
   QWidget& client() const;
   // Whether only repainted parts are pictured now.
   bool picturesRepaints() const;
@@ -88,7 +99,9 @@ class DealRecorder : public QObject {
   QWidget* m_watchedClient = nullptr;
   bool m_ownTimer = true;
   bool m_grabWhole = false;
+  bool m_readPainted = true;
   int m_grabs = 0;
+  int m_paintedReads = 0;
   QThread* m_thread = nullptr;
   GifWorker* m_worker = nullptr;
   QLabel* m_notice = nullptr;

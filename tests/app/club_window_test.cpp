@@ -107,6 +107,7 @@ class ClubWindowTest : public QObject {
   void gifOfRepaintsIsTheGifOfWholePictures_data();
   void gifOfRepaintsIsTheGifOfWholePictures();
   void restingTableIsNotPictured();
+  void widgetOverTheTableIsNotPictured();
   void changingTheName();
   void failedWritesAreReported();
   void closedCycleEntersTheTopTen();
@@ -370,7 +371,7 @@ namespace {
 struct TestRecorder {
   app::SettingsStore settings;
   app::DealRecorder recorder;
-  TestRecorder(app::Composition& w, const QString& folder, bool whole)
+  TestRecorder(app::Composition& w, const QString& folder, bool whole, bool readPainted = true)
       : settings(folder), recorder(settings, w.window(), folder) {
     settings.update([](records::ProgramSettings& s) {
       s.SaveGif = true;
@@ -378,6 +379,7 @@ struct TestRecorder {
     });
     recorder.setOwnTimer(false);
     recorder.setGrabWhole(whole);
+    recorder.setReadPainted(readPainted);
   }
 };
 
@@ -388,23 +390,28 @@ QByteArray ReadAll(const std::filesystem::path& path) {
 
 }  // namespace
 
-// A deal pictured only where the window was repainted gives the file that
-// pictures of the whole window at the same ticks give.
+// A deal pictured only where the window was repainted, read from what the
+// window painted or rendered again, gives the file that pictures of the
+// whole window at the same ticks give.
 void ClubWindowTest::gifOfRepaintsIsTheGifOfWholePictures_data() {
   QTest::addColumn<bool>("flights");
-  QTest::newRow("cards jump") << false;
-  QTest::newRow("cards fly") << true;
+  QTest::addColumn<bool>("readPainted");
+  QTest::newRow("cards jump, painted pixels") << false << true;
+  QTest::newRow("cards fly, painted pixels") << true << true;
+  QTest::newRow("cards jump, rendered again") << false << false;
+  QTest::newRow("cards fly, rendered again") << true << false;
 }
 
 void ClubWindowTest::gifOfRepaintsIsTheGifOfWholePictures() {
   QFETCH(bool, flights);
+  QFETCH(bool, readPainted);
   Fixture f(9);
   f.window->settings().update([flights](records::ProgramSettings& s) {
     s.FlyCardsOn = flights;
     s.FlySpeed = 6;
   });
   QTemporaryDir wholeDir, repaintDir;
-  TestRecorder whole(*f.window, wholeDir.path(), true), repaints(*f.window, repaintDir.path(), false);
+  TestRecorder whole(*f.window, wholeDir.path(), true), repaints(*f.window, repaintDir.path(), false, readPainted);
   app::MatchController& controller = f.window->controller();
   QTest::mouseClick(f.window->window().menu().newPlayerButton(), Qt::LeftButton);
   Answer(f.dialog(), QStringLiteral("Dina"), {}, {});
@@ -436,6 +443,16 @@ void ClubWindowTest::gifOfRepaintsIsTheGifOfWholePictures() {
   QVERIFY(ReadAll(repaints.recorder.savedGifs().front()) == expected);
   QVERIFY2(repaints.recorder.grabs() < whole.recorder.grabs(),
            qPrintable(QStringLiteral("%1 of %2 ticks pictured").arg(repaints.recorder.grabs()).arg(whole.recorder.grabs())));
+  // The offscreen window keeps its pixels in an image: the repainted parts
+  // are read from it when asked to, but for the first picture (whole) and
+  // the last, which lies under the other recorder's notice.
+  if (readPainted)
+    QVERIFY2(repaints.recorder.paintedReads() > 0 && repaints.recorder.paintedReads() >= repaints.recorder.grabs() - 2,
+             qPrintable(QStringLiteral("%1 of %2 pictures read")
+                            .arg(repaints.recorder.paintedReads())
+                            .arg(repaints.recorder.grabs())));
+  else
+    QCOMPARE(repaints.recorder.paintedReads(), 0);
 }
 
 // While the table waits for the user nothing is pictured; a repaint is.
@@ -467,6 +484,53 @@ void ClubWindowTest::restingTableIsNotPictured() {
   QCOMPARE(test.recorder.frames(), 1);
   test.recorder.tick();
   QCOMPARE(test.recorder.grabs(), 2);
+  test.recorder.finishDeal();
+  QTRY_VERIFY_WITH_TIMEOUT(!test.recorder.savedGifs().empty(), 10000);
+}
+
+// A widget of the window over the table (the notice of a file being
+// written) is not part of the table's picture: where it lies, the repainted
+// part is rendered instead of read from the window's pixels.
+void ClubWindowTest::widgetOverTheTableIsNotPictured() {
+  Fixture f(4);
+  QTemporaryDir dir;
+  TestRecorder test(*f.window, dir.path(), false);
+  app::MatchController& controller = f.window->controller();
+  QTest::mouseClick(f.window->window().menu().newPlayerButton(), Qt::LeftButton);
+  Answer(f.dialog(), QStringLiteral("Dina"), {}, {});
+  QTRY_COMPARE(controller.driver().state().dealNumber, 1);
+  QTRY_VERIFY(controller.bidDialog()->isVisible());
+  QTest::qWait(100);
+  presentation::TableWidget& table = f.window->window().table();
+  const QPoint tableAt = table.mapTo(&f.window->window(), QPoint());
+  QLabel notice(QStringLiteral("Over the table"), &f.window->window());
+  notice.setAutoFillBackground(true);
+  notice.setStyleSheet(QStringLiteral("QLabel { background: magenta; }"));
+  notice.setGeometry(QRect(tableAt + QPoint(20, 20), QSize(120, 40)));
+  notice.show();
+  QTest::qWait(20);
+  test.recorder.startDeal();
+  QCOMPARE(test.recorder.frames(), 1);
+  struct Case {
+    const char* what;
+    QRect repainted;  // table coordinates
+    int paintedReads;
+  };
+  const Case cases[] = {
+      {"under the widget", QRect(30, 30, 20, 20), 0},
+      {"across its edge", QRect(0, 0, 40, 40), 0},
+      {"away from it", QRect(200, 200, 30, 30), 1},
+  };
+  int grabs = test.recorder.grabs();
+  for (const Case& c : cases) {
+    table.update(c.repainted);
+    QTest::qWait(5);
+    test.recorder.tick();
+    QVERIFY2(test.recorder.grabs() == ++grabs, c.what);
+    QVERIFY2(test.recorder.paintedReads() == c.paintedReads, c.what);
+    // The table did not change: no frame, with or without the widget.
+    QVERIFY2(test.recorder.frames() == 1, c.what);
+  }
   test.recorder.finishDeal();
   QTRY_VERIFY_WITH_TIMEOUT(!test.recorder.savedGifs().empty(), 10000);
 }

@@ -1,7 +1,8 @@
 // Not a test: the processor time of a few deals played in an offscreen main
 // window at a person's pace, with the GIF recording off, picturing the whole
-// window at every tick, or picturing only what was repainted.
-//   gif_bench off|whole|repaints [DEALS]
+// window at every tick, or picturing only what was repainted (read from the
+// window's painted pixels, or rendered again with `rendered`).
+//   gif_bench off|whole|repaints|rendered [DEALS]
 // Prints the process's user + system time and the size of the files.
 #include <QApplication>
 #include <QElapsedTimer>
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
   auto w = testing_app::MakeParts(dir.path(), settings, std::make_unique<game::SeededRandom>(11));
   w->controller().computer().setRandomSeed(11);
   w->recorder().setGrabWhole(mode == QStringLiteral("whole"));
+  w->recorder().setReadPainted(mode != QStringLiteral("rendered"));
   w->window().show();
   QTest::mouseClick(w->window().menu().newPlayerButton(), Qt::LeftButton);
   if (auto* d = w->club().passwordDialog()) {
@@ -63,7 +65,8 @@ int main(int argc, char** argv) {
   const double cpu = CpuSeconds() - start;
   const records::GifFolderUsage gifs =
       records::MeasureGifRecordings(std::filesystem::path(dir.path().toStdString()));
-  std::printf("%s: %d deals in %.1f s, processor %.2f s, pictures %d, %d GIFs %.0f kB\n", qPrintable(mode), deals,
-              clock.elapsed() / 1000.0, cpu, w->recorder().grabs(), gifs.files, gifs.bytes / 1024.0);
+  std::printf("%s: %d deals in %.1f s, processor %.2f s, pictures %d (%d read), %d GIFs %.0f kB\n", qPrintable(mode),
+              deals, clock.elapsed() / 1000.0, cpu, w->recorder().grabs(), w->recorder().paintedReads(), gifs.files,
+              gifs.bytes / 1024.0);
   return 0;
 }
