@@ -23,6 +23,7 @@
 #include <QObject>
 #include <QPair>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 
@@ -63,8 +64,8 @@ struct ServerOptions {
   http::ServerLimits limits;
 };
 
-// The directory file: every service address, enciphered, as "key=value#"
-// lines, and the pause keys when set.
+// The directory file the game fetches (online/directory.h): every service
+// address below `publicUrl`, enciphered, and the pause keys when set.
 struct DirectoryPauses {
   bool worldRecords = false;
   bool chat = false;
@@ -104,6 +105,7 @@ class ServerApp : public QObject {
   QString publicUrl() const;
   QString relayAddress() const;
   bool startRelay();
+  void expireSeats();
 
   ServerOptions m_options;
   JsonLog* m_log;
@@ -115,6 +117,8 @@ class ServerApp : public QObject {
   bool m_relayRunning = false;
   std::unique_ptr<http::HttpServer> m_http;
   bool m_stopping = false;
+  QTimer m_seatSweeper;
+  static constexpr int kSeatSweepMs = 30 * 1000;
 };
 
 }  // namespace server

@@ -115,9 +115,13 @@ TEST(Directory, EveryAddressDeciphersBelowThePublicUrl) {
       {"StatPath", "https://cards.example.org/rivlet/statistics.php"},
       {"AccPath", "https://cards.example.org/rivlet/account.php"},
       {"TourPath", "https://cards.example.org/rivlet/tournament.php"},
-      {"NewsPage", "https://cards.example.org/rivlet/news.html"},
-      {"AvatarStore", "https://cards.example.org/rivlet/avatars/"},
-      {"ServerBase", "https://cards.example.org/"},
+      {"NewsPath", "https://cards.example.org/rivlet/news.html"},
+      {"AvaPath", "https://cards.example.org/rivlet/avatars/"},
+      {"AdvPath", "https://cards.example.org/rivlet/adverts.txt"},
+      {"MusPath", "https://cards.example.org/musik/"},
+      {"RadPath", "https://cards.example.org/rivlet/radio.txt"},
+      {"PackPath", "https://cards.example.org/downloads/progr/cards/"},
+      {"IpPath", "https://cards.example.org/get_ip.php"},
   };
   for (const auto& e : expected) {
     // The game's reading: the value runs from after "key=" to the next "#".
