@@ -223,6 +223,7 @@ int main(int argc, char** argv) {
   if (!level) return UsageError(QStringLiteral("--log-level needs debug, info, warning or error"));
 
   server::JsonLog log(stderr, *level);
+  log.captureQtMessages();
 
   const QStringList positional = parser.positionalArguments();
   if (!positional.isEmpty()) {

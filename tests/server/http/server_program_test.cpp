@@ -46,7 +46,8 @@ TEST(ServerProgram, ServesAndStopsCleanlyOnSigterm) {
   ASSERT_TRUE(dir.isValid());
   QProcess process;
   process.setProgram(QStringLiteral(RIVLET_SERVER_PATH));
-  process.setArguments({"--data-dir", dir.filePath("data"), "--listen", "127.0.0.1", "--port", "0"});
+  process.setArguments({"--data-dir", dir.filePath("data"), "--listen", "127.0.0.1", "--port", "0",
+                          "--relay-base-port", "0"});
   process.start();
   ASSERT_TRUE(process.waitForStarted(5000));
   QByteArray err;
@@ -93,7 +94,7 @@ TEST(ServerProgram, RefusesBadOptionsAndATakenPort) {
       {{"--listen", "not-an-address"}, 2},
       {{"--log-level", "loud"}, 2},
       {{"no-such-command"}, 2},
-      {{"--listen", "127.0.0.1", "--port", QString::number(taken.serverPort())}, 1},
+      {{"--listen", "127.0.0.1", "--port", QString::number(taken.serverPort()), "--relay-base-port", "0"}, 1},
   };
   for (const Case& c : cases) {
     QProcess process;
