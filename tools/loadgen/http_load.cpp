@@ -109,32 +109,28 @@ class SimPlayer : public QObject {
       case Action::ReadServerInfo: return online::BuildReadServerInfoRequest();
       case Action::ReadTourRating: return online::BuildReadTourRatingRequest(online::kGameId, m_nick);
       case Action::ReadChat: return online::BuildReadRecordsRequest(online::kChatListId);
-      case Action::PostChat: {
-        online::RecordSubmission s;
-        s.listId = online::kChatListId;
-        s.nick = m_nick;
-        s.city = "Moscow";
-        s.country = "1-001";
-        s.score = 1;
-        s.r7 = "M";
-        s.r9 = "12:00_01.01.2026_Load";
-        s.r10 = "Hello_from_player_" + std::to_string(m_index);
-        return online::BuildSubmitRecordRequest(s);
-      }
-      case Action::SubmitAccountCycle: {
-        online::RecordSubmission s;
-        s.listId = online::kAccountListId;
-        s.nick = m_nick;
-        s.city = "Moscow";
-        s.country = "Russia";
-        s.score = static_cast<int>(m_random() % 400);
-        s.r7 = "M";
-        s.r9 = s.r10 = "#";
-        return online::BuildSubmitRecordRequest(s);
-      }
+      case Action::PostChat:
+        return online::BuildSubmitRecordRequest(submission(online::kChatListId, "1-001", 1, "12:00_01.01.2026_Load",
+                                                           "Hello_from_player_" + std::to_string(m_index)));
+      case Action::SubmitAccountCycle:
+        return online::BuildSubmitRecordRequest(
+            submission(online::kAccountListId, "Russia", static_cast<int>(m_random() % 400), "#", "#"));
       case Action::kCount: break;
     }
     return online::BuildReadTablesRequest();
+  }
+
+  online::RecordSubmission submission(int list, const char* country, int score, std::string r9, std::string r10) {
+    online::RecordSubmission s;
+    s.listId = list;
+    s.nick = m_nick;
+    s.city = "Moscow";
+    s.country = country;
+    s.score = score;
+    s.r7 = "M";
+    s.r9 = std::move(r9);
+    s.r10 = std::move(r10);
+    return s;
   }
 
   Action choose() {
