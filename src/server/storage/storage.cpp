@@ -7,6 +7,7 @@
 #include <QAtomicInteger>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -1014,6 +1015,25 @@ Result<std::vector<Seat>> Storage::seats() {
   while (q->next()) out.value.push_back(readSeat(*q));
   q->finish();
   return out;
+}
+
+Outcome Storage::backupTo(const QString& file) {
+  Impl& d = *m_impl;
+  if (d.postgres) return Outcome::Rejected;
+  if (file.isEmpty()) return Outcome::Invalid;
+  if (QFileInfo::exists(file)) return Outcome::Duplicate;
+  // VACUUM INTO writes a compacted copy from one read transaction.
+  QSqlQuery q(d.db);
+  if (!q.prepare(QStringLiteral("VACUUM INTO ?"))) {
+    d.fail(q.lastError());
+    return Outcome::Failed;
+  }
+  q.bindValue(0, QFileInfo(file).absoluteFilePath());
+  if (!q.exec()) {
+    d.fail(q.lastError());
+    return Outcome::Failed;
+  }
+  return Outcome::Ok;
 }
 
 Result<Seat> Storage::seat(int table, int seat) {
