@@ -206,7 +206,10 @@ class SimPlayer : public QObject {
     m_startNs = m_setupStep >= kSetupSteps && m_shared.intervalNs > 0 ? m_dueNs : m_shared.clock.nsecsElapsed();
     if (m_setupStep >= kSetupSteps && m_shared.intervalNs > 0) m_dueNs += m_shared.intervalNs;
     m_socket->write(head + request.body);
-    m_timeout.start(10000);
+    // Setup hashes passwords (Argon2id, one at a time on the server): 500
+    // players registering together wait their turn, and must not give up
+    // and leave an account half made.
+    m_timeout.start(m_setupStep < kSetupSteps ? 120000 : 10000);
   }
 
   void onReadable() {
