@@ -18,6 +18,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <queue>
 #include <random>
 
 #include "load.h"
@@ -48,6 +49,8 @@ struct CallStats {
   std::vector<double> latencyMs;
 };
 
+class SimPlayer;
+
 struct Shared {
   QUrl server;
   QByteArray hostHeader;
@@ -57,6 +60,11 @@ struct Shared {
   bool measuring = false;
   bool stopping = false;
   std::array<CallStats, kActions> stats;
+  // Open loop: players waiting for their next call, soonest first. One
+  // ticker serves them all; a timer per call would cost the generator more
+  // than the server spends on the call.
+  using Due = std::pair<qint64, SimPlayer*>;
+  std::priority_queue<Due, std::vector<Due>, std::greater<Due>> waiting;
   long setupErrors = 0;
   int ready = 0;  // players registered and signed in
 };
@@ -74,7 +82,7 @@ QByteArray PathOf(online::AddressKind kind) {
 class SimPlayer : public QObject {
  public:
   SimPlayer(Shared& shared, int index, const QString& nick, const QString& source)
-      : m_shared(shared), m_index(index), m_nick(nick.toStdString()), m_password("pw" + std::to_string(index)),
+      : m_shared(shared), m_index(index), m_nick(nick.toStdString()), m_password("pass" + std::to_string(index)),
         m_source(source), m_random(static_cast<unsigned>(index) * 7919u + 17u) {
     m_timeout.setSingleShot(true);
     connect(&m_timeout, &QTimer::timeout, this, [this] { fail(); });
@@ -87,7 +95,16 @@ class SimPlayer : public QObject {
     m_socket = std::make_unique<QTcpSocket>();
     m_socket->bind(QHostAddress(m_source), 0);
     connect(m_socket.get(), &QTcpSocket::readyRead, this, &SimPlayer::onReadable);
-    connect(m_socket.get(), &QTcpSocket::errorOccurred, this, [this] { fail(); });
+    // Queued: a connection error may be raised inside connectToHost or
+    // write, and failing there would pull the socket from under the caller.
+    // A late error of a socket already replaced is nobody's business.
+    QTcpSocket* socket = m_socket.get();
+    connect(
+        socket, &QTcpSocket::errorOccurred, this,
+        [this, socket] {
+          if (m_socket.get() == socket) fail();
+        },
+        Qt::QueuedConnection);
     m_socket->connectToHost(m_shared.server.host(), static_cast<quint16>(m_shared.server.port(80)));
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
   }
@@ -154,9 +171,10 @@ class SimPlayer : public QObject {
     }
     const qint64 wait = m_dueNs - m_shared.clock.nsecsElapsed();
     if (wait <= 0) return sendNext();
-    QTimer::singleShot(static_cast<int>((wait + 999'999) / 1'000'000), Qt::PreciseTimer, this, [this] { sendNext(); });
+    m_shared.waiting.push({m_dueNs, this});
   }
 
+ public:
   void sendNext() {
     if (m_shared.stopping) return;
     // Setup: an account (an existing one from an earlier run is fine), a
@@ -187,6 +205,7 @@ class SimPlayer : public QObject {
     send(build(action), action);
   }
 
+ private:
   void send(const online::Request& request, Action action) {
     m_action = action;
     if (!m_socket || m_socket->state() == QAbstractSocket::UnconnectedState) connectSocket();
@@ -230,7 +249,11 @@ class SimPlayer : public QObject {
     const int status = lines.value(0).split(' ').value(1).toInt();
     const QByteArray body = m_buffer.mid(end + 4, length);
     const double ms = (m_shared.clock.nsecsElapsed() - m_startNs) / 1e6;
-    if (close) m_socket.reset();
+    // Not deleted here: we are inside its own signal.
+    if (close) {
+      m_socket->disconnect(this);
+      m_socket.release()->deleteLater();
+    }
     finished(status, body, ms);
   }
 
@@ -330,6 +353,17 @@ QJsonObject RunHttpLoad(const HttpLoadOptions& o) {
     const QString source = QStringLiteral("127.0.0.%1").arg(2 + i % o.sources);
     players.push_back(std::make_unique<SimPlayer>(shared, i, QStringLiteral("%1%2").arg(o.nickPrefix).arg(i), source));
   }
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&shared] {
+    const qint64 now = shared.clock.nsecsElapsed();
+    while (!shared.waiting.empty() && shared.waiting.top().first <= now) {
+      SimPlayer* player = shared.waiting.top().second;
+      shared.waiting.pop();
+      player->sendNext();
+    }
+  });
+  ticker.setTimerType(Qt::PreciseTimer);
+  if (shared.intervalNs > 0) ticker.start(1);
   QElapsedTimer setup;
   setup.start();
   for (auto& p : players) p->start();
@@ -359,6 +393,7 @@ QJsonObject RunHttpLoad(const HttpLoadOptions& o) {
   sampler.stop();
   sample();
   shared.stopping = true;
+  ticker.stop();
   players.clear();
 
   QJsonObject byCall;

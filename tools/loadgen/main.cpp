@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
+#include <QLoggingCategory>
 
 #include <cmath>
 #include <cstdio>
@@ -42,6 +43,9 @@ long ResidentKiB(qint64 pid) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("rivlet2-loadgen"));
+  // The in-process relay tells of every seat and match; the figures are the
+  // output here.
+  QLoggingCategory::setFilterRules(QStringLiteral("rivlet.relay.info=false"));
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral(
       "Load on the companion server over loopback.\n"
