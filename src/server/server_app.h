@@ -6,7 +6,10 @@
 // news number from it; the tournament relay listens on the relay ports with
 // its seat book and records in the same storage. Everything runs on the
 // main thread. A relay that cannot listen is logged and the lobby shows the
-// tournament server as off; the rest keeps serving.
+// tournament server as off; the rest keeps serving. With --no-relay (another
+// process on the same database runs the relay) the operator's stored state
+// alone decides what the lobby shows. Every 30 s seats whose lease ran out
+// are swept from storage and logged.
 //
 // Data folder layout (created on first start):
 //   music/        "/musik/": "_playlist.html" and the tracks
