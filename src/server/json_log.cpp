@@ -7,7 +7,41 @@
 
 namespace server {
 
+namespace {
+
+// The log Qt's messages go to; one per process.
+JsonLog* g_qtMessageLog = nullptr;
+QtMessageHandler g_previousHandler = nullptr;
+
+void WriteQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  LogLevel level = LogLevel::Info;
+  switch (type) {
+    case QtDebugMsg: level = LogLevel::Debug; break;
+    case QtInfoMsg: level = LogLevel::Info; break;
+    case QtWarningMsg: level = LogLevel::Warning; break;
+    case QtCriticalMsg:
+    case QtFatalMsg: level = LogLevel::Error; break;
+  }
+  const char* category = context.category && *context.category ? context.category : "qt";
+  g_qtMessageLog->write(level, QString::fromUtf8(category), {{"message", message}});
+}
+
+}  // namespace
+
 JsonLog::JsonLog(std::FILE* out, LogLevel minimum) : m_out(out), m_minimum(minimum) {}
+
+JsonLog::~JsonLog() {
+  if (m_capturing && g_qtMessageLog == this) {
+    qInstallMessageHandler(g_previousHandler);
+    g_qtMessageLog = nullptr;
+  }
+}
+
+void JsonLog::captureQtMessages() {
+  g_qtMessageLog = this;
+  m_capturing = true;
+  g_previousHandler = qInstallMessageHandler(WriteQtMessage);
+}
 
 QString JsonLog::LevelName(LogLevel level) {
   switch (level) {

@@ -25,12 +25,19 @@ using LogLevel = http::LogLevel;
 class JsonLog {
  public:
   explicit JsonLog(std::FILE* out = stderr, LogLevel minimum = LogLevel::Info);
+  ~JsonLog();
 
   void setMinimum(LogLevel level) { m_minimum = level; }
   void write(LogLevel level, const QString& event, const QJsonObject& fields = {});
 
   // A sink for the pieces that take a std::function; the log must outlive it.
   http::LogSink sink();
+
+  // Routes Qt's own messages (qDebug .. qCritical, the logging categories of
+  // the pieces) into this log as events named by their category, so every
+  // line on the stream stays one JSON object. Until ~JsonLog, which puts the
+  // previous handler back.
+  void captureQtMessages();
 
   static QString LevelName(LogLevel level);
   // "debug", "info", "warning", "error"; nothing for other text.
@@ -40,6 +47,7 @@ class JsonLog {
   std::FILE* m_out;
   LogLevel m_minimum;
   QMutex m_mutex;
+  bool m_capturing = false;
 };
 
 }  // namespace server

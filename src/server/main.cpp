@@ -94,6 +94,15 @@ int SetNews(const server::ServerOptions& o, const QStringList& a, server::JsonLo
   return RunOnStorage(o, log, "set-news", [&](auto& s) { return server::services::SetNewsNumber(s, number); });
 }
 
+int Backup(const server::ServerOptions& o, const QStringList& a, server::JsonLog& log) {
+  if (a.size() != 1) return UsageError(QStringLiteral("backup needs FILE (a new file)"));
+  if (!o.database.isEmpty()) {
+    std::fprintf(stderr, "backup: the database is PostgreSQL; back it up with pg_dump\n");
+    return 1;
+  }
+  return RunOnStorage(o, log, "backup", [&](auto& s) { return s.backupTo(a[0]); });
+}
+
 // The operator's commands; each works on the database of --data-dir or
 // --database, also while the server runs.
 constexpr OperatorCommand kOperatorCommands[] = {
@@ -105,6 +114,7 @@ constexpr OperatorCommand kOperatorCommands[] = {
     {"remove-account", "NICK: the account with its records, profile, picture and sessions", RemoveAccount},
     {"reset-password", "NICK NEW-PASSWORD: a new password; the account's sessions end", ResetPassword},
     {"set-news", "NUMBER: the number of the latest news item", SetNews},
+    {"backup", "FILE: a consistent copy of the SQLite database, also while the server runs", Backup},
 };
 
 const OperatorCommand* FindCommand(const QString& name) {
@@ -223,6 +233,7 @@ int main(int argc, char** argv) {
   if (!level) return UsageError(QStringLiteral("--log-level needs debug, info, warning or error"));
 
   server::JsonLog log(stderr, *level);
+  log.captureQtMessages();
 
   const QStringList positional = parser.positionalArguments();
   if (!positional.isEmpty()) {

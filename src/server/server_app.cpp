@@ -6,7 +6,6 @@
 #include <QUrl>
 
 #include "online/directory.h"
-#include "records/address_cipher.h"
 #include "server/relay/relay.h"
 #include "server/services/demo.h"
 #include "server/services/relay_books.h"
@@ -25,26 +24,20 @@ QString DefaultDataDir() {
 QByteArray ComposeDirectory(const QString& publicUrl, const http::SitePaths& paths, DirectoryPauses pauses) {
   QString base = publicUrl;
   while (base.endsWith(QLatin1Char('/'))) base.chop(1);
-  auto entry = [&](const char* key, const QByteArray& path) {
-    const std::string plain = (base + QString::fromUtf8(path)).toStdString();
-    return QByteArray(key) + '=' + QByteArray::fromStdString(records::EncipherAddress(plain)) + "#\r\n";
+  auto address = [&](const QByteArray& path) { return (base + QString::fromUtf8(path)).toStdString(); };
+  using online::DirectoryKey;
+  online::DirectoryContent content;
+  content.plainAddresses = {
+      {DirectoryKey::Records, address(paths.records)},       {DirectoryKey::Statistics, address(paths.statistics)},
+      {DirectoryKey::Account, address(paths.account)},       {DirectoryKey::Tournament, address(paths.tournament)},
+      {DirectoryKey::News, address(paths.news)},             {DirectoryKey::Avatars, address(paths.avatars)},
+      {DirectoryKey::Adverts, address(paths.adverts)},       {DirectoryKey::Music, address(paths.music)},
+      {DirectoryKey::Radio, address(paths.radio)},           {DirectoryKey::Packs, address(paths.packs)},
+      {DirectoryKey::OwnAddress, address(paths.ownAddress)},
   };
-  QByteArray text;
-  text += entry("WTGamesPatt", paths.records);
-  text += entry("StatPath", paths.statistics);
-  text += entry("AccPath", paths.account);
-  text += entry("TourPath", paths.tournament);
-  text += entry("NewsPage", paths.news);
-  text += entry("AvatarStore", paths.avatars);
-  text += entry("AvatarUpload", paths.avatarUpload);
-  text += entry("AdvertList", paths.adverts);
-  text += entry("RadioList", paths.radio);
-  // The playlist, the tracks and the packs sit at fixed paths below the
-  // server's root.
-  text += entry("ServerBase", "/");
-  if (pauses.worldRecords) text += "WTGamesPause#\r\n";
-  if (pauses.chat) text += "CTGamesPause#\r\n";
-  return text;
+  content.worldRecordsPaused = pauses.worldRecords;
+  content.chatPaused = pauses.chat;
+  return online::ComposeServiceDirectory(content);
 }
 
 std::unique_ptr<storage::Storage> OpenStorage(const ServerOptions& options, QString* error) {
@@ -118,26 +111,13 @@ http::SiteHandlers ServerApp::makeHandlers() {
     return response;
   };
   h.directory = [this] {
-    const http::SitePaths paths;
-    online::DirectoryContent content;
-    QString base = publicUrl();
-    while (base.endsWith(QLatin1Char('/'))) base.chop(1);
-    auto address = [&](const QByteArray& path) { return (base + QString::fromUtf8(path)).toStdString(); };
-    using online::DirectoryKey;
-    content.plainAddresses = {
-        {DirectoryKey::Records, address(paths.records)},       {DirectoryKey::Statistics, address(paths.statistics)},
-        {DirectoryKey::Account, address(paths.account)},       {DirectoryKey::Tournament, address(paths.tournament)},
-        {DirectoryKey::News, address(paths.news)},             {DirectoryKey::Avatars, address(paths.avatars)},
-        {DirectoryKey::Adverts, address(paths.adverts)},       {DirectoryKey::Music, address(paths.music)},
-        {DirectoryKey::Radio, address(paths.radio)},           {DirectoryKey::Packs, address(paths.packs)},
-        {DirectoryKey::OwnAddress, address(paths.ownAddress)},
-    };
+    DirectoryPauses pauses;
     const storage::Result<storage::OperatorSwitches> switches = m_storage->switches();
     if (switches.ok()) {
-      content.worldRecordsPaused = switches.value.recordsPaused;
-      content.chatPaused = switches.value.chatPaused;
+      pauses.worldRecords = switches.value.recordsPaused;
+      pauses.chat = switches.value.chatPaused;
     }
-    return online::ComposeServiceDirectory(content);
+    return ComposeDirectory(publicUrl(), http::SitePaths{}, pauses);
   };
   h.avatar = [this](const QString& nick) -> std::optional<QByteArray> {
     const storage::Result<QByteArray> jpeg = m_storage->avatar(nick);
@@ -223,7 +203,9 @@ bool ServerApp::start(QString* error) {
   // is the one the lobby reads the base from.
   serviceOptions.relayBasePort =
       m_relay && m_options.relayBasePort == 0 ? m_relay->port(1) - 1 : m_options.relayBasePort;
-  serviceOptions.relayRunning = [this] { return m_relayRunning; };
+  // A process started with --no-relay serves the lobby of a relay that
+  // another process runs: the operator's stored state decides alone.
+  serviceOptions.relayRunning = [this] { return !m_options.relay || m_relayRunning; };
   m_services = std::make_unique<services::Services>(*m_storage, serviceOptions);
 
   // 4. The HTTP front.
@@ -257,6 +239,11 @@ bool ServerApp::start(QString* error) {
   }
 
 
+  // Seats whose lease ran out read as free already; sweeping them also
+  // puts them in the log, which tells the operator who never sat down.
+  connect(&m_seatSweeper, &QTimer::timeout, this, &ServerApp::expireSeats);
+  m_seatSweeper.start(kSeatSweepMs);
+
   m_log->write(LogLevel::Info, QStringLiteral("server.started"),
                {{"data_dir", data.absolutePath()},
                 {"port", httpPort()},
@@ -268,9 +255,21 @@ bool ServerApp::start(QString* error) {
   return true;
 }
 
+void ServerApp::expireSeats() {
+  const storage::Result<std::vector<storage::Seat>> freed = m_storage->expireSeats();
+  if (!freed.ok()) {
+    m_log->write(LogLevel::Error, QStringLiteral("server.seat_sweep_failed"), {{"error", m_storage->lastError()}});
+    return;
+  }
+  for (const storage::Seat& seat : freed.value)
+    m_log->write(LogLevel::Info, QStringLiteral("tournament.seat_expired"),
+                 {{"table", seat.table}, {"seat", seat.seat}, {"nick", seat.client.nick}});
+}
+
 void ServerApp::stop() {
   if (m_stopping) return;
   m_stopping = true;
+  m_seatSweeper.stop();
   m_log->write(LogLevel::Info, QStringLiteral("server.stopping"));
   if (m_http) {
     m_http->stop();

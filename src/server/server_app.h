@@ -6,7 +6,10 @@
 // news number from it; the tournament relay listens on the relay ports with
 // its seat book and records in the same storage. Everything runs on the
 // main thread. A relay that cannot listen is logged and the lobby shows the
-// tournament server as off; the rest keeps serving.
+// tournament server as off; the rest keeps serving. With --no-relay (another
+// process on the same database runs the relay) the operator's stored state
+// alone decides what the lobby shows. Every 30 s seats whose lease ran out
+// are swept from storage and logged.
 //
 // Data folder layout (created on first start):
 //   music/        "/musik/": "_playlist.html" and the tracks
@@ -23,6 +26,7 @@
 #include <QObject>
 #include <QPair>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 
@@ -63,8 +67,8 @@ struct ServerOptions {
   http::ServerLimits limits;
 };
 
-// The directory file: every service address, enciphered, as "key=value#"
-// lines, and the pause keys when set.
+// The directory file the game fetches (online/directory.h): every service
+// address below `publicUrl`, enciphered, and the pause keys when set.
 struct DirectoryPauses {
   bool worldRecords = false;
   bool chat = false;
@@ -104,6 +108,7 @@ class ServerApp : public QObject {
   QString publicUrl() const;
   QString relayAddress() const;
   bool startRelay();
+  void expireSeats();
 
   ServerOptions m_options;
   JsonLog* m_log;
@@ -115,6 +120,8 @@ class ServerApp : public QObject {
   bool m_relayRunning = false;
   std::unique_ptr<http::HttpServer> m_http;
   bool m_stopping = false;
+  QTimer m_seatSweeper;
+  static constexpr int kSeatSweepMs = 30 * 1000;
 };
 
 }  // namespace server

@@ -25,6 +25,9 @@ struct HttpLoadOptions {
   int players = 500;
   int durationS = 30;
   int warmupS = 3;
+  // Calls per second all players together start (open loop); 0: each player
+  // calls again as soon as an answer arrives (closed loop).
+  double ratePerS = 0;
   int sources = 10;          // local addresses 127.0.0.2.. the players spread over
   QString nickPrefix = QStringLiteral("Load");
   qint64 samplePid = 0;      // sample this process's memory ...

@@ -1,6 +1,6 @@
 // rivlet2-loadgen: sustained load on the companion server, on loopback only.
 //
-//   rivlet2-loadgen http --server URL [--players N] [--duration S] ...
+//   rivlet2-loadgen http --server URL [--players N] [--rate R] [--duration S] ...
 //   rivlet2-loadgen relay [--tables M] [--duration S]
 //
 // Prints one JSON object. See load.h.
@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
+#include <QLoggingCategory>
 
 #include <cmath>
 #include <cstdio>
@@ -42,6 +43,9 @@ long ResidentKiB(qint64 pid) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("rivlet2-loadgen"));
+  // The in-process relay tells of every seat and match; the figures are the
+  // output here.
+  QLoggingCategory::setFilterRules(QStringLiteral("rivlet.relay.info=false"));
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral(
       "Load on the companion server over loopback.\n"
@@ -52,6 +56,10 @@ int main(int argc, char** argv) {
                                   QStringLiteral("URL"), QStringLiteral("http://127.0.0.1:8064"));
   const QCommandLineOption players(QStringLiteral("players"), QStringLiteral("Simulated players (default 500)."),
                                    QStringLiteral("N"), QStringLiteral("500"));
+  const QCommandLineOption rate(QStringLiteral("rate"),
+                                QStringLiteral("HTTP: calls per second the players offer together, on a fixed "
+                                               "schedule (open loop); default: back to back (closed loop)."),
+                                QStringLiteral("R"), QStringLiteral("0"));
   const QCommandLineOption tables(QStringLiteral("tables"), QStringLiteral("Relay tables (default 200)."),
                                   QStringLiteral("M"), QStringLiteral("200"));
   const QCommandLineOption duration(QStringLiteral("duration"), QStringLiteral("Seconds of load (default 30)."),
@@ -70,7 +78,7 @@ int main(int argc, char** argv) {
   const QCommandLineOption moveDelay(QStringLiteral("move-delay"),
                                      QStringLiteral("Relay: each player's thinking time per move in ms (default 250)."),
                                      QStringLiteral("MS"), QStringLiteral("250"));
-  parser.addOptions({server, players, tables, duration, sources, prefix, samplePid, sampleEvery, moveDelay});
+  parser.addOptions({server, players, rate, tables, duration, sources, prefix, samplePid, sampleEvery, moveDelay});
   parser.addPositionalArgument(QStringLiteral("mode"), QStringLiteral("http or relay"));
   parser.process(app);
 
@@ -92,6 +100,8 @@ int main(int argc, char** argv) {
     if (!loadgen::IsLoopbackHost(o.server.host())) return usage("only loopback servers may be loaded");
     o.players = parser.value(players).toInt();
     if (o.players < 1 || o.players > 5000) return usage("--players 1..5000");
+    o.ratePerS = parser.value(rate).toDouble();
+    if (o.ratePerS < 0 || o.ratePerS > 1e6) return usage("--rate 0..1000000");
     o.sources = std::clamp(parser.value(sources).toInt(), 1, 250);
     o.durationS = seconds;
     o.nickPrefix = parser.value(prefix);

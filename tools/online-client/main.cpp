@@ -38,7 +38,9 @@ const char kUsage[] =
     "  submit-cycle          submit a cycle score (--score) to lists 14 and 314, read them back\n"
     "  chat TEXT             read the chat, post TEXT as the next message, read it back\n"
     "  tournament --table K  take a seat (--seat, default 1), play a whole game through the\n"
-    "                        relay with --engine, read the tournament rating after\n";
+    "                        relay with --engine, read the tournament rating after\n"
+    "  seat --table K        take a seat (--seat) and leave it held; with --leave, free it\n"
+    "  tables                read the lobby's tables: who sits where\n";
 
 struct Context {
   ServiceClient* client = nullptr;
@@ -433,6 +435,51 @@ QJsonObject Tournament(Context& c, int table, int seat, const QString& relayHost
   return out;
 }
 
+// Takes (or with `leave` frees) a seat and returns; the seat stays held
+// until its lease runs out, as for a player who never reaches the relay.
+QJsonObject Seat(Context& c, int table, int seat, bool leave) {
+  QJsonObject out{{"scenario", "seat"}, {"nick", c.nick}, {"table", table}, {"seat", seat}, {"leave", leave}};
+  if (table < 1 || table > 10 || (seat != 1 && seat != 2)) return Fail(out, QStringLiteral("table 1..10, seat 1 or 2"));
+  QString error;
+  const std::optional<online::User> user = LogIn(c, &error);
+  if (!user) return Fail(out, error);
+  online::SeatRequest request;
+  request.table = table;
+  request.seat = seat;
+  request.action = leave ? 0 : 1;
+  request.client.nick = leave ? std::string("X") : user->nick;
+  request.client.city = user->city;
+  request.client.country = user->countryName;
+  request.client.sex = user->sex;
+  request.client.ip = "127.0.0.1\r\n";
+  const online::HttpResult r = c.client->call(online::BuildTakeSeatRequest(request));
+  if (!r.ok) return Fail(out, TransportText(r));
+  const online::SeatResult answer = online::ReadTakeSeatReply(r.body);
+  const bool done = answer.answer == online::SeatAnswer::Done;
+  out[QStringLiteral("answer")] = done ? QStringLiteral("done")
+                                  : answer.answer == online::SeatAnswer::Taken ? QStringLiteral("taken")
+                                                                               : QStringLiteral("failed");
+  out[QStringLiteral("ok")] = done;
+  return out;
+}
+
+// The lobby's view: {"1": ["nick at seat 1", "nick at seat 2"], ...}, "X"
+// for an empty seat.
+QJsonObject Tables(Context& c) {
+  QJsonObject out{{"scenario", "tables"}};
+  const online::HttpResult r = c.client->call(online::BuildReadTablesRequest());
+  if (!r.ok) return Fail(out, TransportText(r));
+  const online::Reading<std::array<online::Table, 10>> read = online::ReadTablesReply(r.body);
+  if (!read.ok) return Fail(out, QStringLiteral("table list unreadable"));
+  QJsonObject tables;
+  for (int k = 0; k < 10; ++k)
+    tables[QString::number(k + 1)] = QJsonArray{QString::fromStdString(read.value[k].seats[0].nick),
+                                                QString::fromStdString(read.value[k].seats[1].nick)};
+  out[QStringLiteral("tables")] = tables;
+  out[QStringLiteral("ok")] = true;
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -473,8 +520,9 @@ int main(int argc, char** argv) {
   const QCommandLineOption seatWait(QStringLiteral("seat-wait"),
                                     QStringLiteral("Seconds to keep trying to take the seat (default 30)."),
                                     QStringLiteral("S"), QStringLiteral("30"));
+  const QCommandLineOption leave(QStringLiteral("leave"), QStringLiteral("seat: free the seat instead."));
   parser.addOptions({server, nick, password, city, country, countryCode, sex, engine, seed, score, table, seat,
-                     relayHost, relayBase, seatWait});
+                     relayHost, relayBase, seatWait, leave});
   parser.addPositionalArgument(QStringLiteral("scenario"), QStringLiteral("What to do."));
   parser.process(app);
 
@@ -504,7 +552,7 @@ int main(int argc, char** argv) {
   if (c.seed == 0) c.seed = static_cast<quint64>(QDateTime::currentMSecsSinceEpoch());
 
   const QString scenario = args.first();
-  const bool needsAccount = scenario != QLatin1String("register");
+  const bool needsAccount = scenario != QLatin1String("register") && scenario != QLatin1String("tables");
   if (needsAccount && (c.nick.isEmpty() || c.password.isEmpty())) return usage("--nick and --password are needed");
 
   QString directoryError;
@@ -528,6 +576,10 @@ int main(int argc, char** argv) {
     const int base = parser.value(relayBase).toInt(&baseOk);
     out = Tournament(c, parser.value(table).toInt(), parser.value(seat).toInt(), parser.value(relayHost),
                      parser.isSet(relayBase) && baseOk ? base : -1, parser.value(seatWait).toInt() * 1000);
+  } else if (scenario == QLatin1String("seat")) {
+    out = Seat(c, parser.value(table).toInt(), parser.value(seat).toInt(), parser.isSet(leave));
+  } else if (scenario == QLatin1String("tables")) {
+    out = Tables(c);
   } else {
     return usage("unknown scenario");
   }

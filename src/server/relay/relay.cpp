@@ -466,7 +466,12 @@ void Relay::sweepSeats() {
   for (const HeldSeat& held : m_seats.heldSeats()) {
     if (held.table < 1 || held.table > static_cast<int>(m_tables.size())) continue;
     if (held.seat != 1 && held.seat != 2) continue;
-    if (m_tables[static_cast<size_t>(held.table - 1)]->bound(held.seat)) continue;
+    if (m_tables[static_cast<size_t>(held.table - 1)]->bound(held.seat)) {
+      // The player is here: keep the book's lease on the seat alive, so that
+      // a seat outlives a long game and dies soon after a relay that died.
+      m_seats.markConnected(held.table, held.seat, true);
+      continue;
+    }
     if (wall - held.holder.takenAtMs < m_options.seatGraceMs) continue;
     qCInfo(lcRelay) << "table" << held.table << "seat" << held.seat << held.holder.nick
                     << "never connected; seat freed";

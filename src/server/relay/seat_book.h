@@ -41,7 +41,8 @@ class SeatBook {
   virtual std::optional<SeatHolder> holder(int table, int seat) = 0;
   // Every seat held at the moment, of any table.
   virtual std::vector<HeldSeat> heldSeats() = 0;
-  // The holder's program is (or is no longer) connected to the relay.
+  // The holder's program is (or is no longer) connected to the relay. While
+  // it stays, the relay repeats "connected" at every seat sweep.
   virtual void markConnected(int table, int seat, bool connected) = 0;
   // Frees the seat if `nick` still holds it; a seat taken meanwhile by
   // somebody else stays theirs. Freeing a free seat does nothing.

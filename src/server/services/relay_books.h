@@ -20,8 +20,10 @@ namespace server::services {
 class StorageSeatBook : public relay::SeatBook {
  public:
   // `leaseMs`: how long a seat whose player reached the relay stays held
-  // without news (the relay frees it itself when the player goes).
-  explicit StorageSeatBook(storage::Storage& storage, std::int64_t leaseMs = 2LL * 60 * 60 * 1000);
+  // without news. The relay renews it at every seat sweep (seconds apart)
+  // and frees the seat itself when the player goes; the lease only matters
+  // when the relay's process dies.
+  explicit StorageSeatBook(storage::Storage& storage, std::int64_t leaseMs = 10LL * 60 * 1000);
   std::optional<relay::SeatHolder> holder(int table, int seat) override;
   std::vector<relay::HeldSeat> heldSeats() override;
   void markConnected(int table, int seat, bool connected) override;

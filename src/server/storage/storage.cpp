@@ -7,6 +7,7 @@
 #include <QAtomicInteger>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -177,13 +178,25 @@ struct Storage::Impl {
     return out;
   }
 
-  Result<int> countFailures(const QString& kind, const QString& key, std::int64_t since) {
-    QSqlQuery* q = run("SELECT COUNT(*) FROM login_failures WHERE kind = ? AND key = ? AND at > ?",
-                       {kind, key, int64(since)});
-    if (!q) return {Outcome::Failed, 0};
-    int count = q->next() ? q->value(0).toInt() : 0;
+  // Failed attempts since `since` from `address` and for `key` (a nick key;
+  // empty: not counted), in one round trip: every password call asks.
+  struct Failures {
+    int byAddress = 0, byNick = 0;
+  };
+  std::optional<Failures> countFailures(const QString& address, const QString& key, std::int64_t since) {
+    QSqlQuery* q = run(
+        "SELECT COALESCE(SUM(CASE WHEN kind = 'a' THEN 1 ELSE 0 END), 0), "
+        "COALESCE(SUM(CASE WHEN kind = 'n' THEN 1 ELSE 0 END), 0) FROM login_failures "
+        "WHERE ((kind = 'a' AND key = ?) OR (kind = 'n' AND key = ?)) AND at > ?",
+        {address, key, int64(since)});
+    if (!q) return std::nullopt;
+    Failures out;
+    if (q->next()) {
+      out.byAddress = q->value(0).toInt();
+      out.byNick = key.isEmpty() ? 0 : q->value(1).toInt();
+    }
     q->finish();
-    return {Outcome::Ok, count};
+    return out;
   }
 
   QString setting(const char* name, const QString& fallback, bool* failed) {
@@ -519,14 +532,10 @@ Outcome Storage::checkPassword(const QString& nick, const QString& password,
   // address, but is never looked up.
   const bool plausible = isValid(nick, field::kAccountNick) && password.size() <= 64;
 
-  const Result<int> byAddress = d.countFailures(QStringLiteral("a"), address, since);
-  if (!byAddress.ok()) return Outcome::Failed;
-  if (byAddress.value >= policy.maxFailuresPerAddress) return Outcome::Throttled;
-  if (plausible) {
-    const Result<int> byNick = d.countFailures(QStringLiteral("n"), key, since);
-    if (!byNick.ok()) return Outcome::Failed;
-    if (byNick.value >= policy.maxFailuresPerNick) return Outcome::Throttled;
-  }
+  const std::optional<Impl::Failures> failures = d.countFailures(address, plausible ? key : QString(), since);
+  if (!failures) return Outcome::Failed;
+  if (failures->byAddress >= policy.maxFailuresPerAddress) return Outcome::Throttled;
+  if (plausible && failures->byNick >= policy.maxFailuresPerNick) return Outcome::Throttled;
 
   Outcome outcome = Outcome::NotFound;
   if (plausible) {
@@ -1014,6 +1023,25 @@ Result<std::vector<Seat>> Storage::seats() {
   while (q->next()) out.value.push_back(readSeat(*q));
   q->finish();
   return out;
+}
+
+Outcome Storage::backupTo(const QString& file) {
+  Impl& d = *m_impl;
+  if (d.postgres) return Outcome::Rejected;
+  if (file.isEmpty()) return Outcome::Invalid;
+  if (QFileInfo::exists(file)) return Outcome::Duplicate;
+  // VACUUM INTO writes a compacted copy from one read transaction.
+  QSqlQuery q(d.db);
+  if (!q.prepare(QStringLiteral("VACUUM INTO ?"))) {
+    d.fail(q.lastError());
+    return Outcome::Failed;
+  }
+  q.bindValue(0, QFileInfo(file).absoluteFilePath());
+  if (!q.exec()) {
+    d.fail(q.lastError());
+    return Outcome::Failed;
+  }
+  return Outcome::Ok;
 }
 
 Result<Seat> Storage::seat(int table, int seat) {

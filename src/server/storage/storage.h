@@ -341,6 +341,12 @@ class Storage {
   Result<QString> sessionNick(const QByteArray& tokenHash);
   Outcome dropSessions(const QString& nick);
 
+  // A consistent copy of the whole SQLite database into `file` (a new
+  // file; Duplicate when it exists), taken while the server keeps serving:
+  // writers wait for the copy, readers do not. Rejected on PostgreSQL,
+  // whose own tool (pg_dump) does this.
+  Outcome backupTo(const QString& file);
+
   // Avatars: JPEG bytes per account nick, at most Options::avatarMaxBytes.
   Outcome setAvatar(const QString& nick, const QByteArray& jpeg);
   Result<QByteArray> avatar(const QString& nick);

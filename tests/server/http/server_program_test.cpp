@@ -46,7 +46,8 @@ TEST(ServerProgram, ServesAndStopsCleanlyOnSigterm) {
   ASSERT_TRUE(dir.isValid());
   QProcess process;
   process.setProgram(QStringLiteral(RIVLET_SERVER_PATH));
-  process.setArguments({"--data-dir", dir.filePath("data"), "--listen", "127.0.0.1", "--port", "0"});
+  process.setArguments({"--data-dir", dir.filePath("data"), "--listen", "127.0.0.1", "--port", "0",
+                          "--relay-base-port", "0"});
   process.start();
   ASSERT_TRUE(process.waitForStarted(5000));
   QByteArray err;
@@ -93,7 +94,7 @@ TEST(ServerProgram, RefusesBadOptionsAndATakenPort) {
       {{"--listen", "not-an-address"}, 2},
       {{"--log-level", "loud"}, 2},
       {{"no-such-command"}, 2},
-      {{"--listen", "127.0.0.1", "--port", QString::number(taken.serverPort())}, 1},
+      {{"--listen", "127.0.0.1", "--port", QString::number(taken.serverPort()), "--relay-base-port", "0"}, 1},
   };
   for (const Case& c : cases) {
     QProcess process;
@@ -115,9 +116,13 @@ TEST(Directory, EveryAddressDeciphersBelowThePublicUrl) {
       {"StatPath", "https://cards.example.org/rivlet/statistics.php"},
       {"AccPath", "https://cards.example.org/rivlet/account.php"},
       {"TourPath", "https://cards.example.org/rivlet/tournament.php"},
-      {"NewsPage", "https://cards.example.org/rivlet/news.html"},
-      {"AvatarStore", "https://cards.example.org/rivlet/avatars/"},
-      {"ServerBase", "https://cards.example.org/"},
+      {"NewsPath", "https://cards.example.org/rivlet/news.html"},
+      {"AvaPath", "https://cards.example.org/rivlet/avatars/"},
+      {"AdvPath", "https://cards.example.org/rivlet/adverts.txt"},
+      {"MusPath", "https://cards.example.org/musik/"},
+      {"RadPath", "https://cards.example.org/rivlet/radio.txt"},
+      {"PackPath", "https://cards.example.org/downloads/progr/cards/"},
+      {"IpPath", "https://cards.example.org/get_ip.php"},
   };
   for (const auto& e : expected) {
     // The game's reading: the value runs from after "key=" to the next "#".

@@ -2,6 +2,9 @@
 // verbatim or refused without touching anything else.
 #include "storage_fixture.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "server/storage/limits.h"
 
 namespace storage_test {
@@ -267,6 +270,35 @@ TEST_P(StorageTest, AvatarsAreJpegBytesOfAnAccountWithinTheSizeCap) {
   EXPECT_EQ(m_storage->setAvatar(QStringLiteral("Nobody"), jpeg), Outcome::NotFound);
   EXPECT_EQ(m_storage->avatar(QStringLiteral("Foto")).value, jpeg);
   EXPECT_EQ(m_storage->avatar(QStringLiteral("Nobody")).outcome, Outcome::NotFound);
+}
+
+// The operator's backup: a copy that opens as a database of its own with
+// what was there when it was taken, never written over an existing file.
+TEST_P(StorageTest, ABackupHoldsTheDataOfItsMomentAndNeverOverwrites) {
+  const QString copyDir = m_dir.filePath(QStringLiteral("backup"));
+  ASSERT_TRUE(QDir().mkpath(copyDir));
+  const QString copy = copyDir + QStringLiteral("/rivlet2-server.sqlite");
+  if (postgres()) {
+    EXPECT_EQ(m_storage->backupTo(copy), Outcome::Rejected);
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    return;
+  }
+  ASSERT_EQ(m_storage->createAccount(sampleAccount(QStringLiteral("Ivan")), QStringLiteral("secret12")), Outcome::Ok);
+  // A second connection in the middle of reading does not stop the copy.
+  std::unique_ptr<Storage> reader = open();
+  ASSERT_TRUE(reader);
+  ASSERT_TRUE(reader->account(QStringLiteral("Ivan")).ok());
+
+  EXPECT_EQ(m_storage->backupTo(copy), Outcome::Ok);
+  EXPECT_EQ(m_storage->backupTo(copy), Outcome::Duplicate);
+  ASSERT_EQ(m_storage->createAccount(sampleAccount(QStringLiteral("Petr")), QStringLiteral("secret34")), Outcome::Ok);
+
+  Options fromCopy = options();
+  fromCopy.dataDir = copyDir;
+  std::unique_ptr<Storage> restored = open(fromCopy);
+  ASSERT_TRUE(restored);
+  EXPECT_EQ(restored->checkPassword(QStringLiteral("Ivan"), QStringLiteral("secret12"), kAddress), Outcome::Ok);
+  EXPECT_EQ(restored->account(QStringLiteral("Petr")).outcome, Outcome::NotFound);
 }
 
 }  // namespace
