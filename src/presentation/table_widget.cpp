@@ -47,6 +47,8 @@ TableWidget::TableWidget(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   m_flightTimer.setInterval(kFlightFrameMs);
+  m_lastTrickTimer.setSingleShot(true);
+  connect(&m_lastTrickTimer, &QTimer::timeout, this, &TableWidget::hideLastTrick);
   connect(&m_flightTimer, &QTimer::timeout, this, &TableWidget::flightTick);
   m_action = MakeButton(QString(), TableButtonLook(30), this);
   m_exit = MakeButton(QString(), TableButtonLook(30), this);
@@ -136,6 +138,8 @@ void TableWidget::layoutTable() {
   m_table = {};
   m_resultShown = false;
   m_progress = -1;
+  clearLastTrick();
+  m_hintCard = {};
   m_action->show();
   m_exit->show();
   update();
@@ -155,6 +159,8 @@ void TableWidget::hideTable() {
   m_progress = -1;
   m_memo.clear();
   m_memoVisible = false;
+  clearLastTrick();
+  m_hintCard = {};
   m_focusVisible = false;
   m_action->hide();
   m_exit->hide();
@@ -164,6 +170,8 @@ void TableWidget::hideTable() {
 void TableWidget::setHand(int player, const std::vector<game::CardCode>& cards, bool open) {
   m_hands[player].cards = cards;
   m_hands[player].open = open;
+  if (player == 2 && !m_hintCard.isEmpty() && std::find(cards.begin(), cards.end(), m_hintCard) == cards.end())
+    m_hintCard = {};
   if (player == 2) m_focus = std::clamp(m_focus, 1, std::max<int>(1, cards.size()));
   update(elementRect(player == 1 ? TableElement::Cards1 : TableElement::Cards2)
              .adjusted(0, -m_scale.scaled(10), 0, m_cards.metrics().height));
@@ -292,6 +300,10 @@ void TableWidget::putCard(int player, game::CardCode card, int fromSlot, Done do
 }
 
 void TableWidget::collectTrick(int winner, Done done) {
+  if (!m_table[1].isEmpty() && !m_table[2].isEmpty()) {
+    m_lastTrick = {{game::CardCode{}, m_table[1], m_table[2]}, winner};
+    update(lastTrickRect());
+  }
   if (!m_flightsOn) {
     clearTableCards();
     if (done) QTimer::singleShot(0, this, std::move(done));
@@ -378,6 +390,7 @@ void TableWidget::paintEvent(QPaintEvent* event) {
   if (m_resultShown) drawResult(p);
   if (m_progress >= 0) drawProgress(p);
   if (m_memoVisible) drawMemo(p);
+  if (hasLastTrick()) drawLastTrick(p);
   for (const FlyingCard& s : m_flyingCards) p.drawPixmap(s.pos, s.picture);
 }
 
@@ -390,6 +403,15 @@ void TableWidget::drawHand(QPainter& p, int player) {
     const bool focused = player == 2 && m_focusVisible && slot == m_focus && hand.open;
     if (focused) pos.ry() -= lift;
     p.drawPixmap(pos, hand.open ? m_cards.face(hand.cards[slot - 1]) : m_cards.back());
+    if (player == 2 && hand.open && !m_hintCard.isEmpty() && hand.cards[slot - 1] == m_hintCard) {
+      // The suggested card: a green frame outside the keyboard's gold one.
+      const double w = std::max(2.0, 3 * m_scale.k);
+      const QRectF frame(QRectF(pos, QSizeF(m_cards.metrics().width, m_cards.metrics().height))
+                             .adjusted(-w - 2, -w - 2, w + 2, w + 2));
+      p.setPen(QPen(QColor(40, 230, 90), w));
+      p.setBrush(Qt::NoBrush);
+      p.drawRoundedRect(frame, m_scale.scaled(7), m_scale.scaled(7));
+    }
     if (focused) {
       const QRectF frame(QRectF(pos, QSizeF(m_cards.metrics().width, m_cards.metrics().height))
                              .adjusted(-1.5, -1.5, 1.5, 1.5));
@@ -513,6 +535,83 @@ void TableWidget::drawResult(QPainter& p) {
              m_names[2] + QStringLiteral(":  ") + Signed(m_result[2]));
 }
 
+QRect TableWidget::lastTrickRect() const {
+  // Right of the trick, between the network game's message box and the
+  // action button: free in every game mode and at every size.
+  return m_scale.place(QRect(QPoint(555, 226), QPoint(734, 295)));
+}
+
+bool TableWidget::showLastTrick(int ms) {
+  if (!m_shown || !hasLastTrick()) return false;
+  m_lastTrickShown = true;
+  if (ms > 0) {
+    m_lastTrickTimer.start(int(ms * m_timeFactor));
+  } else {
+    m_lastTrickTimer.stop();
+  }
+  update(lastTrickRect());
+  return true;
+}
+
+void TableWidget::hideLastTrick() {
+  m_lastTrickTimer.stop();
+  if (!m_lastTrickShown) return;
+  m_lastTrickShown = false;
+  update(lastTrickRect());
+}
+
+void TableWidget::clearLastTrick() {
+  m_lastTrick = {};
+  m_lastTrickHeld = false;
+  hideLastTrick();
+}
+
+void TableWidget::setHintCard(game::CardCode card) {
+  m_hintCard = card;
+  update(elementRect(TableElement::Cards2).adjusted(-m_scale.scaled(10), -m_scale.scaled(20), m_scale.scaled(10),
+                                                    m_cards.metrics().height));
+}
+
+void TableWidget::drawLastTrick(QPainter& p) {
+  const QRect r = lastTrickRect();
+  const int tabHeight = m_scale.scaled(18);
+  const QColor gold(0xC8, 0xAF, 0x32);
+  p.setFont(uiFont(m_scale.scaled(12), true));
+  if (!m_lastTrickShown) {
+    // The closed tab: a caption to press.
+    const QString caption = words::Text(words::LastTrick) + QStringLiteral("  (L)");
+    const int width = std::min(r.width(), QFontMetrics(p.font()).horizontalAdvance(caption) + m_scale.scaled(16));
+    const QRect tab(r.right() + 1 - width, r.top(), width, tabHeight);
+    p.setPen(QPen(gold, 1));
+    p.setBrush(QColor(0, 0, 0, 140));
+    p.drawRoundedRect(QRectF(tab).adjusted(0.5, 0.5, -0.5, -0.5), m_scale.scaled(5), m_scale.scaled(5));
+    p.setPen(QColor(255, 240, 190));
+    p.drawText(tab, Qt::AlignCenter, caption);
+    return;
+  }
+  p.setPen(QPen(gold, 1));
+  p.setBrush(QColor(0, 0, 0, 170));
+  p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), m_scale.scaled(6), m_scale.scaled(6));
+  const QString takenBy = words::Text(words::LastTrickTakenBy) + QLatin1Char(' ') + m_names[m_lastTrick.winner];
+  p.setPen(QColor(255, 230, 120));
+  p.drawText(QRect(r.left() + m_scale.scaled(4), r.top(), r.width() - m_scale.scaled(8), tabHeight),
+             Qt::AlignCenter, QFontMetrics(p.font()).elidedText(takenBy, Qt::ElideRight, r.width() - m_scale.scaled(8)));
+  // Both cards, the opponent's on the left, at the height that fits.
+  const int cardHeight = r.height() - tabHeight - m_scale.scaled(4);
+  const int cardWidth = cardHeight * m_cards.metrics().width / std::max(1, m_cards.metrics().height);
+  const int gap = m_scale.scaled(10);
+  const int left = r.center().x() - cardWidth - gap / 2;
+  for (int player = 1; player <= 2; ++player) {
+    const QRect card(left + (player - 1) * (cardWidth + gap), r.top() + tabHeight, cardWidth, cardHeight);
+    p.drawPixmap(card, m_cards.face(m_lastTrick.card[player]));
+    if (player == m_lastTrick.winner) {
+      p.setPen(QPen(gold, std::max(2.0, 2 * m_scale.k)));
+      p.setBrush(Qt::NoBrush);
+      p.drawRoundedRect(QRectF(card).adjusted(-1.5, -1.5, 1.5, 1.5), m_scale.scaled(4), m_scale.scaled(4));
+    }
+  }
+}
+
 void TableWidget::drawProgress(QPainter& p) {
   const QRect r = elementRect(TableElement::Progress);
   p.setPen(QPen(QColor(0xC8, 0xAF, 0x32), 1));
@@ -554,8 +653,22 @@ void TableWidget::drawMemo(QPainter& p) {
 
 // ---------------------------------------------------------------- input
 
+void TableWidget::mousePressEvent(QMouseEvent* event) {
+  if (m_shown && event->button() == Qt::LeftButton && hasLastTrick() &&
+      lastTrickRect().contains(event->position().toPoint()) && showLastTrick(0)) {
+    m_lastTrickHeld = true;
+    return;
+  }
+  QWidget::mousePressEvent(event);
+}
+
 void TableWidget::mouseReleaseEvent(QMouseEvent* event) {
   if (!m_shown || event->button() != Qt::LeftButton) return;
+  if (m_lastTrickHeld) {
+    m_lastTrickHeld = false;
+    hideLastTrick();
+    return;
+  }
   const int slot = slotAt(event->position().toPoint());
   if (slot > 0) {
     m_focusVisible = false;

@@ -260,7 +260,15 @@
   X(BackFamily12, 762) \
   X(OptComputer, 800) \
   X(OptComputerClassic, 801) \
-  X(OptComputerStrong, 802)
+  X(OptComputerStrong, 802) \
+  X(OptAutoCollect, 840) \
+  X(LastTrick, 841) \
+  X(LastTrickTakenBy, 842) \
+  X(MenuHint, 843) \
+  X(HintNotInNetworkGame, 844) \
+  X(MenuRules, 845) \
+  X(RulesPointer, 846) \
+  X(KeyboardHelpMore, 847)
 
 namespace words {
 
