@@ -1,7 +1,10 @@
 #include "presentation/rules_dialog.h"
 
 #include <QAbstractButton>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "presentation/buttons.h"
@@ -35,6 +38,16 @@ void RulesDialog::showRules() {
   const QString title = words::Text(words::MenuRules);
   setHeader(title);
   m_page->setMarkdown(words::RulesText(words::CurrentLanguage()));
+  // Markdown paragraphs come without spacing; the page reads better with it.
+  QTextDocument* document = m_page->document();
+  document->setDocumentMargin(px(8));
+  QTextCursor cursor(document);
+  for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+    QTextBlockFormat format = block.blockFormat();
+    format.setBottomMargin(px(7));
+    cursor.setPosition(block.position());
+    cursor.setBlockFormat(format);
+  }
   m_ok->setText(words::Text(words::ButtonOk));
   setWindowModality(Qt::NonModal);
   show();

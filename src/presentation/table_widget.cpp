@@ -24,6 +24,8 @@ namespace presentation {
 namespace {
 
 constexpr int kCollectPauseMs = 400;
+// The last trick's tab, in design pixels.
+constexpr int kLastTrickTabHeight = 20;
 constexpr int kFlightFrameMs = 10;
 
 int Index(TableElement e) { return static_cast<int>(e); }
@@ -536,9 +538,17 @@ void TableWidget::drawResult(QPainter& p) {
 }
 
 QRect TableWidget::lastTrickRect() const {
-  // Right of the trick, between the network game's message box and the
-  // action button: free in every game mode and at every size.
-  return m_scale.place(QRect(QPoint(555, 226), QPoint(734, 295)));
+  // Right of the trick and just above the action button, where the eye goes
+  // after a trick: the box grows upwards from the tab to hold both cards at
+  // the table's size. It may cover the network game's message box while it
+  // is open.
+  const int bottom = 295;
+  const int height = kLastTrickTabHeight + 8 + m_cards.metrics().height * kDesignFrameHeight / std::max(1, m_scale.clientHeight);
+  return m_scale.place(QRect(QPoint(555, bottom - height), QPoint(734, bottom - 1)));
+}
+
+QRect TableWidget::lastTrickTabRect() const {
+  return m_scale.place(QRect(QPoint(555, 295 - kLastTrickTabHeight), QPoint(734, 294)));
 }
 
 bool TableWidget::showLastTrick(int ms) {
@@ -557,6 +567,7 @@ void TableWidget::hideLastTrick() {
   m_lastTrickTimer.stop();
   if (!m_lastTrickShown) return;
   m_lastTrickShown = false;
+  // The box may have covered the message box: repaint all it covered.
   update(lastTrickRect());
 }
 
@@ -573,41 +584,45 @@ void TableWidget::setHintCard(game::CardCode card) {
 }
 
 void TableWidget::drawLastTrick(QPainter& p) {
-  const QRect r = lastTrickRect();
-  const int tabHeight = m_scale.scaled(18);
   const QColor gold(0xC8, 0xAF, 0x32);
   p.setFont(uiFont(m_scale.scaled(12), true));
+  const QFontMetrics metrics(p.font());
   if (!m_lastTrickShown) {
-    // The closed tab: a caption to press.
+    // The closed tab: a caption to press, right-aligned above the button.
+    const QRect band = lastTrickTabRect();
     const QString caption = words::Text(words::LastTrick) + QStringLiteral("  (L)");
-    const int width = std::min(r.width(), QFontMetrics(p.font()).horizontalAdvance(caption) + m_scale.scaled(16));
-    const QRect tab(r.right() + 1 - width, r.top(), width, tabHeight);
+    const int width = std::min(band.width(), metrics.horizontalAdvance(caption) + m_scale.scaled(16));
+    const QRect tab(band.right() + 1 - width, band.top(), width, band.height() - m_scale.scaled(2));
     p.setPen(QPen(gold, 1));
     p.setBrush(QColor(0, 0, 0, 140));
     p.drawRoundedRect(QRectF(tab).adjusted(0.5, 0.5, -0.5, -0.5), m_scale.scaled(5), m_scale.scaled(5));
     p.setPen(QColor(255, 240, 190));
-    p.drawText(tab, Qt::AlignCenter, caption);
+    p.drawText(tab, Qt::AlignCenter, metrics.elidedText(caption, Qt::ElideRight, tab.width() - m_scale.scaled(6)));
     return;
   }
+  const QRect r = lastTrickRect();
   p.setPen(QPen(gold, 1));
-  p.setBrush(QColor(0, 0, 0, 170));
+  p.setBrush(QColor(0, 0, 0, 190));
   p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), m_scale.scaled(6), m_scale.scaled(6));
+  const int pad = m_scale.scaled(4);
   const QString takenBy = words::Text(words::LastTrickTakenBy) + QLatin1Char(' ') + m_names[m_lastTrick.winner];
   p.setPen(QColor(255, 230, 120));
-  p.drawText(QRect(r.left() + m_scale.scaled(4), r.top(), r.width() - m_scale.scaled(8), tabHeight),
-             Qt::AlignCenter, QFontMetrics(p.font()).elidedText(takenBy, Qt::ElideRight, r.width() - m_scale.scaled(8)));
-  // Both cards, the opponent's on the left, at the height that fits.
-  const int cardHeight = r.height() - tabHeight - m_scale.scaled(4);
-  const int cardWidth = cardHeight * m_cards.metrics().width / std::max(1, m_cards.metrics().height);
-  const int gap = m_scale.scaled(10);
-  const int left = r.center().x() - cardWidth - gap / 2;
+  p.drawText(QRect(r.left() + pad, r.bottom() + 1 - lastTrickTabRect().height(), r.width() - 2 * pad,
+                   lastTrickTabRect().height()),
+             Qt::AlignCenter, metrics.elidedText(takenBy, Qt::ElideRight, r.width() - 2 * pad));
+  // Both cards at the table's size, the opponent's on the left; the
+  // winner's is framed.
+  const QSize card(m_cards.metrics().width, m_cards.metrics().height);
+  const int gap = m_scale.scaled(12);
+  const int left = r.center().x() + 1 - card.width() - gap / 2;
+  const int top = r.top() + pad;
   for (int player = 1; player <= 2; ++player) {
-    const QRect card(left + (player - 1) * (cardWidth + gap), r.top() + tabHeight, cardWidth, cardHeight);
-    p.drawPixmap(card, m_cards.face(m_lastTrick.card[player]));
+    const QRect place(QPoint(left + (player - 1) * (card.width() + gap), top), card);
+    p.drawPixmap(place.topLeft(), m_cards.face(m_lastTrick.card[player]));
     if (player == m_lastTrick.winner) {
-      p.setPen(QPen(gold, std::max(2.0, 2 * m_scale.k)));
+      p.setPen(QPen(gold, std::max(2.0, 3 * m_scale.k)));
       p.setBrush(Qt::NoBrush);
-      p.drawRoundedRect(QRectF(card).adjusted(-1.5, -1.5, 1.5, 1.5), m_scale.scaled(4), m_scale.scaled(4));
+      p.drawRoundedRect(QRectF(place).adjusted(-2, -2, 2, 2), m_scale.scaled(6), m_scale.scaled(6));
     }
   }
 }
@@ -655,7 +670,7 @@ void TableWidget::drawMemo(QPainter& p) {
 
 void TableWidget::mousePressEvent(QMouseEvent* event) {
   if (m_shown && event->button() == Qt::LeftButton && hasLastTrick() &&
-      lastTrickRect().contains(event->position().toPoint()) && showLastTrick(0)) {
+      lastTrickTabRect().contains(event->position().toPoint()) && showLastTrick(0)) {
     m_lastTrickHeld = true;
     return;
   }

@@ -121,7 +121,9 @@ class TableWidget : public QWidget {
   bool showLastTrick(int ms);
   void hideLastTrick();
   bool lastTrickShown() const { return m_lastTrickShown; }
+  // The open box, and the tab along its bottom edge that opens it.
   QRect lastTrickRect() const;
+  QRect lastTrickTabRect() const;
 
   // The card suggested to the user: framed in hand 2 while it is there;
   // an empty card clears it, and so does the card leaving the hand.

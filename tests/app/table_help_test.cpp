@@ -115,7 +115,7 @@ void TableHelpTest::lastTrickIsKeptShownAndCleared() {
   QVERIFY(table.lastTrickShown());
   QTRY_VERIFY_WITH_TIMEOUT(!table.lastTrickShown(), 5000);
   // The tab shows it while the button is held.
-  const QPoint tab = table.lastTrickRect().topRight() + QPoint(-4, 4);
+  const QPoint tab = table.lastTrickTabRect().center() + QPoint(table.lastTrickTabRect().width() / 2 - 6, 0);
   QTest::mousePress(&table, Qt::LeftButton, {}, tab);
   QVERIFY(table.lastTrickShown());
   QTest::mouseRelease(&table, Qt::LeftButton, {}, tab);
@@ -184,9 +184,12 @@ void TableHelpTest::rulesOpenInTheLanguageInForce() {
     QVERIFY(dialog && dialog->isVisible());
     QVERIFY(!dialog->isModal());
     const QString shown = dialog->page()->toPlainText();
-    // The page's first line is its heading in that language.
-    const QString heading = words::RulesText(language).section(QLatin1Char('\n'), 0, 0).mid(3);
-    QVERIFY2(shown.startsWith(heading), qPrintable(shown.left(40)));
+    // The page opens with the deck's paragraph in that language, bold markup
+    // rendered.
+    const QString opening = words::RulesText(language).section(QLatin1String("**"), 1, 1);
+    QVERIFY(!opening.isEmpty());
+    QVERIFY2(shown.startsWith(opening), qPrintable(shown.left(40)));
+    QCOMPARE(dialog->windowTitle(), words::Text(words::MenuRules));
     dialog->close();
   }
   w->settings().set(&records::ProgramSettings::Language, 0);

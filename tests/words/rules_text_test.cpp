@@ -13,7 +13,8 @@ TEST(RulesText, EveryLanguageHasItsOwnCompletePage) {
     SCOPED_TRACE(language);
     const QString page = RulesText(language);
     ASSERT_FALSE(page.isEmpty());
-    EXPECT_TRUE(page.startsWith(QStringLiteral("## ")));
+    // It opens with the deck's paragraph; the window's header names it.
+    EXPECT_TRUE(page.startsWith(QStringLiteral("**")));
     // The numbers every page must state: the deck, the deals, the dark deal,
     // the scores, and the key that opens it.
     for (const char* fact : {"25", "16", "9", "10", "5", "20", "F1"})
