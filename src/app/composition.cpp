@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolTip>
 
 #include "app/club_session.h"
 #include "app/deal_recorder.h"
@@ -17,6 +18,8 @@
 #include "presentation/packs/pack_locator.h"
 #include "presentation/cue_player.h"
 #include "presentation/speed_dialog.h"
+#include "presentation/table_widget.h"
+#include "words/word_table.h"
 
 namespace app {
 
@@ -92,6 +95,13 @@ void Composition::wireMenus() {
   QObject::connect(popup.speed, &QAction::triggered, m_controller.get(), &MatchController::openSpeedWindow);
   QObject::connect(popup.options, &QAction::triggered, m_window.get(), [this] { openOptions(); });
   QObject::connect(popup.changeName, &QAction::triggered, m_club.get(), &ClubSession::changeName);
+  QObject::connect(popup.hint, &QAction::triggered, m_controller.get(), [this] {
+    if (m_controller->requestHint() != MatchController::HintRequest::NotInNetworkGame) return;
+    // Said where the eye is: over the user's hand.
+    presentation::TableWidget& table = m_window->table();
+    const QRect hand = table.elementRect(presentation::TableElement::Cards2);
+    QToolTip::showText(table.mapToGlobal(hand.topLeft()), words::Text(words::HintNotInNetworkGame), &table);
+  });
 }
 
 void Composition::start() {

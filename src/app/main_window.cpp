@@ -1,6 +1,9 @@
 #include "app/main_window.h"
 
+#include <algorithm>
+
 #include <QAction>
+#include <QKeySequence>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -22,6 +25,7 @@
 #include "presentation/club_menu.h"
 #include "presentation/cursors.h"
 #include "presentation/packs/attention_box.h"
+#include "presentation/rules_dialog.h"
 #include "presentation/table_widget.h"
 #include "words/word_table.h"
 
@@ -104,6 +108,19 @@ void MainWindow::buildPopup() {
     }
   });
   m_actions.keys = m_popup->addAction(QString(), this, &MainWindow::showKeyboardHelp);
+  m_actions.rules = m_popup->addAction(QString(), this, &MainWindow::showRules);
+  m_actions.rules->setShortcut(QKeySequence(Qt::Key_F1));
+  m_actions.hint = m_popup->addAction(QString());
+  m_actions.hint->setShortcut(QKeySequence(Qt::Key_H));
+  m_actions.lastTrick = m_popup->addAction(QString(), this, &MainWindow::showLastTrick);
+  m_actions.lastTrick->setShortcut(QKeySequence(Qt::Key_L));
+  for (QAction* a : {m_actions.rules, m_actions.hint, m_actions.lastTrick}) {
+    // The keys work without opening the menu.
+    a->setShortcutContext(Qt::WindowShortcut);
+    addAction(a);
+  }
+  m_actions.hint->setEnabled(false);
+  m_actions.lastTrick->setEnabled(false);
   m_actions.options = m_popup->addAction(QString());
   m_actions.changeName = m_popup->addAction(QString());
   m_actions.changeName->setEnabled(false);
@@ -120,6 +137,9 @@ void MainWindow::retranslate() {
   m_actions.score->setText(words::Text(words::MenuGeneralScore));
   m_actions.speed->setText(words::Text(words::MenuSpeed));
   m_actions.keys->setText(words::Text(words::MenuKeyboardHelp));
+  m_actions.rules->setText(words::Text(words::MenuRules));
+  m_actions.hint->setText(words::Text(words::MenuHint));
+  m_actions.lastTrick->setText(words::Text(words::LastTrick));
   m_sizeMenu->setTitle(words::Text(words::MenuWindowSize));
   static const int sizeRows[] = {words::WindowSizeSmall, words::WindowSizeFull, words::WindowSizeMedium1,
                                  words::WindowSizeMedium2, words::WindowSizeLarge};
@@ -278,15 +298,21 @@ void MainWindow::showMenu() {
   m_actions.changeName->setEnabled(false);
   m_actions.score->setEnabled(false);
   m_actions.quit->setEnabled(false);
+  m_actions.hint->setEnabled(false);
+  m_actions.lastTrick->setEnabled(false);
   m_stack->setCurrentWidget(m_menu);
   // Enter or Space starts a match from the keyboard.
   m_menu->newPlayerButton()->setFocus();
+  if (isVisible() && m_settings.persistent() && !m_settings.values().RulesHintShown)
+    QTimer::singleShot(0, this, &MainWindow::pointToRules);
 }
 
 void MainWindow::showTable() {
   // The in-game items are enabled at every deal start.
   m_actions.score->setEnabled(true);
   m_actions.quit->setEnabled(true);
+  m_actions.hint->setEnabled(true);
+  m_actions.lastTrick->setEnabled(true);
   m_stack->setCurrentWidget(m_table);
   m_table->setFocus();
 }
@@ -345,9 +371,39 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event) { m_popup->popup(eve
 
 void MainWindow::showKeyboardHelp() {
   auto* box = new QMessageBox(QMessageBox::Information, words::Text(words::MenuKeyboardHelp),
-                              words::Text(words::KeyboardHelp), QMessageBox::Ok, this);
+                              words::Text(words::KeyboardHelp) + QStringLiteral("\n\n") +
+                                  words::Text(words::KeyboardHelpMore),
+                              QMessageBox::Ok, this);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->open();
+}
+
+void MainWindow::showRules() {
+  // Made again when the design or the size changed while it was closed.
+  const bool dark = m_settings.values().AuxDesignDark;
+  const double scale = std::clamp(m_scale.k, 1.0, 1.5);
+  if (m_rules && !m_rules->isVisible() && (m_rules->dark() != dark || m_rules->scale() != scale)) delete m_rules;
+  if (!m_rules) m_rules = new presentation::RulesDialog(this, dark, scale);
+  m_rules->showRules();
+}
+
+void MainWindow::showLastTrick() {
+  // Long enough to read both cards; the tab's press shows it while held.
+  constexpr int kLastTrickShowMs = 3000;
+  if (m_stack->currentWidget() == m_table) m_table->showLastTrick(kLastTrickShowMs);
+}
+
+void MainWindow::pointToRules() {
+  if (m_rulesPointer || m_settings.values().RulesHintShown) return;
+  // Once per installation: the store keeps that it was shown.
+  m_settings.set(&records::ProgramSettings::RulesHintShown, true);
+  m_rulesPointer = new QMessageBox(QMessageBox::Information, words::Text(words::ProgramTitle),
+                                   words::Text(words::RulesPointer), QMessageBox::NoButton, this);
+  m_rulesPointer->setAttribute(Qt::WA_DeleteOnClose);
+  QPushButton* rules = m_rulesPointer->addButton(words::Text(words::MenuRules), QMessageBox::ActionRole);
+  m_rulesPointer->addButton(words::Text(words::ButtonOk), QMessageBox::AcceptRole);
+  connect(rules, &QPushButton::clicked, this, &MainWindow::showRules);
+  m_rulesPointer->open();
 }
 
 }  // namespace app

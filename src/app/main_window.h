@@ -18,6 +18,7 @@
 
 #include "presentation/layout.h"
 #include "presentation/packs/card_image_store.h"
+#include "presentation/rules_dialog.h"
 
 class QMenu;
 class QAction;
@@ -57,6 +58,11 @@ class MainWindow : public QMainWindow {
     QAction* score = nullptr;
     QAction* speed = nullptr;
     QAction* keys = nullptr;
+    // At the table: the hint (H) and the last trick (L); the rules page (F1)
+    // everywhere. Their keys work in the whole window.
+    QAction* hint = nullptr;
+    QAction* lastTrick = nullptr;
+    QAction* rules = nullptr;
     QAction* options = nullptr;
     QAction* changeName = nullptr;
     QAction* quit = nullptr;
@@ -79,6 +85,14 @@ class MainWindow : public QMainWindow {
   // The question asked before leaving or closing during a match (null when
   // none is open).
   QMessageBox* openQuestion() const { return m_question; }
+  // The rules window (F1), made on first use.
+  void showRules();
+  presentation::RulesDialog* rulesWindow() const { return m_rules; }
+  // The one-time pointer to the rules at the first start (null when none is
+  // open).
+  QMessageBox* rulesPointer() const { return m_rulesPointer; }
+  // Shows the last trick in its box for a few seconds.
+  void showLastTrick();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -90,6 +104,7 @@ class MainWindow : public QMainWindow {
   void showTable();
   void retranslate();
   void showKeyboardHelp();
+  void pointToRules();
   QMessageBox* ask(const QString& text);
   void applyCursor();
   void applyLook();
@@ -115,6 +130,8 @@ class MainWindow : public QMainWindow {
   QMenu* m_sizeMenu = nullptr;
   PopupActions m_actions;
   QPointer<QMessageBox> m_question;  // clears itself when the box goes
+  QPointer<presentation::RulesDialog> m_rules;
+  QPointer<QMessageBox> m_rulesPointer;
   bool m_closeConfirmed = false;
   bool m_saveFailureShown = false;  // the next close ends without writing
 };

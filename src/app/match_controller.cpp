@@ -50,6 +50,11 @@ MatchController::MatchController(SettingsStore& settings, presentation::TableWid
   connect(&m_computer, &Computer::bidChosen, this, &MatchController::onComputerBid);
   connect(&m_computer, &Computer::cardChosen, this, &MatchController::onComputerCard);
   connect(&m_computer, &Computer::progress, this, &MatchController::onComputerProgress);
+  m_hintComputer.setLevel(*computer::FindLevel("strong"));
+  connect(&m_hintComputer, &Computer::cardChosen, this, &MatchController::onHintCard);
+  connect(&m_hintComputer, &Computer::progress, this, [this](int percent, int seconds) {
+    if (m_hintPending && !m_thinking) m_table.setProgress(percent, seconds);
+  });
 
   createDialogs();
   followSettings();
@@ -58,7 +63,10 @@ MatchController::MatchController(SettingsStore& settings, presentation::TableWid
 void MatchController::followSettings() {
   auto flights = [this] { m_table.setFlights(m_settings.values().FlyCardsOn, m_settings.values().FlySpeed); };
   auto sound = [this] { m_cues->setSoundOn(m_settings.values().SoundOn); };
-  auto rules = [this] { m_driver.setRules({m_settings.values().DoubleInDark, m_settings.values().ShowCardsAtEnd}); };
+  auto rules = [this] {
+    m_driver.setRules({m_settings.values().DoubleInDark, m_settings.values().ShowCardsAtEnd});
+    m_driver.setAutoCollect(m_settings.values().AutoCollect);
+  };
   auto level = [this] { m_computer.setLevel(m_settings.computerLevel()); };
   flights();
   sound();
@@ -70,7 +78,10 @@ void MatchController::followSettings() {
   connect(&m_settings, &SettingsStore::computerLevelChanged, this, level);
 }
 
-MatchController::~MatchController() { m_computer.cancel(); }
+MatchController::~MatchController() {
+  m_computer.cancel();
+  m_hintComputer.cancel();
+}
 
 void MatchController::createDialogs() {
   delete m_bidDialog;
@@ -169,6 +180,7 @@ void MatchController::openSpeedWindow() {
 }
 
 void MatchController::abandonMatch() {
+  dropHint();
   m_computer.cancel();
   m_thinking = false;
   for (QDialog* d : std::initializer_list<QDialog*>{m_bidDialog, m_sixDialog, m_scoreSheet}) {
@@ -252,6 +264,8 @@ void MatchController::playCue(std::string_view cue, bool wait, game::Done done) 
 }
 
 void MatchController::putCard(int player, game::CardCode card, int fromSlot, game::Done done) {
+  // A card on its way changes the position: an open or awaited hint is stale.
+  dropHint();
   m_table.putCard(player, card, fromSlot, std::move(done));
 }
 
@@ -281,6 +295,7 @@ void MatchController::matchOver() {
 void MatchController::waitForHostDeal() { emit waitingForHost(); }
 
 void MatchController::leaveTable() {
+  dropHint();
   m_computer.cancel();
   m_thinking = false;
   m_table.setBusy(false);
@@ -321,10 +336,15 @@ void MatchController::askOpponentCard(const game::MatchState& state) {
 
 void MatchController::dealStarted(game::MatchState& state) {
   computer::ResetCardMemory(state);
+  m_userKnowledge.dealStarted(state);
+  dropHint();
   emit dealBegan();
 }
 
-void MatchController::trickDown(game::MatchState& state, int sixMode) { computer::RecordTrick(state, sixMode); }
+void MatchController::trickDown(game::MatchState& state, int sixMode) {
+  computer::RecordTrick(state, sixMode);
+  m_userKnowledge.trickDown(state, sixMode);
+}
 
 void MatchController::matchFinished(const game::MatchState& state) {
   const int place = m_recordsHook ? m_recordsHook(state) : 0;
@@ -391,6 +411,51 @@ void MatchController::onComputerCard(game::CardCode card, int sixMode) {
 
 void MatchController::onComputerProgress(int percent, int seconds) {
   if (m_thinking) m_table.setProgress(percent, seconds);
+}
+
+// ---------------------------------------------------------------- hint
+
+std::uint64_t MatchController::hintPosition() const {
+  const game::MatchState& s = m_driver.state();
+  return (std::uint64_t(m_driver.generation()) << 32) | (std::uint64_t(s.dealNumber) << 16) |
+         (std::uint64_t(s.hand[2].count) << 8) | (s.leadCard.isEmpty() ? 0u : 1u);
+}
+
+MatchController::HintRequest MatchController::requestHint() {
+  if (m_driver.mode() != game::GameMode::Computer) return HintRequest::NotInNetworkGame;
+  if (!m_driver.userMayPlay() || m_driver.phase() != game::Phase::Play) return HintRequest::NotNow;
+  const std::uint64_t position = hintPosition();
+  // Asked again for the same position: the answer is on its way or shown.
+  if (m_hintPosition == position && (m_hintPending || !m_table.hintCard().isEmpty())) return HintRequest::Asked;
+  m_hintPosition = position;
+  m_hintPending = true;
+  m_table.setProgress(0, 0);
+  m_hintComputer.requestCard(m_userKnowledge.hintView(m_driver.state()));
+  return HintRequest::Asked;
+}
+
+void MatchController::onHintCard(game::CardCode card) {
+  if (!m_hintPending) return;
+  m_hintPending = false;
+  if (!m_thinking) m_table.setProgress(-1, 0);
+  if (m_hintPosition != hintPosition() || !m_driver.userMayPlay()) return;
+  const game::Hand& hand = m_driver.state().hand[2];
+  const int slot = game::FindSlot(hand, card);
+  if (slot == 0) return;
+  m_table.setHintCard(card);
+  // Enter then plays the suggested card.
+  m_table.setFocusedSlot(slot);
+  emit hintShown(card);
+}
+
+void MatchController::dropHint() {
+  if (m_hintPending) {
+    m_hintComputer.cancel();
+    m_hintPending = false;
+    if (!m_thinking) m_table.setProgress(-1, 0);
+  }
+  m_hintPosition = 0;
+  if (!m_table.hintCard().isEmpty()) m_table.setHintCard({});
 }
 
 }  // namespace app

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "computer/async_computer.h"
+#include "computer/hint.h"
 #include "game/match_driver.h"
 #include "presentation/score_sheet_dialog.h"
 #include "presentation/cycle_result_dialog.h"
@@ -83,6 +84,17 @@ class MatchController : public QObject, public game::TableView, public game::Mat
   // The user confirmed leaving the table during a match.
   void abandonMatch();
 
+  // A hint for the user's card: the strong level's choice from the user's
+  // seat, worked out off the GUI thread from what the user has seen (never
+  // from the opponent's hand) and shown by framing the card in the hand.
+  // Given only against the computer: in a network game the other player
+  // could not know that one side is being advised.
+  enum class HintRequest { Asked, NotNow, NotInNetworkGame };
+  HintRequest requestHint();
+  // A hint is being worked out for the position on the table.
+  bool hintPending() const { return m_hintPending; }
+  computer::AsyncComputer& hintComputer() { return m_hintComputer; }
+
   presentation::BidDialog* bidDialog() const { return m_bidDialog; }
   presentation::JokerDialog* sixDialog() const { return m_sixDialog; }
   presentation::ScoreSheetDialog* scoreSheet() const { return m_scoreSheet; }
@@ -102,6 +114,8 @@ class MatchController : public QObject, public game::TableView, public game::Mat
   // The finished match was handed over from the score sheet's "Play again":
   // the same player wants the next match at once.
   void playAgainRequested();
+  // The hint asked for is framed in the hand.
+  void hintShown(game::CardCode card);
 
   // game::TableView
  public:
@@ -138,6 +152,10 @@ class MatchController : public QObject, public game::TableView, public game::Mat
   void onComputerBid(int bid);
   void onComputerCard(game::CardCode card, int sixMode);
   void onComputerProgress(int percent, int seconds);
+  void onHintCard(game::CardCode card);
+  void dropHint();
+  // Identifies the position a hint was asked for.
+  std::uint64_t hintPosition() const;
   void salute();
   void createDialogs();
   void followSettings();
@@ -149,6 +167,10 @@ class MatchController : public QObject, public game::TableView, public game::Mat
   std::unique_ptr<game::RandomSource> m_random;
   std::unique_ptr<presentation::CuePlayer> m_cues;
   Computer m_computer;
+  Computer m_hintComputer;
+  computer::UserKnowledge m_userKnowledge;
+  bool m_hintPending = false;
+  std::uint64_t m_hintPosition = 0;
   game::MatchDriver m_driver;
   double m_timeFactor = 1.0;
   double m_dialogScale = 1.0;

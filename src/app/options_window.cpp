@@ -381,6 +381,9 @@ QWidget* OptionsWindow::buildGame() {
   m_showCards->setObjectName(QStringLiteral("showCardsAtEnd"));
   inner->addWidget(m_doubleInDark);
   inner->addWidget(m_showCards);
+  m_autoCollect = new QCheckBox;
+  m_autoCollect->setObjectName(QStringLiteral("autoCollect"));
+  inner->addWidget(m_autoCollect);
   // The computer's level: item 0 Classic, item 1 Strong.
   m_computerLevelLabel = new QLabel;
   m_computerLevel = new QComboBox;
@@ -400,6 +403,9 @@ QWidget* OptionsWindow::buildGame() {
   });
   connect(m_showCards, &QCheckBox::toggled, this, [this](bool on) {
     if (!m_updating) m_settings.set(&records::ProgramSettings::ShowCardsAtEnd, on);
+  });
+  connect(m_autoCollect, &QCheckBox::toggled, this, [this](bool on) {
+    if (!m_updating) m_settings.set(&records::ProgramSettings::AutoCollect, on);
   });
   connect(m_computerLevel, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (m_updating || index < 0) return;
@@ -741,6 +747,7 @@ void OptionsWindow::refresh() {
   fillBackFamilies();
   m_doubleInDark->setChecked(m_values.DoubleInDark);
   m_showCards->setChecked(m_values.ShowCardsAtEnd);
+  m_autoCollect->setChecked(m_values.AutoCollect);
   m_computerLevel->setCurrentIndex(m_settings.computerLevel().id == "strong" ? 1 : 0);
   updateFontControls();
   if (m_pattern->count() == 0) {
@@ -873,6 +880,7 @@ void OptionsWindow::retranslate() {
   m_minor->setTitle(Text(OptMinor));
   m_doubleInDark->setText(Text(OptDoubleInDark));
   m_showCards->setText(Text(OptShowCardsAtEnd));
+  m_autoCollect->setText(Text(OptAutoCollect));
   m_computerLevelLabel->setText(Text(OptComputer));
   fillCombo(m_computerLevel, {OptComputerClassic, OptComputerStrong});
   {

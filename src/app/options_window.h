@@ -78,6 +78,7 @@ class OptionsWindow : public QDialog {
   void measureGifRecordings(bool deleteFirst = false);
   QCheckBox* doubleInDarkBox() const { return m_doubleInDark; }
   QCheckBox* showCardsBox() const { return m_showCards; }
+  QCheckBox* autoCollectBox() const { return m_autoCollect; }
   // Item 0 Classic, item 1 Strong.
   QComboBox* computerLevelList() const { return m_computerLevel; }
   QComboBox* faceDesignList() const { return m_faceDesign; }
@@ -166,6 +167,7 @@ class OptionsWindow : public QDialog {
   QGroupBox* m_minor = nullptr;
   QCheckBox* m_doubleInDark = nullptr;
   QCheckBox* m_showCards = nullptr;
+  QCheckBox* m_autoCollect = nullptr;
   QLabel* m_computerLevelLabel = nullptr;
   QComboBox* m_computerLevel = nullptr;
   // Fonts

@@ -45,6 +45,7 @@ constexpr FieldConcern kFields[] = {
     {Differs<&ProgramSettings::OwnCursor>, Cursor},
     {Differs<&ProgramSettings::DoubleInDark>, TableRules},
     {Differs<&ProgramSettings::ShowCardsAtEnd>, TableRules},
+    {Differs<&ProgramSettings::AutoCollect>, TableRules},
     {Differs<&ProgramSettings::NetworkClub>, Club},
     {Differs<&ProgramSettings::ClubTableMode>, Club},
     {Differs<&ProgramSettings::SaveGif>, Recording},

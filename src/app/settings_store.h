@@ -79,7 +79,7 @@ class SettingsStore : public QObject {
   void flightsChanged();        // FlyCardsOn, FlySpeed
   void soundChanged();          // SoundOn, MusicOn
   void cursorChanged();         // OwnCursor
-  void tableRulesChanged();     // DoubleInDark, ShowCardsAtEnd
+  void tableRulesChanged();     // DoubleInDark, ShowCardsAtEnd, AutoCollect
   void clubChanged();           // NetworkClub, ClubTableMode
   void recordingChanged();      // SaveGif, GifSource, GifDelay, the run's override
   void windowSizeChanged(int size);

@@ -402,6 +402,27 @@ void MatchDriver::afterCardDown(int player) {
   m_view.drawPanels();
   m_phase = Phase::TrickComplete;
   m_view.setActionButton(ActionCaption::Ok, true, actionEnabled());
+  scheduleAutoCollect();
+}
+
+void MatchDriver::setAutoCollect(bool on) {
+  if (on == m_autoCollect) return;
+  m_autoCollect = on;
+  if (on && m_phase == Phase::TrickComplete) scheduleAutoCollect();
+}
+
+void MatchDriver::scheduleAutoCollect() {
+  if (!m_autoCollect || !actionEnabled()) return;
+  // The pause does not lock input: the user may still collect sooner, and
+  // the trick the pause was meant for may be gone when it ends.
+  const unsigned gen = m_generation;
+  const int deal = m_state.dealNumber;
+  const int trick = m_state.tricks[1] + m_state.tricks[2];
+  m_view.pause(kAutoCollectPauseMs, [this, gen, deal, trick] {
+    if (!m_autoCollect || gen != m_generation || m_phase != Phase::TrickComplete) return;
+    if (m_state.dealNumber != deal || m_state.tricks[1] + m_state.tricks[2] != trick) return;
+    actionButton();
+  });
 }
 
 void MatchDriver::askOpponentIfDue() {

@@ -176,6 +176,14 @@ class MatchDriver {
   // May change at any time; read at the next scoring or end of a deal.
   void setRules(const RuleOptions& rules) { m_rules = rules; }
   const RuleOptions& rules() const { return m_rules; }
+  // A completed trick that this table may collect is collected by itself
+  // kAutoCollectPauseMs after it is complete, through actionButton() (a duo
+  // game then tells the peer as a click would). The trick the peer must
+  // collect is left to the peer. Turning it on while such a trick waits
+  // collects that trick too.
+  void setAutoCollect(bool on);
+  bool autoCollect() const { return m_autoCollect; }
+  static constexpr int kAutoCollectPauseMs = 1200;
 
   const MatchState& state() const { return m_state; }
   Phase phase() const { return m_phase; }
@@ -253,6 +261,8 @@ class MatchDriver {
   void playCardNow(int player, CardCode card, int sixMode);
   void afterCardDown(int player);
   void collectTrick(bool localInitiated);
+  // Asks the view for the automatic collection's pause when it is due.
+  void scheduleAutoCollect();
   void endDeal();
   void askOpponentIfDue();
   // Locks input until the returned continuation runs.
@@ -277,6 +287,7 @@ class MatchDriver {
   // MatchSides was asked for the opponent's card and has not answered yet.
   bool m_opponentCardAsked = false;
   bool m_dealDoubleInDark = false;
+  bool m_autoCollect = false;
   unsigned m_generation = 0;
 };
 

@@ -24,6 +24,8 @@ namespace presentation {
 namespace {
 
 constexpr int kCollectPauseMs = 400;
+// The last trick's tab, in design pixels.
+constexpr int kLastTrickTabHeight = 20;
 constexpr int kFlightFrameMs = 10;
 
 int Index(TableElement e) { return static_cast<int>(e); }
@@ -47,6 +49,8 @@ TableWidget::TableWidget(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   m_flightTimer.setInterval(kFlightFrameMs);
+  m_lastTrickTimer.setSingleShot(true);
+  connect(&m_lastTrickTimer, &QTimer::timeout, this, &TableWidget::hideLastTrick);
   connect(&m_flightTimer, &QTimer::timeout, this, &TableWidget::flightTick);
   m_action = MakeButton(QString(), TableButtonLook(30), this);
   m_exit = MakeButton(QString(), TableButtonLook(30), this);
@@ -136,6 +140,8 @@ void TableWidget::layoutTable() {
   m_table = {};
   m_resultShown = false;
   m_progress = -1;
+  clearLastTrick();
+  m_hintCard = {};
   m_action->show();
   m_exit->show();
   update();
@@ -155,6 +161,8 @@ void TableWidget::hideTable() {
   m_progress = -1;
   m_memo.clear();
   m_memoVisible = false;
+  clearLastTrick();
+  m_hintCard = {};
   m_focusVisible = false;
   m_action->hide();
   m_exit->hide();
@@ -164,6 +172,8 @@ void TableWidget::hideTable() {
 void TableWidget::setHand(int player, const std::vector<game::CardCode>& cards, bool open) {
   m_hands[player].cards = cards;
   m_hands[player].open = open;
+  if (player == 2 && !m_hintCard.isEmpty() && std::find(cards.begin(), cards.end(), m_hintCard) == cards.end())
+    m_hintCard = {};
   if (player == 2) m_focus = std::clamp(m_focus, 1, std::max<int>(1, cards.size()));
   update(elementRect(player == 1 ? TableElement::Cards1 : TableElement::Cards2)
              .adjusted(0, -m_scale.scaled(10), 0, m_cards.metrics().height));
@@ -292,6 +302,10 @@ void TableWidget::putCard(int player, game::CardCode card, int fromSlot, Done do
 }
 
 void TableWidget::collectTrick(int winner, Done done) {
+  if (!m_table[1].isEmpty() && !m_table[2].isEmpty()) {
+    m_lastTrick = {{game::CardCode{}, m_table[1], m_table[2]}, winner};
+    update(lastTrickRect());
+  }
   if (!m_flightsOn) {
     clearTableCards();
     if (done) QTimer::singleShot(0, this, std::move(done));
@@ -378,6 +392,7 @@ void TableWidget::paintEvent(QPaintEvent* event) {
   if (m_resultShown) drawResult(p);
   if (m_progress >= 0) drawProgress(p);
   if (m_memoVisible) drawMemo(p);
+  if (hasLastTrick()) drawLastTrick(p);
   for (const FlyingCard& s : m_flyingCards) p.drawPixmap(s.pos, s.picture);
 }
 
@@ -390,6 +405,15 @@ void TableWidget::drawHand(QPainter& p, int player) {
     const bool focused = player == 2 && m_focusVisible && slot == m_focus && hand.open;
     if (focused) pos.ry() -= lift;
     p.drawPixmap(pos, hand.open ? m_cards.face(hand.cards[slot - 1]) : m_cards.back());
+    if (player == 2 && hand.open && !m_hintCard.isEmpty() && hand.cards[slot - 1] == m_hintCard) {
+      // The suggested card: a green frame outside the keyboard's gold one.
+      const double w = std::max(2.0, 3 * m_scale.k);
+      const QRectF frame(QRectF(pos, QSizeF(m_cards.metrics().width, m_cards.metrics().height))
+                             .adjusted(-w - 2, -w - 2, w + 2, w + 2));
+      p.setPen(QPen(QColor(40, 230, 90), w));
+      p.setBrush(Qt::NoBrush);
+      p.drawRoundedRect(frame, m_scale.scaled(7), m_scale.scaled(7));
+    }
     if (focused) {
       const QRectF frame(QRectF(pos, QSizeF(m_cards.metrics().width, m_cards.metrics().height))
                              .adjusted(-1.5, -1.5, 1.5, 1.5));
@@ -540,6 +564,96 @@ void TableWidget::drawResult(QPainter& p) {
   }
 }
 
+QRect TableWidget::lastTrickRect() const {
+  // Right of the trick and just above the action button, where the eye goes
+  // after a trick: the box grows upwards from the tab to hold both cards at
+  // the table's size. It may cover the network game's message box while it
+  // is open.
+  const int bottom = 295;
+  const int height = kLastTrickTabHeight + 8 + m_cards.metrics().height * kDesignFrameHeight / std::max(1, m_scale.clientHeight);
+  return m_scale.place(QRect(QPoint(555, bottom - height), QPoint(734, bottom - 1)));
+}
+
+QRect TableWidget::lastTrickTabRect() const {
+  return m_scale.place(QRect(QPoint(555, 295 - kLastTrickTabHeight), QPoint(734, 294)));
+}
+
+bool TableWidget::showLastTrick(int ms) {
+  if (!m_shown || !hasLastTrick()) return false;
+  m_lastTrickShown = true;
+  if (ms > 0) {
+    m_lastTrickTimer.start(int(ms * m_timeFactor));
+  } else {
+    m_lastTrickTimer.stop();
+  }
+  update(lastTrickRect());
+  return true;
+}
+
+void TableWidget::hideLastTrick() {
+  m_lastTrickTimer.stop();
+  if (!m_lastTrickShown) return;
+  m_lastTrickShown = false;
+  // The box may have covered the message box: repaint all it covered.
+  update(lastTrickRect());
+}
+
+void TableWidget::clearLastTrick() {
+  m_lastTrick = {};
+  m_lastTrickHeld = false;
+  hideLastTrick();
+}
+
+void TableWidget::setHintCard(game::CardCode card) {
+  m_hintCard = card;
+  update(elementRect(TableElement::Cards2).adjusted(-m_scale.scaled(10), -m_scale.scaled(20), m_scale.scaled(10),
+                                                    m_cards.metrics().height));
+}
+
+void TableWidget::drawLastTrick(QPainter& p) {
+  const QColor gold(0xC8, 0xAF, 0x32);
+  p.setFont(uiFont(m_scale.scaled(12), true));
+  const QFontMetrics metrics(p.font());
+  if (!m_lastTrickShown) {
+    // The closed tab: a caption to press, right-aligned above the button.
+    const QRect band = lastTrickTabRect();
+    const QString caption = words::Text(words::LastTrick) + QStringLiteral("  (L)");
+    const int width = std::min(band.width(), metrics.horizontalAdvance(caption) + m_scale.scaled(16));
+    const QRect tab(band.right() + 1 - width, band.top(), width, band.height() - m_scale.scaled(2));
+    p.setPen(QPen(gold, 1));
+    p.setBrush(QColor(0, 0, 0, 140));
+    p.drawRoundedRect(QRectF(tab).adjusted(0.5, 0.5, -0.5, -0.5), m_scale.scaled(5), m_scale.scaled(5));
+    p.setPen(QColor(255, 240, 190));
+    p.drawText(tab, Qt::AlignCenter, metrics.elidedText(caption, Qt::ElideRight, tab.width() - m_scale.scaled(6)));
+    return;
+  }
+  const QRect r = lastTrickRect();
+  p.setPen(QPen(gold, 1));
+  p.setBrush(QColor(0, 0, 0, 190));
+  p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), m_scale.scaled(6), m_scale.scaled(6));
+  const int pad = m_scale.scaled(4);
+  const QString takenBy = words::Text(words::LastTrickTakenBy) + QLatin1Char(' ') + m_names[m_lastTrick.winner];
+  p.setPen(QColor(255, 230, 120));
+  p.drawText(QRect(r.left() + pad, r.bottom() + 1 - lastTrickTabRect().height(), r.width() - 2 * pad,
+                   lastTrickTabRect().height()),
+             Qt::AlignCenter, metrics.elidedText(takenBy, Qt::ElideRight, r.width() - 2 * pad));
+  // Both cards at the table's size, the opponent's on the left; the
+  // winner's is framed.
+  const QSize card(m_cards.metrics().width, m_cards.metrics().height);
+  const int gap = m_scale.scaled(12);
+  const int left = r.center().x() + 1 - card.width() - gap / 2;
+  const int top = r.top() + pad;
+  for (int player = 1; player <= 2; ++player) {
+    const QRect place(QPoint(left + (player - 1) * (card.width() + gap), top), card);
+    p.drawPixmap(place.topLeft(), m_cards.face(m_lastTrick.card[player]));
+    if (player == m_lastTrick.winner) {
+      p.setPen(QPen(gold, std::max(2.0, 3 * m_scale.k)));
+      p.setBrush(Qt::NoBrush);
+      p.drawRoundedRect(QRectF(place).adjusted(-2, -2, 2, 2), m_scale.scaled(6), m_scale.scaled(6));
+    }
+  }
+}
+
 void TableWidget::drawProgress(QPainter& p) {
   const QRect r = elementRect(TableElement::Progress);
   p.setPen(QPen(QColor(0xC8, 0xAF, 0x32), 1));
@@ -585,8 +699,22 @@ void TableWidget::drawMemo(QPainter& p) {
 
 // ---------------------------------------------------------------- input
 
+void TableWidget::mousePressEvent(QMouseEvent* event) {
+  if (m_shown && event->button() == Qt::LeftButton && hasLastTrick() &&
+      lastTrickTabRect().contains(event->position().toPoint()) && showLastTrick(0)) {
+    m_lastTrickHeld = true;
+    return;
+  }
+  QWidget::mousePressEvent(event);
+}
+
 void TableWidget::mouseReleaseEvent(QMouseEvent* event) {
   if (!m_shown || event->button() != Qt::LeftButton) return;
+  if (m_lastTrickHeld) {
+    m_lastTrickHeld = false;
+    hideLastTrick();
+    return;
+  }
   const int slot = slotAt(event->position().toPoint());
   if (slot > 0) {
     m_focusVisible = false;

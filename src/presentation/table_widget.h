@@ -113,6 +113,28 @@ class TableWidget : public QWidget {
   // Flies `card` (a back when `back` is set) between two window points.
   void flyCard(QPoint from, game::CardCode card, QPoint to, bool back, Done done);
   bool flying() const { return !m_flyingCards.empty(); }
+
+  // The trick collected last in this deal, kept from collectTrick() until
+  // the next deal is laid out. From then on a small "last trick" tab shows
+  // at the right of the table: pressing it (or showLastTrick) opens a box
+  // with the trick's two cards and who took it, beside the trick spots so
+  // that it never mixes with the trick in play.
+  bool hasLastTrick() const { return m_lastTrick.winner != 0; }
+  game::CardCode lastTrickCard(int player) const { return m_lastTrick.card[player]; }
+  int lastTrickWinner() const { return m_lastTrick.winner; }
+  // Opens the box for `ms` milliseconds, or until hideLastTrick() when 0;
+  // false (nothing shown) before the deal's first trick is collected.
+  bool showLastTrick(int ms);
+  void hideLastTrick();
+  bool lastTrickShown() const { return m_lastTrickShown; }
+  // The open box, and the tab along its bottom edge that opens it.
+  QRect lastTrickRect() const;
+  QRect lastTrickTabRect() const;
+
+  // The card suggested to the user: framed in hand 2 while it is there;
+  // an empty card clears it, and so does the card leaving the hand.
+  void setHintCard(game::CardCode card);
+  game::CardCode hintCard() const { return m_hintCard; }
   // Ends a running flight at once (its continuation runs).
   void finishFlight();
 
@@ -146,6 +168,7 @@ class TableWidget : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
@@ -185,6 +208,8 @@ class TableWidget : public QWidget {
   void drawResult(QPainter& p);
   void drawProgress(QPainter& p);
   void drawMemo(QPainter& p);
+  void drawLastTrick(QPainter& p);
+  void clearLastTrick();
   void updateCursor(QPoint pos);
   void rebuildBackground();
   void fitButtonFont(QAbstractButton* button);
@@ -214,6 +239,15 @@ class TableWidget : public QWidget {
   int m_progressSeconds = 0;
   MemoLines m_memo;
   bool m_memoVisible = false;
+  struct LastTrick {
+    std::array<game::CardCode, 3> card{};
+    int winner = 0;
+  };
+  LastTrick m_lastTrick;
+  bool m_lastTrickShown = false;
+  bool m_lastTrickHeld = false;  // by the mouse, until the button is released
+  QTimer m_lastTrickTimer;
+  game::CardCode m_hintCard;
 
   bool m_busy = false;
   int m_focus = 1;

@@ -158,6 +158,8 @@ SettingsLoadResult ApplySettingsLines(const std::vector<std::string>& lines, Pro
   s.ShowCardsAtEnd = line(8).size() >= 2 && line(8)[1] == '1';
   s.ComputerLevel = line(8).size() >= 3 && line(8)[2] == 'S' ? ComputerLevelCode::Strong
                                                               : ComputerLevelCode::Classic;
+  s.AutoCollect = line(8).size() >= 4 && line(8)[3] == '1';
+  s.RulesHintShown = line(8).size() >= 5 && line(8)[4] == 'H';
 
   // 4. Fonts: names, then percentages.
   std::string* const fonts[] = {&s.FontLarge, &s.FontSmall, &s.FontSpecial1, &s.FontSpecial2};
@@ -265,7 +267,8 @@ std::vector<std::string> BuildSettingsLines(const ProgramSettings& s) {
       ZeroPadded(inRange(t.BackFamily, 0, 99, 0), 2) + (t.BackFixed ? "1" : "0"),
       "<# Individual>",
       std::string(t.DoubleInDark ? "1" : "0") + (t.ShowCardsAtEnd ? "1" : "0") +
-          static_cast<char>(t.ComputerLevel) + "###",
+          static_cast<char>(t.ComputerLevel) + (t.AutoCollect ? "1" : "#") + (t.RulesHintShown ? "H" : "#") +
+          "#",
       "<# Fonts>",
       fileText(t.FontLarge),
       fileText(t.FontSmall),

@@ -61,6 +61,13 @@ struct ProgramSettings {
   // game-options line, which older files leave as "#": a Classic record
   // writes exactly what they did.
   ComputerLevelCode ComputerLevel = ComputerLevelCode::Classic;
+  // A completed trick is collected by itself after a short look; kept as
+  // "1" in the fourth character of the game-options line ("#" is off, so
+  // older files read as off and an off record writes what they did).
+  bool AutoCollect = false;
+  // The one-time pointer to the rules page (F1) has been shown; kept as "H"
+  // in the fifth character of the same line.
+  bool RulesHintShown = false;
   std::string FontLarge = "Comic Sans MS";
   std::string FontSmall = "Comic Sans MS";
   std::string FontSpecial1 = "FixedSys";

@@ -261,6 +261,14 @@
   X(OptComputer, 800) \
   X(OptComputerClassic, 801) \
   X(OptComputerStrong, 802) \
+  X(OptAutoCollect, 840) \
+  X(LastTrick, 841) \
+  X(LastTrickTakenBy, 842) \
+  X(MenuHint, 843) \
+  X(HintNotInNetworkGame, 844) \
+  X(MenuRules, 845) \
+  X(RulesPointer, 846) \
+  X(KeyboardHelpMore, 847) \
   /* player dialog, end of a match, first start */ \
   X(NameLimitNote, 860) \
   X(MatchWonBy, 861) \

@@ -69,6 +69,9 @@ class SettingsStoreTest : public QObject {
     QTest::newRow("cursor") << Edit([](S& s) { s.OwnCursor = false; }) << QStringList{"cursor=1"};
     QTest::newRow("rules") << Edit([](S& s) { s.DoubleInDark = true; s.ShowCardsAtEnd = false; })
                            << QStringList{"tableRules=1"};
+    QTest::newRow("automatic collection") << Edit([](S& s) { s.AutoCollect = true; })
+                                          << QStringList{"tableRules=1"};
+    QTest::newRow("rules pointer shown") << Edit([](S& s) { s.RulesHintShown = true; }) << QStringList{};
     QTest::newRow("club") << Edit([](S& s) { s.NetworkClub = true; s.ClubTableMode = 2; }) << QStringList{"club=1"};
     QTest::newRow("recording") << Edit([](S& s) { s.SaveGif = true; s.GifDelay = 100; })
                                << QStringList{"recording=1"};

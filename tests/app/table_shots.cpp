@@ -11,6 +11,7 @@
 #include <set>
 
 #include "auto_player.h"
+#include "presentation/rules_dialog.h"
 #include "presentation/cycle_result_dialog.h"
 #include "words/word_table.h"
 
@@ -42,6 +43,31 @@ int main(int argc, char* argv[]) {
       application.exit(0);
     });
     return application.exec();
+  }
+
+  // "help": the last trick, a hint and the rules page in the middle of deal 3.
+  if (argc > 4 && QString(argv[4]) == QStringLiteral("help")) {
+    const game::MatchDriver& d = window.controller().driver();
+    presentation::TableWidget& table = window.window().table();
+    auto shot = [&](const QString& name) {
+      QTest::qWait(600);
+      QGuiApplication::primaryScreen()->grabWindow(0).save(out + QStringLiteral("/%1_help_%2.png").arg(size).arg(name));
+    };
+    window.controller().startMatch(QStringLiteral("Anna"));
+    QElapsedTimer clock;
+    clock.start();
+    while (!(d.state().dealNumber == 3 && d.userMayPlay() && table.hasLastTrick()) && clock.elapsed() < 60000)
+      if (!player.step(testing_app::Input::Mouse)) QTest::qWait(5);
+    shot(QStringLiteral("tab"));
+    window.controller().hintComputer().setRandomSeed(11);
+    window.controller().requestHint();
+    while (window.controller().hintPending() && clock.elapsed() < 90000) QTest::qWait(20);
+    table.showLastTrick(0);
+    shot(QStringLiteral("lasttrick_hint"));
+    table.hideLastTrick();
+    window.window().showRules();
+    shot(QStringLiteral("rules"));
+    return 0;
   }
 
   std::set<QString> taken;

@@ -427,3 +427,138 @@ TEST(MatchDriver, RandomInputNeverBreaksTheRules) {
   EXPECT_TRUE(f.s().matchOver);
   EXPECT_EQ(f.sides.finished, 1);
 }
+
+namespace {
+
+// Counts what a duo game would send to the other program.
+class CountingPeer : public PeerLink {
+ public:
+  int collects = 0;
+  void sendDeal(const Hand&, const Hand&, bool) override {}
+  void sendBid(bool, int) override {}
+  void sendCard(CardCode, int) override {}
+  void sendCollect() override { ++collects; }
+  void peerRefused(Verdict) override { ADD_FAILURE() << "a peer message was refused"; }
+};
+
+// Plays one card for whoever is to play (the opponent through playCard).
+void PlayOneCard(Fixture& f) {
+  const MatchState& s = f.s();
+  const int p = f.driver.playerToPlay();
+  ASSERT_NE(p, 0);
+  const CardCode card = FirstLegal(s.hand[p], s.leadCard, s.sixMode);
+  if (p == 2) {
+    ASSERT_EQ(f.driver.clickCard(FindSlot(s.hand[2], card)), Verdict::Accepted);
+  } else {
+    f.sides.cardAwaited = false;
+    ASSERT_EQ(f.driver.playCard(1, card, SixAsGreatestTrump), Verdict::Accepted);
+  }
+}
+
+}  // namespace
+
+TEST(MatchDriver, AutoCollectTakesEveryTrickOfTheComputerGame) {
+  // Deals 1..4 without pressing the action button for a single trick.
+  Fixture f;
+  f.driver.setAutoCollect(true);
+  ASSERT_EQ(f.driver.startMatch({}), Verdict::Accepted);
+  for (int guard = 0; guard < 1000 && f.s().dealNumber <= 4; ++guard) {
+    f.table.settle();
+    const Phase phase = f.driver.phase();
+    ASSERT_NE(phase, Phase::TrickComplete) << "a trick waited for the button";
+    if (phase == Phase::Bidding) {
+      ASSERT_EQ(f.driver.bid(f.driver.awaitedBidder(), 0), Verdict::Accepted);
+    } else if (phase == Phase::SixDeclaration) {
+      ASSERT_EQ(f.driver.declareSix(SixAsGreatestTrump), Verdict::Accepted);
+    } else if (phase == Phase::Play) {
+      PlayOneCard(f);
+    } else if (phase == Phase::AwaitingNextDeal) {
+      // The next deal is still the user's to start.
+      ASSERT_EQ(f.driver.actionButton(), Verdict::Accepted);
+    }
+  }
+  EXPECT_EQ(f.s().dealNumber, 5);
+  EXPECT_EQ(f.table.collects, 1 + 2 + 3 + 4);
+}
+
+TEST(MatchDriver, AutoCollectGivesWayToTheButtonAndToTurningItOff) {
+  struct Case {
+    const char* what;
+    bool pressFirst;  // the user collects before the pause ends
+    bool turnOff;     // the option goes off during the pause
+    int collects;     // after the pause has ended
+  };
+  const Case cases[] = {
+      {"pause ends", false, false, 1},
+      {"button first", true, false, 1},
+      {"turned off", false, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fixture f;
+    f.driver.setAutoCollect(true);
+    f.driver.startMatch({});
+    f.table.settle();
+    ASSERT_EQ(f.driver.bid(2, 1), Verdict::Accepted);
+    f.table.settle();
+    ASSERT_EQ(f.driver.bid(1, 0), Verdict::Accepted);
+    f.table.settle();
+    PlayOneCard(f);
+    f.table.settle();
+    PlayOneCard(f);
+    // Let the card land and its sound end; the pause is the one thing left.
+    while (f.driver.phase() != Phase::TrickComplete && !f.table.pending.empty()) {
+      Done d = std::move(f.table.pending.front());
+      f.table.pending.pop_front();
+      d();
+    }
+    ASSERT_EQ(f.driver.phase(), Phase::TrickComplete);
+    ASSERT_EQ(f.table.pending.size(), 1u);
+    if (c.pressFirst) ASSERT_EQ(f.driver.actionButton(), Verdict::Accepted);
+    if (c.turnOff) f.driver.setAutoCollect(false);
+    f.table.settle();
+    EXPECT_EQ(f.table.collects, c.collects);
+  }
+}
+
+TEST(MatchDriver, AutoCollectInADuoGameCollectsOnlyTheUsersTricks) {
+  // Deal 1: the host (the user) leads and collects, telling the peer.
+  // Deal 2: the guest leads; its trick waits for its own collect.
+  Fixture f;
+  CountingPeer peer;
+  f.driver.setMode(GameMode::DuoHost);
+  f.driver.setPeer(&peer);
+  f.driver.setAutoCollect(true);
+  ASSERT_EQ(f.driver.startMatch({}), Verdict::Accepted);
+  f.table.settle();
+  ASSERT_EQ(f.driver.bid(2, 1), Verdict::Accepted);
+  f.table.settle();
+  ASSERT_EQ(f.driver.peerBid(false, 0), Verdict::Accepted);
+  f.table.settle();
+  PlayOneCard(f);
+  f.table.settle();
+  PlayOneCard(f);
+  f.table.settle();
+  EXPECT_EQ(peer.collects, 1);
+  EXPECT_EQ(f.table.collects, 1);
+  ASSERT_EQ(f.driver.phase(), Phase::AwaitingNextDeal);
+
+  ASSERT_EQ(f.driver.actionButton(), Verdict::Accepted);
+  f.table.settle();
+  ASSERT_EQ(f.driver.peerBid(true, 0), Verdict::Accepted);
+  f.table.settle();
+  ASSERT_EQ(f.driver.bid(2, 0), Verdict::Accepted);
+  f.table.settle();
+  ASSERT_EQ(f.driver.playerToPlay(), 1);
+  PlayOneCard(f);
+  f.table.settle();
+  PlayOneCard(f);
+  f.table.settle();
+  EXPECT_EQ(f.driver.phase(), Phase::TrickComplete);
+  EXPECT_EQ(f.table.collects, 1);
+  EXPECT_EQ(peer.collects, 1);
+  EXPECT_EQ(f.driver.peerCollect(), Verdict::Accepted);
+  f.table.settle();
+  EXPECT_EQ(f.table.collects, 2);
+  EXPECT_EQ(peer.collects, 1);
+}

@@ -347,6 +347,37 @@ TEST(Settings, ComputerLevelInTheGameOptionsLine) {
   }
 }
 
+TEST(Settings, TablePreferencesInTheGameOptionsLine) {
+  // The automatic collection and the rules pointer ride on characters 4 and
+  // 5 of the game-options line: older files hold "#" there and read as off;
+  // anything but the exact mark reads as off too.
+  struct Case {
+    std::string line;
+    bool autoCollect;
+    bool rulesHintShown;
+    std::string written;  // the line as written back
+  };
+  const Case cases[] = {
+      {"01####", false, false, "01####"}, {"01#1##", true, false, "01#1##"},
+      {"01#1H#", true, true, "01#1H#"},   {"01##H#", false, true, "01##H#"},
+      {"10S1H#", true, true, "10S1H#"},   {"01#2h#", false, false, "01####"},
+      {"01#0##", false, false, "01####"}, {"01#1", true, false, "01#1##"},
+      {"01#", false, false, "01####"},
+  };
+  for (const auto& c : cases) {
+    auto lines = BuildSettingsLines(ProgramSettings{});
+    lines[7] = c.line;
+    SettingsLoadResult r;
+    const ProgramSettings s = loaded(lines, &r);
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(r.status, SettingsLoad::Complete);
+    EXPECT_EQ(s.AutoCollect, c.autoCollect);
+    EXPECT_EQ(s.RulesHintShown, c.rulesHintShown);
+    EXPECT_EQ(BuildSettingsLines(s)[7], c.written);
+    EXPECT_EQ(BuildSettingsLines(s).size(), static_cast<std::size_t>(kSettingsLineCount));
+  }
+}
+
 TEST(Settings, BackgroundLine) {
   ProgramSettings s;
   EXPECT_EQ(BuildSettingsLines(s)[21], "020");
