@@ -90,6 +90,18 @@ BidDialog::BidDialog(QWidget* parent, bool dark, double scale) : AnswerDialog(pa
   outer->setSpacing(px(12));
   m_label = makeQuestionLabel();
   outer->addWidget(m_label);
+  m_otherBid = makeQuestionLabel();
+  m_otherBid->setObjectName(QStringLiteral("otherBid"));
+  m_otherBid->setStyleSheet(dark ? QStringLiteral("color: #7FB2FF;") : QStringLiteral("color: #1030B0;"));
+  outer->addWidget(m_otherBid);
+  m_blindNote = makeQuestionLabel();
+  m_blindNote->setObjectName(QStringLiteral("blindNote"));
+  m_blindNote->setWordWrap(true);
+  QFont noteFont = m_blindNote->font();
+  noteFont.setPixelSize(px(16));
+  m_blindNote->setFont(noteFont);
+  m_blindNote->setStyleSheet(dark ? QStringLiteral("color: #FF7060;") : QStringLiteral("color: #B00000;"));
+  outer->addWidget(m_blindNote);
 
   auto* row = new QHBoxLayout;
   row->setSpacing(px(6));
@@ -130,10 +142,19 @@ BidDialog::BidDialog(QWidget* parent, bool dark, double scale) : AnswerDialog(pa
 void BidDialog::retranslate() {
   setHeader(words::Text(words::BidCaption));
   m_label->setText(words::Text(words::BidLabel));
+  m_blindNote->setText(words::Text(words::BlindBidNote));
 }
 
-void BidDialog::ask(int cards, int deal) {
+QString BidDialog::otherBidShown() const { return m_otherBid->isHidden() ? QString() : m_otherBid->text(); }
+
+bool BidDialog::blindShown() const { return !m_blindNote->isHidden(); }
+
+void BidDialog::ask(int cards, int deal, const QString& otherBid, bool blind) {
   retranslate();
+  m_otherBid->setText(otherBid);
+  m_otherBid->setVisible(!otherBid.isEmpty());
+  m_blindNote->setVisible(blind);
+  adjustSize();
   m_cards = cards;
   awaitAnswer();
   m_rising = deal <= 8;

@@ -260,7 +260,14 @@
   X(BackFamily12, 762) \
   X(OptComputer, 800) \
   X(OptComputerClassic, 801) \
-  X(OptComputerStrong, 802)
+  X(OptComputerStrong, 802) \
+  X(TrickLed, 850) \
+  X(RefusedFollowSuit, 851) \
+  X(RefusedTrump, 852) \
+  X(RefusedTopTrump, 853) \
+  X(RefusedTopCard, 854) \
+  X(BlindBid, 855) \
+  X(BlindBidNote, 856)
 
 namespace words {
 
