@@ -67,6 +67,9 @@ TableWidget::TableWidget(QWidget* parent) : QWidget(parent) {
     // Keys belong to the table, which decides what Enter does.
     b->setFocusPolicy(Qt::NoFocus);
     b->hide();
+    // A disabled button swallows the right button's menu request instead of
+    // passing it on; the table opens the menu for it.
+    b->installEventFilter(this);
   }
   setScale(ScaleForWindowSize(1, {}));
 }
@@ -839,6 +842,14 @@ void TableWidget::contextMenuEvent(QContextMenuEvent* event) {
   const QPoint global = event->reason() == QContextMenuEvent::Mouse ? event->globalPos()
                                                                     : mapToGlobal(rect().center());
   emit menuRequested(global);
+}
+
+bool TableWidget::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::ContextMenu && (watched == m_action || watched == m_exit)) {
+    emit menuRequested(static_cast<QContextMenuEvent*>(e)->globalPos());
+    return true;
+  }
+  return QWidget::eventFilter(watched, e);
 }
 
 bool TableWidget::event(QEvent* e) {
