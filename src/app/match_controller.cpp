@@ -296,8 +296,15 @@ void MatchController::placeBidDialog() {
   using presentation::TableElement;
   if (!m_table.isVisible()) return;
   auto global = [this](const QRect& r) { return QRect(m_table.mapToGlobal(r.topLeft()), r.size()); };
-  const std::vector<QRect> keepClear{global(m_table.handArea(1)), global(m_table.elementRect(TableElement::Speech1)),
-                                     global(m_table.panelArea(1)), global(m_table.handArea(2))};
+  // The rows of cards as they lie while bidding (no card is lifted then).
+  auto cardRow = [this](TableElement e) {
+    QRect r = m_table.elementRect(e);
+    r.setHeight(std::max(r.height(), m_table.cards().metrics().height));
+    return r;
+  };
+  const std::vector<QRect> keepClear{global(cardRow(TableElement::Cards1)),
+                                     global(m_table.elementRect(TableElement::Speech1)),
+                                     global(m_table.panelArea(1)), global(cardRow(TableElement::Cards2))};
   const int gap = m_table.scale().scaled(6);
   const QRect bounds = global(m_table.rect()).adjusted(gap, gap, -gap, -gap);
   // The frame, title bar included where the window system adds one.

@@ -88,12 +88,17 @@ BidDialog::BidDialog(QWidget* parent, bool dark, double scale) : AnswerDialog(pa
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(px(16), headerHeight() + px(12), px(16), px(16));
   outer->setSpacing(px(12));
+  // The question and its notes stay close together: the dialog must fit
+  // between the opponent's strip and the user's hand in the small window.
+  auto* lines = new QVBoxLayout;
+  lines->setSpacing(px(2));
+  outer->addLayout(lines);
   m_label = makeQuestionLabel();
-  outer->addWidget(m_label);
+  lines->addWidget(m_label);
   m_otherBid = makeQuestionLabel();
   m_otherBid->setObjectName(QStringLiteral("otherBid"));
   m_otherBid->setStyleSheet(dark ? QStringLiteral("color: #7FB2FF;") : QStringLiteral("color: #1030B0;"));
-  outer->addWidget(m_otherBid);
+  lines->addWidget(m_otherBid);
   m_blindNote = makeQuestionLabel();
   m_blindNote->setObjectName(QStringLiteral("blindNote"));
   m_blindNote->setWordWrap(true);
@@ -101,7 +106,7 @@ BidDialog::BidDialog(QWidget* parent, bool dark, double scale) : AnswerDialog(pa
   noteFont.setPixelSize(px(16));
   m_blindNote->setFont(noteFont);
   m_blindNote->setStyleSheet(dark ? QStringLiteral("color: #FF7060;") : QStringLiteral("color: #B00000;"));
-  outer->addWidget(m_blindNote);
+  lines->addWidget(m_blindNote);
 
   auto* row = new QHBoxLayout;
   row->setSpacing(px(6));
