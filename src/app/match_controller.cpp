@@ -210,6 +210,9 @@ void MatchController::drawHand(int player, bool open) {
   for (int slot = 1; slot <= hand.count; ++slot) cards.push_back(hand.card[slot]);
   if (player == 1) m_hand1Open = open;
   m_table.setHand(player, cards, open || (player == 1 && m_peerHandOpen));
+  // The dark deal's hand lies face down on purpose: say so on it.
+  if (player == 2)
+    m_table.setHandCaption(2, !open && m_driver.state().darkHidden ? words::Text(words::BlindBid) : QString());
 }
 
 void MatchController::drawPanels() {
@@ -294,6 +297,8 @@ void MatchController::matchOver() {
 
 void MatchController::waitForHostDeal() { emit waitingForHost(); }
 
+void MatchController::showTurn(int toAct, int leader) { m_table.setTurn(toAct, leader); }
+
 void MatchController::leaveTable() {
   dropHint();
   m_computer.cancel();
@@ -305,8 +310,34 @@ void MatchController::leaveTable() {
 
 // ---------------------------------------------------------------- MatchSides
 
-void MatchController::askUserBid(int cards, bool) {
-  m_bidDialog->ask(cards, m_driver.state().dealNumber);
+void MatchController::askUserBid(int cards, bool dark) {
+  const game::MatchState& s = m_driver.state();
+  const QString otherBid = s.bid[1] == game::kNoBid
+                               ? QString()
+                               : name(1) + QStringLiteral(": ") + words::Text(words::SpeechITake) +
+                                     QString::number(s.bid[1]);
+  m_bidDialog->ask(cards, s.dealNumber, otherBid, dark);
+  placeBidDialog();
+}
+
+void MatchController::placeBidDialog() {
+  using presentation::TableElement;
+  if (!m_table.isVisible()) return;
+  auto global = [this](const QRect& r) { return QRect(m_table.mapToGlobal(r.topLeft()), r.size()); };
+  // The rows of cards as they lie while bidding (no card is lifted then).
+  auto cardRow = [this](TableElement e) {
+    QRect r = m_table.elementRect(e);
+    r.setHeight(std::max(r.height(), m_table.cards().metrics().height));
+    return r;
+  };
+  const std::vector<QRect> keepClear{global(cardRow(TableElement::Cards1)),
+                                     global(m_table.elementRect(TableElement::Speech1)),
+                                     global(m_table.panelArea(1)), global(cardRow(TableElement::Cards2))};
+  const int gap = m_table.scale().scaled(6);
+  const QRect bounds = global(m_table.rect()).adjusted(gap, gap, -gap, -gap);
+  // The frame, title bar included where the window system adds one.
+  const QSize outer = m_bidDialog->frameGeometry().size().expandedTo(m_bidDialog->size());
+  m_bidDialog->move(presentation::PlaceClearOf(outer, bounds, keepClear, gap));
 }
 
 void MatchController::askOpponentBid(const game::MatchState& state, bool bidsSecond) {
@@ -365,12 +396,39 @@ void MatchController::salute() {
 void MatchController::onCardClicked(int slot) {
   if (m_settings.values().SaluteCards)
     presentation::Firework::burst(&m_window, m_window.mapFromGlobal(QCursor::pos()));
-  m_driver.clickCard(slot);
+  playUserCard(slot);
+}
+
+void MatchController::playUserCard(int slot) {
+  // Worded from the position the click is judged in.
+  const QString hint = refusalHint(slot);
+  if (m_driver.clickCard(slot) == Verdict::Illegal) m_table.refuseCard(slot, hint);
+}
+
+QString MatchController::refusalHint(int slot) const {
+  const game::MatchState& s = m_driver.state();
+  switch (m_driver.answerCode(slot)) {
+    case game::AnswerMustFollow: return words::Text(words::RefusedFollowSuit);
+    case game::AnswerMustTrump: return words::Text(words::RefusedTrump);
+    case game::AnswerMustPlayDemanded: {
+      // The led greatest trump asks for the highest trump, or without one
+      // for the highest card.
+      bool trumps = false;
+      for (int i = 1; i <= s.hand[2].count; ++i) trumps = trumps || s.hand[2].card[i].isTrump();
+      return words::Text(trumps ? words::RefusedTopTrump : words::RefusedTopCard);
+    }
+    default: return {};
+  }
 }
 
 void MatchController::onKey(int slot, bool enter) {
-  if (slot > 0 && m_driver.userMayPlay()) {
-    m_driver.clickCard(slot);
+  if (m_driver.userMayPlay()) {
+    // After the mouse the focus is not drawn: the first key shows where it
+    // is, so that no card is played unseen.
+    if (slot > 0)
+      playUserCard(slot);
+    else
+      m_table.showFocus();
     return;
   }
   if (!enter) return;

@@ -136,6 +136,7 @@ class MatchController : public QObject, public game::TableView, public game::Mat
   void matchOver() override;
   void leaveTable() override;
   void waitForHostDeal() override;
+  void showTurn(int toAct, int leader) override;
 
   // game::MatchSides
   void askUserBid(int cards, bool dark) override;
@@ -149,6 +150,13 @@ class MatchController : public QObject, public game::TableView, public game::Mat
  private:
   void onCardClicked(int slot);
   void onKey(int slot, bool enter);
+  // The user plays slot 1..n (by mouse or key); a refused card is shown so.
+  void playUserCard(int slot);
+  // Why the card in a slot may not answer the lead, in words.
+  QString refusalHint(int slot) const;
+  // The bid dialog lies where it hides neither hand nor the opponent's
+  // strip and panel, as far as the window allows.
+  void placeBidDialog();
   void onComputerBid(int bid);
   void onComputerCard(game::CardCode card, int sixMode);
   void onComputerProgress(int percent, int seconds);

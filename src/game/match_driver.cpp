@@ -132,6 +132,7 @@ void MatchDriver::waitForFirstDeal() {
   s.tricks = {0, 0, 0};
   s.leadCard = s.answerCard = kNoCard;
   m_phase = Phase::AwaitingNextDeal;
+  showTurn();
   m_view.drawPanels();
   m_view.setActionButton(ActionCaption::Ok, true, false);
   m_view.setExitButton(true, false);
@@ -198,6 +199,7 @@ void MatchDriver::startDeal() {
   m_view.speech(1, Speech::Name);
   m_view.speech(2, Speech::Name);
   m_phase = Phase::Dealing;
+  showTurn();
   m_view.playCue(Cue::DealDealt, true, then([this] { openBidding(); }));
 }
 
@@ -210,6 +212,7 @@ void MatchDriver::openBidding() {
   s.turn = TurnOf(first);
   s.trickLeader = static_cast<std::uint8_t>(first);
   m_phase = Phase::Bidding;
+  showTurn();
   if (first == 2)
     m_sides.askUserBid(s.cards(), s.darkHidden);
   else if (isDuo())
@@ -239,6 +242,7 @@ Verdict MatchDriver::bidNow(int player, int value) {
   if (!BidAllowed(m_state.dealNumber, value)) return Verdict::BadValue;
 
   m_state.bid[player] = static_cast<std::uint8_t>(value);
+  showTurn();
   const bool first = m_state.bid[3 - player] == kNoBid;
   if (player == 2 && isDuo() && m_peer) m_peer->sendBid(first, value);
   announceBid(player, [this, player, first] {
@@ -289,6 +293,7 @@ void MatchDriver::finishBidding() {
     m_view.drawHand(2, true);
   }
   m_phase = Phase::Play;
+  showTurn();
   SaveHands(s);
   m_view.dealReady();
 }
@@ -366,6 +371,7 @@ void MatchDriver::playCardNow(int player, CardCode card, int sixMode) {
     s.answerCard = card;
     m_sides.trickDown(s, s.sixMode);
   }
+  showTurn();
 
   // Input waits from the moment the card leaves the hand until it lies on
   // the table and its sound has ended.
@@ -401,6 +407,7 @@ void MatchDriver::afterCardDown(int player) {
   ++s.tricks[winner];
   m_view.drawPanels();
   m_phase = Phase::TrickComplete;
+  showTurn();
   m_view.setActionButton(ActionCaption::Ok, true, actionEnabled());
   scheduleAutoCollect();
 }
@@ -423,6 +430,20 @@ void MatchDriver::scheduleAutoCollect() {
     if (m_state.dealNumber != deal || m_state.tricks[1] + m_state.tricks[2] != trick) return;
     actionButton();
   });
+}
+
+void MatchDriver::showTurn() {
+  int toAct = 0;
+  switch (m_phase) {
+    case Phase::Bidding: toAct = awaitedBidder(); break;
+    case Phase::Play: toAct = playerToPlay(); break;
+    case Phase::SixDeclaration: toAct = 2; break;
+    default: break;
+  }
+  const bool trickOn = m_phase == Phase::Play || m_phase == Phase::SixDeclaration ||
+                       m_phase == Phase::TrickComplete;
+  const int leader = trickOn && !m_state.leadCard.isEmpty() ? m_state.trickLeader : 0;
+  m_view.showTurn(toAct, leader);
 }
 
 void MatchDriver::askOpponentIfDue() {
@@ -462,7 +483,10 @@ void MatchDriver::collectTrick(bool localInitiated) {
     st.trickLeader = static_cast<std::uint8_t>(winner);
     st.leadCard = st.answerCard = kNoCard;
     m_phase = Phase::Play;
-    if (st.hand[1].count == 0) endDeal();
+    if (st.hand[1].count == 0)
+      endDeal();
+    else
+      showTurn();
   });
   m_view.setActionButton(ActionCaption::Ok, true, false);
   if (localInitiated && isDuo() && m_peer) m_peer->sendCollect();
@@ -487,6 +511,7 @@ void MatchDriver::endDeal() {
   if (s.dealNumber >= lastDeal) {
     s.matchOver = true;
     m_phase = Phase::MatchOver;
+    showTurn();
     m_view.setActionButton(ActionCaption::Ok, true, false);
     m_view.setExitButton(true, true);
     const Cue cue = s.score[2] > 0 ? Cue::MatchWon : s.score[2] < 0 ? Cue::MatchLost : Cue::MatchDrawn;
@@ -497,6 +522,7 @@ void MatchDriver::endDeal() {
     return;
   }
   m_phase = Phase::AwaitingNextDeal;
+  showTurn();
   m_view.setActionButton(ActionCaption::NextRound, true, actionEnabled());
 }
 

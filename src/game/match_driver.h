@@ -78,6 +78,10 @@ class TableView {
   virtual void showDealResult(const DealResult& result) = 0;
   // Bidding is over and play begins (recording of the deal starts here).
   virtual void dealReady() {}
+  // Who must act now, bidding or playing (0 when nobody: a flight of the
+  // answer, a trick waiting to be collected, a deal over), and who led the
+  // cards lying on the table (0 when none lies there).
+  virtual void showTurn(int /*toAct*/, int /*leader*/) {}
   // A duo guest has joined and waits for the host's first deal: the table
   // shows "waiting for the server" over player 1's hand.
   virtual void waitForHostDeal() {}
@@ -265,6 +269,9 @@ class MatchDriver {
   void scheduleAutoCollect();
   void endDeal();
   void askOpponentIfDue();
+  // Tells the view whose turn it is and who led, as the phase and the state
+  // say now.
+  void showTurn();
   // Locks input until the returned continuation runs.
   Done then(std::function<void()> next);
   void runQueue();

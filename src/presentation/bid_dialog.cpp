@@ -88,8 +88,25 @@ BidDialog::BidDialog(QWidget* parent, bool dark, double scale) : AnswerDialog(pa
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(px(16), headerHeight() + px(12), px(16), px(16));
   outer->setSpacing(px(12));
+  // The question and its notes stay close together: the dialog must fit
+  // between the opponent's strip and the user's hand in the small window.
+  auto* lines = new QVBoxLayout;
+  lines->setSpacing(px(2));
+  outer->addLayout(lines);
   m_label = makeQuestionLabel();
-  outer->addWidget(m_label);
+  lines->addWidget(m_label);
+  m_otherBid = makeQuestionLabel();
+  m_otherBid->setObjectName(QStringLiteral("otherBid"));
+  m_otherBid->setStyleSheet(dark ? QStringLiteral("color: #7FB2FF;") : QStringLiteral("color: #1030B0;"));
+  lines->addWidget(m_otherBid);
+  m_blindNote = makeQuestionLabel();
+  m_blindNote->setObjectName(QStringLiteral("blindNote"));
+  m_blindNote->setWordWrap(true);
+  QFont noteFont = m_blindNote->font();
+  noteFont.setPixelSize(px(16));
+  m_blindNote->setFont(noteFont);
+  m_blindNote->setStyleSheet(dark ? QStringLiteral("color: #FF7060;") : QStringLiteral("color: #B00000;"));
+  lines->addWidget(m_blindNote);
 
   auto* row = new QHBoxLayout;
   row->setSpacing(px(6));
@@ -130,10 +147,19 @@ BidDialog::BidDialog(QWidget* parent, bool dark, double scale) : AnswerDialog(pa
 void BidDialog::retranslate() {
   setHeader(words::Text(words::BidCaption));
   m_label->setText(words::Text(words::BidLabel));
+  m_blindNote->setText(words::Text(words::BlindBidNote));
 }
 
-void BidDialog::ask(int cards, int deal) {
+QString BidDialog::otherBidShown() const { return m_otherBid->isHidden() ? QString() : m_otherBid->text(); }
+
+bool BidDialog::blindShown() const { return !m_blindNote->isHidden(); }
+
+void BidDialog::ask(int cards, int deal, const QString& otherBid, bool blind) {
   retranslate();
+  m_otherBid->setText(otherBid);
+  m_otherBid->setVisible(!otherBid.isEmpty());
+  m_blindNote->setVisible(blind);
+  adjustSize();
   m_cards = cards;
   awaitAnswer();
   m_rising = deal <= 8;

@@ -1,7 +1,9 @@
 // The bid dialog: nine buttons "0".."8" of which "0".."n" are enabled, an
 // animated arrow on each side pointing up in the rising half of the match and
 // down in the falling half. The only way out is a bid: Escape and the close
-// box are refused. The digit keys bid as the buttons do.
+// box are refused. The digit keys bid as the buttons do. Two optional lines
+// under the question: the opponent's bid when it came first (the dialog may
+// lie over the table's own display of it), and the note of a blind bid.
 #pragma once
 
 #include <QTimer>
@@ -23,8 +25,12 @@ class BidDialog : public AnswerDialog {
   explicit BidDialog(QWidget* parent, bool dark = false, double scale = 1.0);
 
   // Prepares the dialog for a deal of `cards` cards and opens it (window
-  // modal, without waiting).
-  void ask(int cards, int deal);
+  // modal, without waiting). `otherBid` is the opponent's bid as said at the
+  // table (empty when the user bids first); `blind` when the user bids
+  // without seeing the cards.
+  void ask(int cards, int deal, const QString& otherBid = {}, bool blind = false);
+  QString otherBidShown() const;
+  bool blindShown() const;
   QAbstractButton* bidButton(int k) const { return m_buttons[k]; }
   bool arrowsRising() const { return m_rising; }
   bool arrowsRunning() const { return m_animation.isActive(); }
@@ -41,6 +47,8 @@ class BidDialog : public AnswerDialog {
 
   std::array<QAbstractButton*, 9> m_buttons{};
   QLabel* m_label = nullptr;
+  QLabel* m_otherBid = nullptr;
+  QLabel* m_blindNote = nullptr;
   BidArrow* m_arrows[2] = {nullptr, nullptr};
   QTimer m_animation;
   int m_cards = 0;

@@ -116,6 +116,44 @@ QRect DesignRect(TableElement element) {
   return {};
 }
 
+QPoint PlaceClearOf(QSize size, const QRect& bounds, const std::vector<QRect>& keepClear, int gap) {
+  const QPoint centred(bounds.left() + (bounds.width() - size.width()) / 2,
+                       bounds.top() + (bounds.height() - size.height()) / 2);
+  if (size.width() > bounds.width() || size.height() > bounds.height()) return centred;
+  // A free place, if there is one, touches the centre line or the gap
+  // around one of the rectangles on each axis.
+  std::vector<int> xs{centred.x(), bounds.left(), bounds.right() + 1 - size.width()};
+  std::vector<int> ys{centred.y(), bounds.top(), bounds.bottom() + 1 - size.height()};
+  for (const QRect& k : keepClear) {
+    xs.push_back(k.right() + 1 + gap);
+    xs.push_back(k.left() - gap - size.width());
+    ys.push_back(k.bottom() + 1 + gap);
+    ys.push_back(k.top() - gap - size.height());
+  }
+  QPoint best = centred;
+  long long bestCovered = -1;
+  long long bestDistance = 0;
+  for (int x : xs) {
+    for (int y : ys) {
+      const QRect box(QPoint(x, y), size);
+      if (!bounds.contains(box)) continue;
+      long long covered = 0;
+      for (const QRect& k : keepClear) {
+        const QRect hit = box.intersected(k.adjusted(-gap, -gap, gap, gap));
+        if (!hit.isEmpty()) covered += (long long)hit.width() * hit.height();
+      }
+      const long long dx = x - centred.x(), dy = y - centred.y();
+      const long long distance = dx * dx + dy * dy;
+      if (bestCovered < 0 || covered < bestCovered || (covered == bestCovered && distance < bestDistance)) {
+        best = box.topLeft();
+        bestCovered = covered;
+        bestDistance = distance;
+      }
+    }
+  }
+  return best;
+}
+
 int SpeechFontHeight(double k, const std::function<int(int height)>& textWidth) {
   const int limit = RoundEven(150 * k);
   int height = RoundEven(18 * k);

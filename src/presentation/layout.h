@@ -93,6 +93,12 @@ inline constexpr TableElement kAllTableElements[] = {
 // frame, as a QRect whose right() + 1 and bottom() + 1 are right and bottom.
 QRect DesignRect(TableElement element);
 
+// Where a box of `size` goes inside `bounds` so that it covers none of the
+// `keepClear` rectangles and stays `gap` pixels away from them: of the free
+// places, the one nearest the centre of `bounds`. When no place is free, the
+// one that covers the least of them; a box larger than `bounds` is centred.
+QPoint PlaceClearOf(QSize size, const QRect& bounds, const std::vector<QRect>& keepClear, int gap);
+
 // The speech strip's font height: round(18k), reduced to round(16k) and then
 // round(14k) while the text at that height is wider than round(150k).
 int SpeechFontHeight(double k, const std::function<int(int height)>& textWidth);

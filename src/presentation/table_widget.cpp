@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "presentation/buttons.h"
 #include "presentation/cursors.h"
@@ -27,6 +28,16 @@ constexpr int kCollectPauseMs = 400;
 // The last trick's tab, in design pixels.
 constexpr int kLastTrickTabHeight = 20;
 constexpr int kFlightFrameMs = 10;
+// The focused card rises by this much (design pixels).
+constexpr int kFocusLift = 8;
+// A refused card shakes sideways by up to this much (design pixels) for a
+// moment; the hint saying why stays long enough to be read.
+constexpr int kShakeAmplitude = 5;
+constexpr int kShakeMs = 500;
+constexpr int kRefusalHintMs = 2500;
+constexpr int kRefusalFrameMs = 30;
+// The glow around the panel of the player to act (design pixels).
+constexpr int kTurnGlow = 5;
 
 int Index(TableElement e) { return static_cast<int>(e); }
 
@@ -52,12 +63,17 @@ TableWidget::TableWidget(QWidget* parent) : QWidget(parent) {
   m_lastTrickTimer.setSingleShot(true);
   connect(&m_lastTrickTimer, &QTimer::timeout, this, &TableWidget::hideLastTrick);
   connect(&m_flightTimer, &QTimer::timeout, this, &TableWidget::flightTick);
+  m_refusalTimer.setInterval(kRefusalFrameMs);
+  connect(&m_refusalTimer, &QTimer::timeout, this, &TableWidget::refusalTick);
   m_action = MakeButton(QString(), TableButtonLook(30), this);
   m_exit = MakeButton(QString(), TableButtonLook(30), this);
   for (QAbstractButton* b : {m_action, m_exit}) {
     // Keys belong to the table, which decides what Enter does.
     b->setFocusPolicy(Qt::NoFocus);
     b->hide();
+    // A disabled button swallows the right button's menu request instead of
+    // passing it on; the table opens the menu for it.
+    b->installEventFilter(this);
   }
   setScale(ScaleForWindowSize(1, {}));
 }
@@ -142,6 +158,8 @@ void TableWidget::layoutTable() {
   m_progress = -1;
   clearLastTrick();
   m_hintCard = {};
+  m_turn = m_leader = 0;
+  endRefusal();
   m_action->show();
   m_exit->show();
   update();
@@ -164,6 +182,9 @@ void TableWidget::hideTable() {
   clearLastTrick();
   m_hintCard = {};
   m_focusVisible = false;
+  m_turn = m_leader = 0;
+  for (auto& c : m_handCaptions) c.clear();
+  endRefusal();
   m_action->hide();
   m_exit->hide();
   update();
@@ -174,9 +195,63 @@ void TableWidget::setHand(int player, const std::vector<game::CardCode>& cards, 
   m_hands[player].open = open;
   if (player == 2 && !m_hintCard.isEmpty() && std::find(cards.begin(), cards.end(), m_hintCard) == cards.end())
     m_hintCard = {};
-  if (player == 2) m_focus = std::clamp(m_focus, 1, std::max<int>(1, cards.size()));
-  update(elementRect(player == 1 ? TableElement::Cards1 : TableElement::Cards2)
-             .adjusted(0, -m_scale.scaled(10), 0, m_cards.metrics().height));
+  if (player == 2) {
+    m_focus = std::clamp(m_focus, 1, std::max<int>(1, cards.size()));
+    // A refusal is about the hand as it was.
+    endRefusal();
+  }
+  update(handArea(player));
+}
+
+void TableWidget::setHandCaption(int player, const QString& text) {
+  if (m_handCaptions[player] == text) return;
+  m_handCaptions[player] = text;
+  update(handArea(player));
+}
+
+void TableWidget::setTurn(int toAct, int leader) {
+  if (toAct == m_turn && leader == m_leader) return;
+  for (int p = 1; p <= 2; ++p) {
+    update(panelArea(p));
+    update(leadTagRect(p));
+  }
+  m_turn = toAct;
+  m_leader = leader;
+}
+
+void TableWidget::refuseCard(int slot, const QString& hint) {
+  if (slot < 1 || slot > int(m_hands[2].cards.size())) return;
+  update(refusalHintRect());
+  m_refusal.slot = slot;
+  m_refusal.hint = hint;
+  m_refusal.clock.start();
+  m_refusalTimer.start();
+  update(refusalHintRect());
+  update(handArea(2));
+}
+
+void TableWidget::refusalTick() {
+  const double elapsed = m_refusal.clock.elapsed();
+  if (m_refusal.slot != 0) {
+    if (elapsed >= kShakeMs * m_timeFactor) m_refusal.slot = 0;
+    update(handArea(2));
+  }
+  if (elapsed >= kRefusalHintMs * m_timeFactor) endRefusal();
+}
+
+void TableWidget::endRefusal() {
+  m_refusalTimer.stop();
+  if (m_refusal.slot != 0) update(handArea(2));
+  if (!m_refusal.hint.isEmpty()) update(refusalHintRect());
+  m_refusal.slot = 0;
+  m_refusal.hint.clear();
+}
+
+int TableWidget::refusalShift() const {
+  if (m_refusal.slot == 0) return 0;
+  const double t = m_refusal.clock.elapsed() / std::max(1.0, kShakeMs * m_timeFactor);
+  if (t >= 1.0) return 0;
+  return int(std::lround(m_scale.scaled(kShakeAmplitude) * std::sin(t * 6 * std::numbers::pi) * (1.0 - t)));
 }
 
 void TableWidget::setSpeechStrip(int player, const QString& text, QChar colour) {
@@ -201,11 +276,13 @@ void TableWidget::setDealBadge(int deal, int cards, const QString& hint) {
 void TableWidget::setTableCard(int player, game::CardCode card) {
   m_table[player] = card;
   update(QRect(tableSpot(player), QSize(m_cards.metrics().width, m_cards.metrics().height)));
+  update(leadTagRect(player));
 }
 
 void TableWidget::clearTableCards() {
   m_table = {};
   update(elementRect(TableElement::Middle).adjusted(0, 0, m_cards.metrics().width, m_cards.metrics().height));
+  for (int p = 1; p <= 2; ++p) update(leadTagRect(p));
 }
 
 void TableWidget::setNames(const QString& one, const QString& two) {
@@ -270,6 +347,60 @@ QPoint TableWidget::tableSpot(int player) const {
   return {cx + shift, r.bottom() + 1 - h - margin};
 }
 
+QRect TableWidget::handArea(int player) const {
+  const QRect r = elementRect(player == 1 ? TableElement::Cards1 : TableElement::Cards2);
+  const int lift = m_scale.scaled(kFocusLift);
+  // The hint's frame lies outside the focus frame: its stroke and gap, plus
+  // a pixel of antialiasing; a refused card moves sideways.
+  const double pen = std::max(2.0, 3 * m_scale.k);
+  int margin = int(std::ceil(1.5 * pen + 3)) + 1;
+  if (player == 2) margin += m_scale.scaled(kShakeAmplitude);
+  const int height = std::max(r.height(), m_cards.metrics().height);
+  return QRect(r.left() - margin, r.top() - lift - margin, r.width() + 2 * margin, height + lift + 2 * margin);
+}
+
+QRect TableWidget::panelArea(int player) const {
+  const int glow = m_scale.scaled(kTurnGlow) + 1;
+  return elementRect(player == 1 ? TableElement::Panel1 : TableElement::Panel2).adjusted(-glow, -glow, glow, glow);
+}
+
+QFont TableWidget::leadTagFont() const { return uiFont(m_scale.scaled(13), true); }
+
+// Under the opponent's card and over the user's: the two cards of a trick
+// lie diagonally, so either tag sits on bare cloth.
+QRect TableWidget::leadTagRect(int player) const {
+  const QFontMetrics fm(leadTagFont());
+  const QSize size(fm.horizontalAdvance(words::Text(words::TrickLed)) + m_scale.scaled(10),
+                   fm.height() + m_scale.scaled(2));
+  const QPoint spot = tableSpot(player);
+  const int gap = m_scale.scaled(3);
+  if (player == 1) return QRect(QPoint(spot.x(), spot.y() + m_cards.metrics().height + gap), size);
+  return QRect(QPoint(spot.x() + m_cards.metrics().width - size.width(), spot.y() - gap - size.height()), size);
+}
+
+QFont TableWidget::hintFont() const {
+  // Long hints of some languages shrink rather than leave their band.
+  QFont font = uiFont(m_scale.scaled(15), true);
+  const int room = m_scale.scaled(360);
+  while (font.pixelSize() > m_scale.scaled(10) &&
+         QFontMetrics(font).horizontalAdvance(m_refusal.hint) + m_scale.scaled(16) > room)
+    font.setPixelSize(font.pixelSize() - 1);
+  return font;
+}
+
+// In the band between the middle of the table and the user's speech strip,
+// right above the hand the refused card belongs to.
+QRect TableWidget::refusalHintRect() const {
+  if (m_refusal.hint.isEmpty()) return {};
+  const QFontMetrics fm(hintFont());
+  const QRect middle = elementRect(TableElement::Middle);
+  const QRect strip = elementRect(TableElement::Speech2);
+  const int width = std::min(fm.horizontalAdvance(m_refusal.hint) + m_scale.scaled(16), m_scale.scaled(360));
+  const int height = fm.height() + m_scale.scaled(4);
+  const int top = middle.bottom() + 1 + (strip.top() - middle.bottom() - 1 - height) / 2;
+  return QRect(middle.center().x() - width / 2, top, width, height);
+}
+
 int TableWidget::slotAt(QPoint pos) const {
   // Later cards lie on top of earlier ones.
   for (int slot = int(m_hands[2].cards.size()); slot >= 1; --slot)
@@ -281,7 +412,7 @@ void TableWidget::setFocusedSlot(int slot) {
   const int n = int(m_hands[2].cards.size());
   m_focusVisible = slot >= 1 && slot <= n;
   if (m_focusVisible) m_focus = slot;
-  update(elementRect(TableElement::Cards2).adjusted(0, -m_scale.scaled(10), 0, m_cards.metrics().height));
+  update(handArea(2));
 }
 
 // ---------------------------------------------------------------- flights
@@ -387,6 +518,8 @@ void TableWidget::paintEvent(QPaintEvent* event) {
   drawHand(p, 2);
   for (int player = 1; player <= 2; ++player)
     if (!m_table[player].isEmpty()) p.drawPixmap(tableSpot(player), m_cards.face(m_table[player]));
+  drawLeadTag(p);
+  drawRefusalHint(p);
   drawStrip(p, 1);
   drawStrip(p, 2);
   if (m_resultShown) drawResult(p);
@@ -399,12 +532,21 @@ void TableWidget::paintEvent(QPaintEvent* event) {
 void TableWidget::drawHand(QPainter& p, int player) {
   const HandView& hand = m_hands[player];
   const int n = int(hand.cards.size());
-  const int lift = m_scale.scaled(8);
+  const int lift = m_scale.scaled(kFocusLift);
+  const QSize cardSize(m_cards.metrics().width, m_cards.metrics().height);
   for (int slot = 1; slot <= n; ++slot) {
     QPoint pos = handCardPos(player, slot, n);
     const bool focused = player == 2 && m_focusVisible && slot == m_focus && hand.open;
+    const bool refused = player == 2 && slot == m_refusal.slot;
     if (focused) pos.ry() -= lift;
+    if (refused) pos.rx() += refusalShift();
     p.drawPixmap(pos, hand.open ? m_cards.face(hand.cards[slot - 1]) : m_cards.back());
+    if (refused) {
+      const double t = std::min(1.0, m_refusal.clock.elapsed() / std::max(1.0, kShakeMs * m_timeFactor));
+      p.setPen(Qt::NoPen);
+      p.setBrush(QColor(230, 0, 0, int(130 * (1.0 - t))));
+      p.drawRoundedRect(QRect(pos, cardSize), m_scale.scaled(4), m_scale.scaled(4));
+    }
     if (player == 2 && hand.open && !m_hintCard.isEmpty() && hand.cards[slot - 1] == m_hintCard) {
       // The suggested card: a green frame outside the keyboard's gold one.
       const double w = std::max(2.0, 3 * m_scale.k);
@@ -422,10 +564,63 @@ void TableWidget::drawHand(QPainter& p, int player) {
       p.drawRoundedRect(frame, m_scale.scaled(6), m_scale.scaled(6));
     }
   }
+  if (n > 0 && !m_handCaptions[player].isEmpty()) drawHandCaption(p, player);
+}
+
+// A dark band with gold text across the middle of the hand's cards.
+void TableWidget::drawHandCaption(QPainter& p, int player) {
+  const int n = int(m_hands[player].cards.size());
+  const QRect row = cardRect(player, 1).united(cardRect(player, n));
+  QFont font = uiFont(m_scale.scaled(18), true);
+  const QString& text = m_handCaptions[player];
+  while (font.pixelSize() > 8 && QFontMetrics(font).horizontalAdvance(text) > row.width() - m_scale.scaled(12))
+    font.setPixelSize(font.pixelSize() - 1);
+  const QFontMetrics fm(font);
+  const int width = std::min(row.width(), fm.horizontalAdvance(text) + m_scale.scaled(24));
+  const int height = fm.height() + m_scale.scaled(8);
+  const QRect band(row.center().x() - width / 2, row.center().y() - height / 2, width, height);
+  p.setPen(QPen(QColor(0xC8, 0xAF, 0x32), std::max(1.0, m_scale.k)));
+  p.setBrush(QColor(0, 0, 0, 190));
+  p.drawRoundedRect(QRectF(band).adjusted(0.5, 0.5, -0.5, -0.5), m_scale.scaled(6), m_scale.scaled(6));
+  p.setFont(font);
+  p.setPen(QColor(0xFF, 0xE0, 0x60));
+  p.drawText(band, Qt::AlignCenter, text);
+}
+
+void TableWidget::drawLeadTag(QPainter& p) {
+  if (m_leader < 1 || m_leader > 2 || m_table[m_leader].isEmpty()) return;
+  const QRect tag = leadTagRect(m_leader);
+  p.setPen(QPen(QColor(0xC8, 0xAF, 0x32), 1));
+  p.setBrush(QColor(0, 0, 0, 170));
+  p.drawRoundedRect(QRectF(tag).adjusted(0.5, 0.5, -0.5, -0.5), tag.height() / 2.0, tag.height() / 2.0);
+  p.setFont(leadTagFont());
+  p.setPen(QColor(0xFF, 0xE0, 0x60));
+  p.drawText(tag, Qt::AlignCenter, words::Text(words::TrickLed));
+}
+
+void TableWidget::drawRefusalHint(QPainter& p) {
+  if (m_refusal.hint.isEmpty()) return;
+  const QRect box = refusalHintRect();
+  p.setPen(QPen(QColor(255, 230, 230), 1));
+  p.setBrush(QColor(190, 0, 0, 230));
+  p.drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), box.height() / 2.0, box.height() / 2.0);
+  p.setFont(hintFont());
+  p.setPen(Qt::white);
+  p.drawText(box, Qt::AlignCenter, m_refusal.hint);
 }
 
 void TableWidget::drawPanel(QPainter& p, int player) {
   const QRect r = elementRect(player == 1 ? TableElement::Panel1 : TableElement::Panel2);
+  if (m_turn == player) {
+    // A soft light around the plate of the player who is to bid or play,
+    // brightest at the plate's edge.
+    const int glow = m_scale.scaled(kTurnGlow);
+    p.setPen(Qt::NoPen);
+    for (int i = glow; i >= 1; --i) {
+      p.setBrush(QColor(255, 236, 120, 50 + 170 * (glow - i + 1) / glow));
+      p.drawRoundedRect(QRectF(r).adjusted(-i, -i, i, i), m_scale.scaled(6) + i, m_scale.scaled(6) + i);
+    }
+  }
   p.drawPixmap(r.topLeft(), tablePicture(QStringLiteral("TabPanel"), r.size()));
 
   const Panel& panel = m_panels[player];
@@ -717,6 +912,9 @@ void TableWidget::mouseReleaseEvent(QMouseEvent* event) {
   }
   const int slot = slotAt(event->position().toPoint());
   if (slot > 0) {
+    // The keyboard focus follows the mouse, drawn again once a key is used.
+    if (m_focusVisible || m_focus != slot) update(handArea(2));
+    m_focus = slot;
     m_focusVisible = false;
     emit cardClicked(slot);
   }
@@ -754,8 +952,10 @@ void TableWidget::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Right: {
       if (n == 0) break;
       const int delta = event->key() == Qt::Key_Left ? -1 : 1;
-      // The first press shows the focus where it was; later ones move it.
-      setFocusedSlot(m_focusVisible ? std::clamp(m_focus + delta, 1, n) : std::clamp(m_focus, 1, n));
+      // The first press shows the focus where it was; later ones move it,
+      // round from one end of the hand to the other.
+      const int next = (m_focus - 1 + delta + n) % n + 1;
+      setFocusedSlot(m_focusVisible ? next : std::clamp(m_focus, 1, n));
       break;
     }
     case Qt::Key_Home:
@@ -781,22 +981,34 @@ void TableWidget::keyPressEvent(QKeyEvent* event) {
 void TableWidget::contextMenuEvent(QContextMenuEvent* event) {
   if (event->reason() == QContextMenuEvent::Mouse && m_shown) {
     const QPoint pos = event->pos();
-    // Over the hands and the table the right button names cards instead.
+    // On a card the right button is the card's own (it names the card);
+    // everywhere else, the empty parts of the hands and the table included,
+    // it opens the menu.
     for (int player = 1; player <= 2; ++player) {
-      const QRect hand = elementRect(player == 1 ? TableElement::Cards1 : TableElement::Cards2);
-      if (hand.adjusted(0, 0, 0, m_cards.metrics().height - hand.height()).contains(pos)) {
-        int slot = 0;
-        for (int s = int(m_hands[player].cards.size()); s >= 1 && slot == 0; --s)
-          if (cardRect(player, s).contains(pos)) slot = s;
-        if (slot > 0) emit cardRightClicked(player, slot);
+      for (int s = int(m_hands[player].cards.size()); s >= 1; --s) {
+        if (cardRect(player, s).contains(pos)) {
+          emit cardRightClicked(player, s);
+          return;
+        }
+      }
+      const QRect onTable(tableSpot(player), QSize(m_cards.metrics().width, m_cards.metrics().height));
+      if (!m_table[player].isEmpty() && onTable.contains(pos)) {
+        emit tableCardRightClicked(player);
         return;
       }
     }
-    if (elementRect(TableElement::Middle).contains(pos)) return;
   }
   const QPoint global = event->reason() == QContextMenuEvent::Mouse ? event->globalPos()
                                                                     : mapToGlobal(rect().center());
   emit menuRequested(global);
+}
+
+bool TableWidget::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::ContextMenu && (watched == m_action || watched == m_exit)) {
+    emit menuRequested(static_cast<QContextMenuEvent*>(e)->globalPos());
+    return true;
+  }
+  return QWidget::eventFilter(watched, e);
 }
 
 bool TableWidget::event(QEvent* e) {

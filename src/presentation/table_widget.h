@@ -64,6 +64,9 @@ class TableWidget : public QWidget {
   bool tableShown() const { return m_shown; }
 
   void setHand(int player, const std::vector<game::CardCode>& cards, bool open);
+  // A caption over a hand (e.g. why it lies face down); empty removes it.
+  void setHandCaption(int player, const QString& text);
+  QString handCaption(int player) const { return m_handCaptions[player]; }
   const std::vector<game::CardCode>& hand(int player) const { return m_hands[player].cards; }
   bool handOpen(int player) const { return m_hands[player].open; }
 
@@ -77,6 +80,18 @@ class TableWidget : public QWidget {
   // The deal badge: the deal's cards with a rising or falling arrow, red in
   // odd and blue in even deals; `hint` is its tooltip. deal 0 hides it.
   void setDealBadge(int deal, int cards, const QString& hint);
+
+  // Who must act now (0 nobody): that player's panel glows. `leader` (0
+  // none) marks the card that player led to the table.
+  void setTurn(int toAct, int leader);
+  int turnShown() const { return m_turn; }
+  int leaderShown() const { return m_leader; }
+
+  // A card of the user's hand was refused: it shakes and flashes red, and
+  // `hint` says why, under the middle of the table, for a few seconds.
+  void refuseCard(int slot, const QString& hint);
+  int refusedSlot() const { return m_refusal.slot; }
+  QString refusalHint() const { return m_refusal.hint; }
 
   void setTableCard(int player, game::CardCode card);
   game::CardCode tableCard(int player) const { return m_table[player]; }
@@ -146,12 +161,21 @@ class TableWidget : public QWidget {
   // Geometry, in widget coordinates.
   QRect elementRect(TableElement element) const { return m_rects[static_cast<int>(element)]; }
   QRect cardRect(int player, int slot) const;  // slot 1..n of the hand as drawn
+  // Every pixel a hand may cover: lifted focus card, its frame, a shaking
+  // card; the area is repainted whole when any of them changes.
+  QRect handArea(int player) const;
+  QRect panelArea(int player) const;  // the panel with its turn glow
+  QRect leadTagRect(int player) const;
+  QRect refusalHintRect() const;
   QPoint tableSpot(int player) const;
   int slotAt(QPoint pos) const;  // slot of hand 2 under pos, 0 for none
 
-  // Keyboard focus over the user's hand.
+  // Keyboard focus over the user's hand. It follows mouse clicks, drawn only
+  // once a key is used; showFocus() draws it where it is.
   int focusedSlot() const { return m_focusVisible ? m_focus : 0; }
+  int focusPosition() const { return m_focus; }
   void setFocusedSlot(int slot);
+  void showFocus() { setFocusedSlot(m_focus); }
   // While the opponent thinks the table shows the busy cursor.
   void setBusy(bool busy);
   bool busy() const { return m_busy; }
@@ -161,6 +185,8 @@ class TableWidget : public QWidget {
  signals:
   void cardClicked(int slot);
   void cardRightClicked(int player, int slot);
+  // A right click on the card `player` put on the table.
+  void tableCardRightClicked(int player);
   // Enter or Space: `slot` is the focused card (0 when no card has the
   // focus); the window side decides between playing and the buttons.
   void keyActivated(int slot, bool enter);
@@ -175,6 +201,7 @@ class TableWidget : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   struct HandView {
@@ -210,6 +237,14 @@ class TableWidget : public QWidget {
   void drawMemo(QPainter& p);
   void drawLastTrick(QPainter& p);
   void clearLastTrick();
+  void drawHandCaption(QPainter& p, int player);
+  void drawLeadTag(QPainter& p);
+  void drawRefusalHint(QPainter& p);
+  QFont leadTagFont() const;
+  QFont hintFont() const;
+  int refusalShift() const;  // the refused card's sideways offset now
+  void refusalTick();
+  void endRefusal();
   void updateCursor(QPoint pos);
   void rebuildBackground();
   void fitButtonFont(QAbstractButton* button);
@@ -226,6 +261,15 @@ class TableWidget : public QWidget {
   bool m_shown = false;
 
   std::array<HandView, 3> m_hands;
+  std::array<QString, 3> m_handCaptions;
+  int m_turn = 0;
+  int m_leader = 0;
+  struct Refusal {
+    int slot = 0;  // 0: none shakes
+    QString hint;  // empty: no hint shown
+    QElapsedTimer clock;
+  } m_refusal;
+  QTimer m_refusalTimer;
   std::array<Strip, 3> m_strips;
   std::array<Panel, 3> m_panels;
   std::array<game::CardCode, 3> m_table{};

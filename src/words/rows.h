@@ -277,7 +277,14 @@
   X(MatchNewRating, 864) \
   X(PlayAgain, 865) \
   X(ExitWhenOverHint, 866) \
-  X(FirstStartHint, 867)
+  X(FirstStartHint, 867) \
+  X(TrickLed, 850) \
+  X(RefusedFollowSuit, 851) \
+  X(RefusedTrump, 852) \
+  X(RefusedTopTrump, 853) \
+  X(RefusedTopCard, 854) \
+  X(BlindBid, 855) \
+  X(BlindBidNote, 856)
 
 namespace words {
 

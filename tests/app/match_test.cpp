@@ -65,6 +65,7 @@ class MatchTest : public QObject {
   void popupScoreSheetShowsUnknowns();
   void leavingAndClosingDuringAMatchAsk();
   void windowSizeFallsBackToTheScreen();
+  void keysFollowTheMouse();
 };
 
 void MatchTest::wholeMatchByMouseAndKeys() {
@@ -75,7 +76,7 @@ void MatchTest::wholeMatchByMouseAndKeys() {
   presentation::TableWidget& table = w->window().table();
 
   // Odd deals by mouse, even deals by keyboard; look at the table on the way.
-  bool sawDarkBid = false, sawDarkOpen = false, sawSheetAtEnd = false;
+  bool sawDarkBid = false, sawDarkOpen = false, sawSheetAtEnd = false, sawOtherBid = false;
   int deal = 0;
   AutoPlayer player(*w);
   QElapsedTimer clock;
@@ -90,12 +91,34 @@ void MatchTest::wholeMatchByMouseAndKeys() {
       QVERIFY(!table.handOpen(1));
     }
     if (deal == 9 && c.bidDialog()->isVisible()) {
-      // The dark deal: bid blind, the hand face down.
+      // The dark deal: bid blind, the hand face down, and both say so.
       QVERIFY(!table.handOpen(2));
+      QCOMPARE(table.handCaption(2), words::Text(words::BlindBid));
+      QVERIFY(c.bidDialog()->blindShown());
       sawDarkBid = true;
+    }
+    if (c.bidDialog()->isVisible() && deal % 2 == 0) {
+      // The computer bid first: its bid is in the dialog, and the dialog
+      // leaves its strip and panel and both hands in view.
+      QVERIFY(c.bidDialog()->otherBidShown().endsWith(words::Text(words::SpeechITake) + QString::number(s.bid[1])));
+      QVERIFY(!c.bidDialog()->blindShown());
+      const QRect dialog = c.bidDialog()->frameGeometry();
+      for (const QRect& r : {table.elementRect(presentation::TableElement::Speech1), table.panelArea(1),
+                             table.cardRect(1, 1), table.cardRect(2, 1)})
+        QVERIFY2(!dialog.intersects(QRect(table.mapToGlobal(r.topLeft()), r.size())),
+                 qPrintable(QStringLiteral("deal %1: dialog %2,%3 %4x%5 over %6,%7 %8x%9")
+                                .arg(deal).arg(dialog.x()).arg(dialog.y()).arg(dialog.width()).arg(dialog.height())
+                                .arg(table.mapToGlobal(r.topLeft()).x()).arg(table.mapToGlobal(r.topLeft()).y())
+                                .arg(r.width()).arg(r.height())));
+      sawOtherBid = true;
+    }
+    if (d.phase() == game::Phase::Play && !d.busy()) {
+      QCOMPARE(table.turnShown(), d.playerToPlay());
+      QCOMPARE(table.leaderShown(), s.leadCard.isEmpty() ? 0 : int(s.trickLeader));
     }
     if (deal == 9 && d.phase() == game::Phase::Play) {
       QVERIFY(table.handOpen(2));
+      QCOMPARE(table.handCaption(2), QString());
       QCOMPARE(table.speechText(1).isEmpty(), false);
       QCOMPARE(int(s.bid[1]), 3);
       sawDarkOpen = true;
@@ -105,6 +128,7 @@ void MatchTest::wholeMatchByMouseAndKeys() {
   }
   QVERIFY(sawDarkBid);
   QVERIFY(sawDarkOpen);
+  QVERIFY(sawOtherBid);
   QVERIFY(sawSheetAtEnd);
 
   const game::MatchState& s = d.state();
@@ -159,8 +183,18 @@ void MatchTest::refusedClicksChangeNothing() {
 
     const game::Hand hand = s.hand[2];
     const auto shown = w->window().table().hand(2);
+    const game::AnswerCode why = d.answerCode(illegal);
     QTest::mouseClick(&w->window().table(), Qt::LeftButton, {}, AutoPlayer(*w).cardPoint(illegal));
     QCOMPARE(c.cueLog().back(), std::string("WWrongs"));
+    // Seen as well as heard: the card shakes and the rule is named.
+    QCOMPARE(w->window().table().refusedSlot(), illegal);
+    const QString hint = w->window().table().refusalHint();
+    switch (why) {
+      case game::AnswerMustFollow: QCOMPARE(hint, words::Text(words::RefusedFollowSuit)); break;
+      case game::AnswerMustTrump: QCOMPARE(hint, words::Text(words::RefusedTrump)); break;
+      default:
+        QVERIFY(hint == words::Text(words::RefusedTopTrump) || hint == words::Text(words::RefusedTopCard));
+    }
     QCOMPARE(s.hand[2].card, hand.card);
     QCOMPARE(s.answerCard, game::kNoCard);
     QCOMPARE(w->window().table().hand(2), shown);
@@ -299,6 +333,35 @@ void MatchTest::windowSizeFallsBackToTheScreen() {
   }
   // The match goes on at the new size.
   QVERIFY(PlayUntil(*w, [&] { return w->controller().driver().state().dealNumber == 2; }));
+}
+
+void MatchTest::keysFollowTheMouse() {
+  auto w = MakeTestWindow(4);
+  StartFromMenu(*w);
+  app::MatchController& c = w->controller();
+  const game::MatchDriver& d = c.driver();
+  presentation::TableWidget& table = w->window().table();
+  // Deal 3: the user leads, so any card may go.
+  QVERIFY(PlayUntil(*w, [&] { return d.state().dealNumber == 3 && d.userMayPlay(); }));
+  QTest::mouseClick(&table, Qt::LeftButton, {}, AutoPlayer(*w).cardPoint(3));
+  QCOMPARE(d.state().hand[2].count, std::uint8_t(2));
+  QCOMPARE(table.focusedSlot(), 0);
+  // Enter collects the trick as it did.
+  QTRY_VERIFY(d.actionEnabled());
+  QTest::keyClick(&table, Qt::Key_Return);
+  QTRY_VERIFY(d.userMayPlay());
+  // The first key shows the focus where the mouse played (the card that
+  // now lies there); the next one plays it.
+  QTest::keyClick(&table, Qt::Key_Space);
+  QCOMPARE(table.focusedSlot(), 2);
+  QCOMPARE(d.state().hand[2].count, std::uint8_t(2));
+  const bool legal = d.userMayPlay(2);
+  const std::size_t cues = c.cueLog().size();
+  QTest::keyClick(&table, Qt::Key_Space);
+  if (legal)
+    QCOMPARE(d.state().hand[2].count, std::uint8_t(1));
+  else
+    QCOMPARE(c.cueLog().at(cues), std::string("WWrongs"));
 }
 
 QTEST_MAIN(MatchTest)

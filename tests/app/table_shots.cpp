@@ -103,6 +103,7 @@ int main(int argc, char* argv[]) {
       return;
     }
     if (c.bidDialog()->isVisible() && deal == 1 && due(QStringLiteral("b_bid1"))) return;
+    if (c.bidDialog()->isVisible() && deal == 2 && due(QStringLiteral("b_bid2"))) return;
     if (c.bidDialog()->isVisible() && deal == 9 && due(QStringLiteral("f_bid9_dark"))) return;
     if (c.sixDialog()->isVisible() && due(QStringLiteral("g_six"))) return;
     if (deal == 6 && d.phase() == game::Phase::Play && d.playerToPlay() == 2 && !d.busy() &&
@@ -111,6 +112,16 @@ int main(int argc, char* argv[]) {
       QTest::keyClick(&window.window().table(), Qt::Key_Right);
       QTest::keyClick(&window.window().table(), Qt::Key_Right);
       return;
+    }
+    if (!taken.count(QStringLiteral("c_refused")) && d.phase() == game::Phase::Play && d.playerToPlay() == 2 &&
+        !d.busy() && !d.state().leadCard.isEmpty()) {
+      // A refused card: its hint under the middle of the table.
+      for (int slot = 1; slot <= d.state().hand[2].count; ++slot) {
+        if (d.userMayPlay(slot)) continue;
+        QTest::mouseClick(&window.window().table(), Qt::LeftButton, {}, player.cardPoint(slot));
+        due(QStringLiteral("c_refused"));
+        return;
+      }
     }
     if (deal == 7 && d.phase() == game::Phase::TrickComplete && !d.busy() && due(QStringLiteral("d_trick7"))) return;
     if (deal == 8 && d.phase() == game::Phase::AwaitingNextDeal && due(QStringLiteral("e_result7"))) return;

@@ -26,6 +26,7 @@ class FakeTable : public TableView {
   bool handOpen[3] = {false, false, false};
   ActionCaption caption = ActionCaption::Ok;
   bool actionEnabled = false, exitEnabled = false;
+  int toAct = -1, leader = -1;  // as last shown
 
   void showTable() override {}
   void drawHand(int p, bool open) override { handOpen[p] = open; }
@@ -50,6 +51,10 @@ class FakeTable : public TableView {
   void showDealResult(const DealResult& r) override { results.push_back(r); }
   void matchOver() override { ++scoreSheetsOpened; }
   void leaveTable() override { ++leftTable; }
+  void showTurn(int who, int led) override {
+    toAct = who;
+    leader = led;
+  }
 
   // Lets every running effect end.
   void settle() {
@@ -119,6 +124,9 @@ void PlayUntilIdle(Fixture& f, int userBid, int opponentBid, bool stopAfterDeal)
     } else if (d.phase() == Phase::Play) {
       const int p = d.playerToPlay();
       ASSERT_NE(p, 0);
+      // The table shows who plays, and who led once a card lies there.
+      ASSERT_EQ(f.table.toAct, p);
+      ASSERT_EQ(f.table.leader, s.leadCard.isEmpty() ? 0 : int(s.trickLeader));
       const CardCode card = FirstLegal(s.hand[p], s.leadCard, s.sixMode);
       ASSERT_FALSE(card.isEmpty());
       if (p == 2) {
@@ -191,6 +199,58 @@ TEST(MatchDriver, FirstBidderLeadsAndWinnerLeadsNext) {
   EXPECT_EQ(f.driver.playerToPlay(), 1);
   EXPECT_EQ(f.sides.cardAsked, cardsAsked + 1);
   EXPECT_FALSE(f.driver.userMayPlay());
+}
+
+TEST(MatchDriver, TheTableIsToldWhoActsAndWhoLed) {
+  Fixture f;
+  const MatchState& s = f.s();
+  auto shown = [&f] { return std::pair{f.table.toAct, f.table.leader}; };
+  using Shown = std::pair<int, int>;
+  ASSERT_EQ(f.driver.startMatch({}), Verdict::Accepted);
+  EXPECT_EQ(shown(), Shown(0, 0));  // the shuffle sound: nobody yet
+  f.table.settle();
+  EXPECT_EQ(shown(), Shown(2, 0));  // deal 1: the user bids first
+  ASSERT_EQ(f.driver.bid(2, 1), Verdict::Accepted);
+  EXPECT_EQ(shown(), Shown(1, 0));
+  f.table.settle();
+  ASSERT_EQ(f.driver.bid(1, 0), Verdict::Accepted);
+  EXPECT_EQ(shown(), Shown(2, 0));  // and leads
+  ASSERT_EQ(f.driver.clickCard(1), Verdict::Accepted);
+  EXPECT_EQ(shown(), Shown(1, 2));  // the lead is on its way: the answer is due
+  f.table.settle();
+  EXPECT_EQ(shown(), Shown(1, 2));
+  ASSERT_EQ(f.driver.playCard(1, FirstLegal(s.hand[1], s.leadCard, s.sixMode), SixAsSix), Verdict::Accepted);
+  EXPECT_EQ(shown(), Shown(0, 2));
+  f.table.settle();
+  EXPECT_EQ(f.driver.phase(), Phase::TrickComplete);
+  EXPECT_EQ(shown(), Shown(0, 2));  // both cards lie there until "Ok"
+  const int winner = TurnPlayer(s.turn);
+  ASSERT_EQ(f.driver.actionButton(), Verdict::Accepted);
+  f.table.settle();
+  EXPECT_EQ(f.driver.phase(), Phase::AwaitingNextDeal);  // one card each
+  EXPECT_EQ(shown(), Shown(0, 0));
+  EXPECT_NE(winner, 0);
+
+  // Deal 2: the opponent bids first, and leads after the pause.
+  ASSERT_EQ(f.driver.actionButton(), Verdict::Accepted);
+  f.table.settle();
+  EXPECT_EQ(shown(), Shown(1, 0));
+  ASSERT_EQ(f.driver.bid(1, 1), Verdict::Accepted);
+  EXPECT_EQ(shown(), Shown(2, 0));
+  ASSERT_EQ(f.driver.bid(2, 1), Verdict::Accepted);
+  EXPECT_EQ(shown(), Shown(0, 0));  // both bids are in
+  f.table.settle();
+  EXPECT_EQ(shown(), Shown(1, 0));
+  ASSERT_EQ(f.driver.playCard(1, s.hand[1].card[1], SixAsSix), Verdict::Accepted);
+  EXPECT_EQ(shown(), Shown(2, 1));
+  f.table.settle();
+  ASSERT_EQ(f.driver.clickCard(FindSlot(s.hand[2], FirstLegal(s.hand[2], s.leadCard, s.sixMode))),
+            Verdict::Accepted);
+  f.table.settle();
+  EXPECT_EQ(shown(), Shown(0, 1));
+  ASSERT_EQ(f.driver.actionButton(), Verdict::Accepted);
+  f.table.settle();
+  EXPECT_EQ(shown(), Shown(TurnPlayer(s.turn), 0));  // the winner leads the last trick
 }
 
 TEST(MatchDriver, WholeMatchesKeepTheBooks) {

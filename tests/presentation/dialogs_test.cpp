@@ -1,5 +1,7 @@
 #include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QPaintEvent>
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -21,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <functional>
 #include <QSlider>
 
 using namespace presentation;
@@ -66,6 +69,11 @@ class DialogsTest : public QObject {
   void tableHitsTheTopmostCard();
   void tableKeysMoveAVisibleFocus();
   void tablePutsCardsWithAndWithoutFlights();
+  void tableRepaintsEverythingItChanges_data();
+  void tableRepaintsEverythingItChanges();
+  void tableRightButtonIsTheCardsOrTheMenus();
+  void tableShowsARefusal();
+  void bidDialogShowsTheOtherBidAndTheBlindNote();
   void cursorShowsWhichCardsMayBePlayed();
   void fireworkBurnsOutByItself();
 };
@@ -430,12 +438,22 @@ void DialogsTest::tableKeysMoveAVisibleFocus() {
   QCOMPARE(table.focusedSlot(), 1);  // the first press shows the focus
   QTest::keyClick(&table, Qt::Key_Right);
   QTest::keyClick(&table, Qt::Key_Right);
+  QCOMPARE(table.focusedSlot(), 3);
   QTest::keyClick(&table, Qt::Key_Right);
-  QCOMPARE(table.focusedSlot(), 3);  // stops at the last card
+  QCOMPARE(table.focusedSlot(), 1);  // round to the first card
+  QTest::keyClick(&table, Qt::Key_Left);
+  QCOMPARE(table.focusedSlot(), 3);  // and back to the last
   QTest::keyClick(&table, Qt::Key_Left);
   QTest::keyClick(&table, Qt::Key_Space);
   QCOMPARE(keys.last().at(0).toInt(), 2);
   QCOMPARE(keys.last().at(1).toBool(), false);
+  // A click moves the focus to the card clicked; it is drawn again when a
+  // key shows it.
+  QTest::mouseClick(&table, Qt::LeftButton, {}, table.cardRect(2, 3).topLeft() + QPoint(3, 40));
+  QCOMPARE(table.focusedSlot(), 0);
+  QCOMPARE(table.focusPosition(), 3);
+  table.showFocus();
+  QCOMPARE(table.focusedSlot(), 3);
   // The hand shrinks: the focus stays on a card.
   table.setHand(2, {Card("9ч")}, true);
   QCOMPARE(table.focusedSlot(), 1);
@@ -474,6 +492,182 @@ void DialogsTest::tablePutsCardsWithAndWithoutFlights() {
   QTest::qWait(50);
   QCOMPARE(landed, 3);
   QVERIFY(!table.flying());
+}
+
+namespace {
+
+// The regions the widget paints, while it is on.
+class PaintLog : public QObject {
+ public:
+  QRegion painted;
+  bool on = true;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (on && e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
+    return false;
+  }
+};
+
+}  // namespace
+
+void DialogsTest::tableRepaintsEverythingItChanges_data() {
+  QTest::addColumn<int>("windowSize");
+  QTest::newRow("small window") << 1;
+  QTest::newRow("large window") << 5;
+}
+
+// A change the widget does not repaint leaves the old picture on screen
+// until something else happens to repaint part of it: every pixel that
+// looks different after a step must have been painted during it.
+void DialogsTest::tableRepaintsEverythingItChanges() {
+  QFETCH(int, windowSize);
+  TableWidget table;
+  table.setScale(ScaleForWindowSize(windowSize, {}));
+  table.setFlights(false, 4);
+  table.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&table));
+  table.layoutTable();
+  std::vector<game::CardCode> hand;
+  for (const char* c : {"9ч", "1ч", "Вч", "Дч", "Кч"}) hand.push_back(Card(c));
+  table.setHand(1, hand, false);
+  table.setHand(2, hand, true);
+  QTest::qWait(30);
+  PaintLog log;
+  table.installEventFilter(&log);
+
+  const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+      {"a key shows the focus on the first card", [&] { QTest::keyClick(&table, Qt::Key_Home); }},
+      {"a click elsewhere hides it", [&] {
+         QTest::mouseClick(&table, Qt::LeftButton, {}, table.cardRect(2, 4).topLeft() + QPoint(3, 40));
+       }},
+      {"the clicked card is played", [&] {
+         hand.erase(hand.begin() + 3);
+         table.setHand(2, hand, true);
+       }},
+      {"a key shows the focus where the mouse was", [&] { QTest::keyClick(&table, Qt::Key_Left); }},
+      {"arrows wrap round", [&] {
+         QTest::keyClick(&table, Qt::Key_Right);
+         QTest::keyClick(&table, Qt::Key_Right);
+       }},
+      {"a lead lies on the table; the answer is due", [&] {
+         table.setTableCard(1, Card("Тб"));
+         table.setTurn(2, 1);
+       }},
+      {"a refused card with its hint", [&] { table.refuseCard(1, QStringLiteral("Follow suit!")); }},
+      {"the refusal ends", [&] { QTRY_COMPARE(table.refusalHint(), QString()); }},
+      {"the trick is collected", [&] {
+         table.clearTableCards();
+         table.setTurn(1, 0);
+       }},
+      {"a caption over a hand", [&] { table.setHandCaption(2, QStringLiteral("Blind bid")); }},
+      {"and gone", [&] { table.setHandCaption(2, QString()); }},
+  };
+  table.setTimeFactor(0.1);
+  for (const auto& [what, step] : steps) {
+    log.on = false;
+    const QImage before = table.grab().toImage();
+    log.on = true;
+    log.painted = QRegion();
+    step();
+    QTest::qWait(40);
+    log.on = false;
+    const QImage after = table.grab().toImage();
+    int stale = 0;
+    QPoint first;
+    for (int y = 0; y < after.height(); ++y)
+      for (int x = 0; x < after.width(); ++x)
+        if (before.pixel(x, y) != after.pixel(x, y) && !log.painted.contains(QPoint(x, y)) && stale++ == 0)
+          first = QPoint(x, y);
+    if (stale > 0)
+      QFAIL(qPrintable(QStringLiteral("%1: %2 pixels changed unpainted, first at %3,%4")
+                           .arg(QString::fromUtf8(what)).arg(stale).arg(first.x()).arg(first.y())));
+  }
+}
+
+void DialogsTest::tableRightButtonIsTheCardsOrTheMenus() {
+  TableWidget table;
+  table.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&table));
+  table.layoutTable();
+  table.setHand(1, {Card("9ч"), Card("1ч")}, false);
+  table.setHand(2, {Card("Вч"), Card("Дч")}, true);
+  table.setTableCard(1, Card("Тб"));
+  table.exitButton()->setEnabled(false);
+  QSignalSpy menu(&table, &TableWidget::menuRequested);
+  QSignalSpy card(&table, &TableWidget::cardRightClicked);
+  QSignalSpy onTable(&table, &TableWidget::tableCardRightClicked);
+  auto rightClick = [&](QWidget* w, QPoint at) {
+    QContextMenuEvent e(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+    QApplication::sendEvent(w, &e);
+  };
+  const QRect hand2 = table.elementRect(TableElement::Cards2);
+  struct Case {
+    const char* where;
+    QWidget* widget;
+    QPoint at;
+    int menus, cards, tableCards;
+  };
+  const Case cases[] = {
+      {"bare felt", &table, QPoint(20, 20), 1, 0, 0},
+      {"the empty end of the user's row", &table, QPoint(hand2.right() - 5, hand2.center().y()), 1, 0, 0},
+      {"the empty end of the opponent's row", &table, table.elementRect(TableElement::Cards1).topLeft() + QPoint(3, 30), 1, 0, 0},
+      {"the empty part of the middle", &table, table.elementRect(TableElement::Middle).bottomRight() - QPoint(5, 5), 1, 0, 0},
+      {"the action button", table.actionButton(), QPoint(5, 5), 1, 0, 0},
+      {"the disabled exit button", table.exitButton(), QPoint(5, 5), 1, 0, 0},
+      {"a card of the user's hand", &table, table.cardRect(2, 2).center(), 0, 1, 0},
+      {"a card of the opponent's hand", &table, table.cardRect(1, 1).center(), 0, 1, 0},
+      {"the card on the table", &table, table.tableSpot(1) + QPoint(10, 10), 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    menu.clear();
+    card.clear();
+    onTable.clear();
+    rightClick(c.widget, c.at);
+    QVERIFY2(menu.count() == c.menus, c.where);
+    QVERIFY2(card.count() == c.cards, c.where);
+    QVERIFY2(onTable.count() == c.tableCards, c.where);
+  }
+  QCOMPARE(card.count(), 0);
+  rightClick(&table, table.cardRect(2, 2).center());
+  QCOMPARE(card.at(0).at(0).toInt(), 2);
+  QCOMPARE(card.at(0).at(1).toInt(), 2);
+}
+
+void DialogsTest::tableShowsARefusal() {
+  TableWidget table;
+  table.layoutTable();
+  table.setHand(2, {Card("Вч"), Card("Дч")}, true);
+  table.refuseCard(3, QStringLiteral("no such card"));
+  QCOMPARE(table.refusedSlot(), 0);
+  table.refuseCard(2, QStringLiteral("Follow suit!"));
+  QCOMPARE(table.refusedSlot(), 2);
+  QCOMPARE(table.refusalHint(), QStringLiteral("Follow suit!"));
+  // The hint lies between the middle and the user's strip, inside the table.
+  const QRect hint = table.refusalHintRect();
+  QVERIFY(hint.top() > table.elementRect(TableElement::Middle).bottom());
+  QVERIFY(hint.bottom() < table.elementRect(TableElement::Speech2).top());
+  // A new hand ends it at once; by itself it ends after a while.
+  table.setHand(2, {Card("Вч")}, true);
+  QCOMPARE(table.refusedSlot(), 0);
+  QCOMPARE(table.refusalHint(), QString());
+  table.setTimeFactor(0.05);
+  table.refuseCard(1, QStringLiteral("Play a trump!"));
+  QTRY_COMPARE(table.refusedSlot(), 0);
+  QTRY_COMPARE(table.refusalHint(), QString());
+}
+
+void DialogsTest::bidDialogShowsTheOtherBidAndTheBlindNote() {
+  QWidget parent;
+  BidDialog dialog(&parent);
+  dialog.ask(2, 2, QStringLiteral("PC: I Take 1"));
+  QCOMPARE(dialog.otherBidShown(), QStringLiteral("PC: I Take 1"));
+  QVERIFY(!dialog.blindShown());
+  QTest::mouseClick(dialog.bidButton(0), Qt::LeftButton);
+  dialog.ask(8, 9, {}, true);
+  QCOMPARE(dialog.otherBidShown(), QString());
+  QVERIFY(dialog.blindShown());
+  QTest::mouseClick(dialog.bidButton(0), Qt::LeftButton);
+  dialog.ask(7, 10);
+  QVERIFY(!dialog.blindShown());
 }
 
 void DialogsTest::cursorShowsWhichCardsMayBePlayed() {

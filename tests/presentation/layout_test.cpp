@@ -23,6 +23,8 @@ class LayoutTest : public QObject {
   void rowPositions_data();
   void rowPositions();
   void speechStripShrinksWideTexts();
+  void placesBoxesClearOfElements_data();
+  void placesBoxesClearOfElements();
   void memoKeepsFourShortenedLines();
   void memoCutsAtAWord_data();
   void memoCutsAtAWord();
@@ -284,6 +286,34 @@ void LayoutTest::recolourAndResize() {
   QCOMPARE(error, QStringLiteral("Only COLOR_RGBALPHA and COLOR_RGB formats are supported"));
   // Too small to resample: left alone.
   QCOMPARE(ResizePng(picture, 1, 5)->size(), QSize(4, 4));
+}
+
+void LayoutTest::placesBoxesClearOfElements_data() {
+  QTest::addColumn<QSize>("size");
+  QTest::addColumn<QVector<QRect>>("keepClear");
+  QTest::addColumn<int>("gap");
+  QTest::addColumn<QPoint>("placed");
+  const QSize box(20, 20);
+  QTest::newRow("nothing to avoid: centred") << box << QVector<QRect>{} << 5 << QPoint(40, 40);
+  QTest::newRow("an element over the centre: just below it, the gap apart")
+      << box << QVector<QRect>{QRect(0, 0, 100, 45)} << 5 << QPoint(40, 50);
+  QTest::newRow("elements round the centre: the nearest free corner of them")
+      << box << QVector<QRect>{QRect(0, 0, 100, 45), QRect(0, 45, 45, 55)} << 0 << QPoint(45, 45);
+  // A 60-wide box in 100 always covers one of the two: the least cover
+  // wins (at x 10 it covers 400 pixels of the left one).
+  QTest::newRow("no free place: covers the least")
+      << QSize(60, 100) << QVector<QRect>{QRect(0, 40, 30, 20), QRect(70, 0, 30, 100)} << 0 << QPoint(10, 0);
+  QTest::newRow("larger than the area: centred") << QSize(120, 50) << QVector<QRect>{QRect(0, 0, 10, 10)} << 0
+                                                 << QPoint(-10, 25);
+}
+
+void LayoutTest::placesBoxesClearOfElements() {
+  QFETCH(QSize, size);
+  QFETCH(QVector<QRect>, keepClear);
+  QFETCH(int, gap);
+  QFETCH(QPoint, placed);
+  const QRect bounds(0, 0, 100, 100);
+  QCOMPARE(PlaceClearOf(size, bounds, std::vector<QRect>(keepClear.begin(), keepClear.end()), gap), placed);
 }
 
 QTEST_GUILESS_MAIN(LayoutTest)
