@@ -441,7 +441,10 @@ void ClubWindowTest::gifOfRepaintsIsTheGifOfWholePictures() {
   const QByteArray expected = ReadAll(whole.recorder.savedGifs().front());
   QVERIFY(expected.startsWith("GIF89a"));
   QVERIFY(ReadAll(repaints.recorder.savedGifs().front()) == expected);
-  QVERIFY2(repaints.recorder.grabs() < whole.recorder.grabs(),
+  // Never more pictures than ticks; fewer only when some tick found nothing
+  // repainted, which a short deal on a busy machine may not give (the
+  // resting table is pinned by restingTableIsNotPictured).
+  QVERIFY2(repaints.recorder.grabs() <= whole.recorder.grabs(),
            qPrintable(QStringLiteral("%1 of %2 ticks pictured").arg(repaints.recorder.grabs()).arg(whole.recorder.grabs())));
   // The offscreen window keeps its pixels in an image: the repainted parts
   // are read from it when asked to, but for the first picture (whole) and
