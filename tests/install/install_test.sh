@@ -6,7 +6,7 @@
 # starts the installed program there with an empty environment: it must find
 # the packs of its own prefix, start, and leave no pack in the user's folders.
 set -eu
-build=$1 source=$2 app_id=$3
+build=$1 source=$2 app_id=$3 paths=${4:-check-paths}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -35,14 +35,17 @@ packs=$(ls "$prefix/share/rivlet2/packs" | grep -c '\.dll$' || true)
 grep -q "^ExecStart=/.*/bin/rivlet2-server " "$prefix/lib/systemd/system/rivlet2-server.service" ||
   fail "the unit does not start an installed rivlet2-server"
 
-# Nothing of the build or source folder is compiled into the programs.
-for exe in rivlet2 rivlet2-server; do
-  for folder in "$build" "$source"; do
-    if grep -aqF "$(cd "$folder" && pwd -P)" "$prefix/bin/$exe"; then
-      fail "$exe holds the path $folder"
-    fi
+# Nothing of the build or source folder is compiled into the programs (a
+# build with debug information or sanitizers names its sources on purpose).
+if [ "$paths" = check-paths ]; then
+  for exe in rivlet2 rivlet2-server; do
+    for folder in "$build" "$source"; do
+      if grep -aqF "$(cd "$folder" && pwd -P)" "$prefix/bin/$exe"; then
+        fail "$exe holds the path $folder"
+      fi
+    done
   done
-done
+fi
 
 # An empty environment: no RIVLET_PACKS_DIR, no XDG_DATA_DIRS of this
 # machine (a folder without packs stands for the system's), no display.
