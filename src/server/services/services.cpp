@@ -25,6 +25,17 @@ Reply Failure(int status = 200) { return Body(online::ComposeFailureReply(), sta
 Reply DatabaseFailure() { return Failure(500); }
 Reply FromOutcome(Outcome outcome) { return outcome == Outcome::Failed ? DatabaseFailure() : Failure(); }
 
+// Counters are kept for this game's statistics id only, so nobody can fill
+// the database with rows of made-up ids.
+constexpr int kStatsId = online::StatisticsId(online::kGameId);
+
+// Applies one call's increments and answers the statistics acknowledgement.
+Reply AddStats(storage::Storage& storage, const storage::StatsDelta& delta) {
+  const Outcome outcome = storage.addStats(kStatsId, delta);
+  if (outcome == Outcome::Failed) return Body(online::ComposeShortAcknowledgementReply(false), 500);
+  return Body(online::ComposeShortAcknowledgementReply(outcome == Outcome::Ok));
+}
+
 bool IsLatin(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 bool IsAllowedSign(QChar c) {
   return (c >= u'0' && c <= u'9') || QStringView(u"!(),-.@_").contains(c);
@@ -503,33 +514,27 @@ Reply Services::readStats(const Call& call) {
   return Body(online::ComposeStatsReply(out));
 }
 
-// Counters are kept for this game's statistics id only, so nobody can fill
-// the database with rows of made-up ids.
 Reply Services::countLaunch(const Call& call) {
   const int stat1 = call.integer("stat1"), stat2 = call.integer("stat2");
-  if (call.integer("gid") != online::StatisticsId(online::kGameId) || stat1 < 0 || stat1 > 1 || stat2 < 0 ||
+  if (call.integer("gid") != kStatsId || stat1 < 0 || stat1 > 1 || stat2 < 0 ||
       stat2 > 1)
     return Body(online::ComposeShortAcknowledgementReply(false));
   storage::StatsDelta delta;
   delta.stat1 = stat1;
   delta.stat2 = stat2;
-  const Outcome outcome = m_storage.addStats(call.integer("gid"), delta);
-  if (outcome == Outcome::Failed) return Body(online::ComposeShortAcknowledgementReply(false), 500);
-  return Body(online::ComposeShortAcknowledgementReply(outcome == Outcome::Ok));
+  return AddStats(m_storage, delta);
 }
 
 Reply Services::countLike(const Call& call) {
   const int stat3 = call.integer("stat3");
   const QString nick = call.text("stat4");
-  if (call.integer("gid") != online::StatisticsId(online::kGameId) || stat3 < 0 || stat3 > 1 ||
+  if (call.integer("gid") != kStatsId || stat3 < 0 || stat3 > 1 ||
       !storage::isValid(nick, storage::field::kPassportNick))
     return Body(online::ComposeShortAcknowledgementReply(false));
   storage::StatsDelta delta;
   delta.stat3 = stat3;
   delta.stat4 = nick;
-  const Outcome outcome = m_storage.addStats(call.integer("gid"), delta);
-  if (outcome == Outcome::Failed) return Body(online::ComposeShortAcknowledgementReply(false), 500);
-  return Body(online::ComposeShortAcknowledgementReply(outcome == Outcome::Ok));
+  return AddStats(m_storage, delta);
 }
 
 Reply Services::submitMatchStats(const Call& call) {
@@ -538,7 +543,7 @@ Reply Services::submitMatchStats(const Call& call) {
   // one game per match), a tournament game (R6). R7..R12 are unused.
   static constexpr int kCaps[12] = {1, 1, kMaxMatchPoints, kMaxMatchPoints, 1, 1, 0, 0, 0, 0, 0, 0};
   static const char* const kNames[12] = {"R1", "R2", "R3", "R4", "R5", "R6", "R7", "R8", "R9", "R10", "R11", "R12"};
-  if (call.integer("gid") != online::StatisticsId(online::kGameId))
+  if (call.integer("gid") != kStatsId)
     return Body(online::ComposeShortAcknowledgementReply(false));
   storage::StatsDelta delta;
   for (int i = 0; i < 12; ++i) {
@@ -546,9 +551,7 @@ Reply Services::submitMatchStats(const Call& call) {
     if (value < 0 || value > kCaps[i]) return Body(online::ComposeShortAcknowledgementReply(false));
     delta.statX[i] = value;
   }
-  const Outcome outcome = m_storage.addStats(call.integer("gid"), delta);
-  if (outcome == Outcome::Failed) return Body(online::ComposeShortAcknowledgementReply(false), 500);
-  return Body(online::ComposeShortAcknowledgementReply(outcome == Outcome::Ok));
+  return AddStats(m_storage, delta);
 }
 
 // --- tournament ---------------------------------------------------------------
