@@ -7,6 +7,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <memory>
@@ -82,9 +83,17 @@ class MenuScreenTest : public QObject {
       PaintLog decorPaints(decor);
       PaintLog menuPaints(&menu);
       const int phase = decor->lightPhase();
-      // Long enough for several light phases and two separator changes.
-      QTest::qWait(1100);
-      QVERIFY2(decor->lightPhase() != phase, qPrintable(name));
+      // Long enough for several light phases and two separator changes. The
+      // six phases come round again after 1.2 s, so a late wake-up could find
+      // the first phase back: watch for a change while waiting.
+      bool lightsMoved = false;
+      QElapsedTimer waited;
+      waited.start();
+      while (waited.elapsed() < 1100) {
+        QTest::qWait(20);
+        lightsMoved = lightsMoved || decor->lightPhase() != phase;
+      }
+      QVERIFY2(lightsMoved, qPrintable(name));
       QVERIFY2(!decorPaints.regions.empty(), qPrintable(name));
       const qint64 window = qint64(scale.clientWidth) * scale.clientHeight;
       QRegion all;
